@@ -1,0 +1,88 @@
+#pragma once
+// Components: the behaviour attached to a GameObject.
+//
+// Lifecycle, in the order the World calls it:
+//   Awake       once, when the component's object is first active in the hierarchy
+//               (even if the component itself is disabled)
+//   OnEnable    every time it becomes active and enabled
+//   Start       once, before its first Update (or FixedUpdate)
+//   FixedUpdate every fixed step, Update and LateUpdate every frame
+//   OnDisable   every time it stops being active and enabled
+//   OnDestroy   once, when it (or its object) is destroyed, if Awake ran
+// A component on an inactive object receives none of these until the object is activated.
+// A component that does not override Update/FixedUpdate/LateUpdate costs nothing per frame:
+// the base versions remove it from the per-frame list the first time they run.
+#include <string>
+#include <vector>
+
+#include "kiln/core/Handle.h"
+
+namespace kiln {
+
+class GameObject;
+class Transform;
+class Collider;
+class World;
+
+class Component : public Object {
+public:
+    Component() = default;
+    ~Component() override = default;
+
+    GameObject* gameObject() const { return owner_; }
+    Transform* transform() const;
+    World& world() const;
+    const std::string& name() const;
+
+    bool enabled() const { return enabled_; }
+    void SetEnabled(bool enabled);
+    // Active in the hierarchy, enabled, and awake.
+    bool isActiveAndEnabled() const { return enabledCalled_; }
+
+    template <class T>
+    T* GetComponent() const;
+
+    // Trigger contacts (delivered after each physics step) and application notifications.
+    virtual void OnTriggerEnter(Collider* other) { (void)other; }
+    virtual void OnTriggerStay(Collider* other) { (void)other; }
+    virtual void OnTriggerExit(Collider* other) { (void)other; }
+    virtual void OnApplicationFocus(bool focused) { (void)focused; }
+    virtual void OnApplicationQuit() {}
+
+protected:
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void Update() { wantsUpdate_ = false; }
+    virtual void FixedUpdate() { wantsFixedUpdate_ = false; }
+    virtual void LateUpdate() { wantsLateUpdate_ = false; }
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+
+private:
+    friend class World;
+    friend class GameObject;
+
+    GameObject* owner_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool enabledCalled_ = false;
+    bool started_ = false;
+    bool startQueued_ = false;
+    bool destroyQueued_ = false;
+    bool wantsUpdate_ = true;
+    bool wantsFixedUpdate_ = true;
+    bool wantsLateUpdate_ = true;
+    int slots_[3] = {-1, -1, -1};  // positions in the World's per-frame lists
+};
+
+}  // namespace kiln
+
+#include "kiln/core/GameObject.h"
+
+namespace kiln {
+template <class T>
+T* Component::GetComponent() const {
+    return owner_ ? owner_->template GetComponent<T>() : nullptr;
+}
+}  // namespace kiln

@@ -1,0 +1,264 @@
+#include "kiln/core/Transform.h"
+
+#include <algorithm>
+
+#include "kiln/core/GameObject.h"
+#include "kiln/core/Log.h"
+#include "kiln/core/World.h"
+
+namespace kiln {
+
+Transform::~Transform() = default;
+
+Transform* Transform::GetChild(int index) const {
+    if (index < 0 || index >= childCount()) return nullptr;
+    return children_[static_cast<size_t>(index)];
+}
+
+Transform* Transform::Find(const std::string& path) const {
+    const Transform* current = this;
+    size_t start = 0;
+    while (current) {
+        const size_t slash = path.find('/', start);
+        const std::string part = path.substr(start, slash == std::string::npos ? slash : slash - start);
+        Transform* next = nullptr;
+        for (Transform* c : current->children_) {
+            if (c->gameObject()->name == part) {
+                next = c;
+                break;
+            }
+        }
+        if (slash == std::string::npos) return next;
+        current = next;
+        start = slash + 1;
+    }
+    return nullptr;
+}
+
+Transform* Transform::root() const {
+    const Transform* t = this;
+    while (t->parent_) t = t->parent_;
+    return const_cast<Transform*>(t);
+}
+
+int Transform::GetSiblingIndex() const {
+    if (!parent_) return 0;
+    auto& s = parent_->children_;
+    return static_cast<int>(std::find(s.begin(), s.end(), this) - s.begin());
+}
+
+void Transform::SetSiblingIndex(int index) {
+    if (!parent_) return;
+    auto& s = parent_->children_;
+    s.erase(std::find(s.begin(), s.end(), this));
+    index = std::clamp(index, 0, static_cast<int>(s.size()));
+    s.insert(s.begin() + index, this);
+}
+
+void Transform::SetAsLastSibling() {
+    if (parent_) SetSiblingIndex(static_cast<int>(parent_->children_.size()));
+}
+
+bool Transform::IsChildOf(const Transform* ancestor) const {
+    for (const Transform* t = this; t; t = t->parent_)
+        if (t == ancestor) return true;
+    return false;
+}
+
+std::string Transform::Path() const {
+    std::string p = gameObject()->name;
+    for (const Transform* t = parent_; t; t = t->parent_) p = t->gameObject()->name + "/" + p;
+    return p;
+}
+
+void Transform::DetachFromParent() {
+    if (!parent_) return;
+    auto& s = parent_->children_;
+    s.erase(std::find(s.begin(), s.end(), this));
+    parent_ = nullptr;
+}
+
+void Transform::SetParent(Transform* parent, bool worldPositionStays) {
+    if (parent == parent_) return;
+    if (parent && parent->IsChildOf(this)) {
+        Log::Error("SetParent: cannot put ", Path(), " under its own descendant ", parent->Path());
+        return;
+    }
+    const Vector3 wp = position();
+    const Quaternion wr = rotation();
+    const Vector3 ws = lossyScale();
+    DetachFromParent();
+    if (parent) {
+        parent_ = parent;
+        parent->children_.push_back(this);
+    }
+    if (worldPositionStays) {
+        if (parent_) {
+            localPosition_ = parent_->InverseTransformPoint(wp);
+            localRotation_ = glm::normalize(glm::inverse(parent_->rotation()) * wr);
+            const Vector3 ps = parent_->lossyScale();
+            localScale_ = {ps.x != 0 ? ws.x / ps.x : 0, ps.y != 0 ? ws.y / ps.y : 0,
+                           ps.z != 0 ? ws.z / ps.z : 0};
+        } else {
+            localPosition_ = wp;
+            localRotation_ = wr;
+            localScale_ = ws;
+        }
+        eulerHintValid_ = false;
+    }
+    MarkWorldDirty();
+    gameObject()->world().OnParentChanged(gameObject());
+}
+
+void Transform::SetLocalPosition(const Vector3& p) {
+    localPosition_ = p;
+    MarkWorldDirty();
+}
+
+void Transform::SetLocalRotation(const Quaternion& q) {
+    localRotation_ = glm::normalize(q);
+    eulerHintValid_ = false;
+    MarkWorldDirty();
+}
+
+void Transform::SetLocalScale(const Vector3& s) {
+    localScale_ = s;
+    MarkWorldDirty();
+}
+
+Vector3 Transform::localEulerAngles() const {
+    if (eulerHintValid_) return eulerHint_;
+    return math::ToEuler(localRotation_);
+}
+
+void Transform::SetLocalEulerAngles(const Vector3& d) {
+    localRotation_ = math::Euler(d);
+    eulerHint_ = {math::WrapDegrees(d.x), math::WrapDegrees(d.y), math::WrapDegrees(d.z)};
+    eulerHintValid_ = true;
+    MarkWorldDirty();
+}
+
+void Transform::MarkWorldDirty() {
+    if (worldDirty_) {
+        // Descendants are already dirty (a clean child needs a clean parent).
+        return;
+    }
+    worldDirty_ = true;
+    for (TransformWatcher* w : watchers_) w->OnTransformChanged(this);
+    for (Transform* c : children_) c->MarkWorldDirty();
+}
+
+void Transform::UpdateWorld() const {
+    if (!worldDirty_) return;
+    Matrix4 local = glm::translate(Matrix4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
+                    glm::scale(Matrix4(1.0f), localScale_);
+    if (parent_) {
+        world_ = parent_->localToWorldMatrix() * local;
+        worldRotation_ = glm::normalize(parent_->worldRotation_ * localRotation_);
+    } else {
+        world_ = local;
+        worldRotation_ = localRotation_;
+    }
+    worldDirty_ = false;
+}
+
+const Matrix4& Transform::localToWorldMatrix() const {
+    if (worldDirty_) {
+        UpdateWorld();
+    }
+    return world_;
+}
+
+Matrix4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+
+Vector3 Transform::position() const {
+    if (!parent_) return localPosition_;
+    return Vector3(localToWorldMatrix()[3]);
+}
+
+void Transform::SetPosition(const Vector3& p) {
+    SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p);
+}
+
+Quaternion Transform::rotation() const {
+    if (!parent_) return localRotation_;
+    localToWorldMatrix();
+    return worldRotation_;
+}
+
+void Transform::SetRotation(const Quaternion& q) {
+    SetLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * q : q);
+}
+
+Vector3 Transform::eulerAngles() const {
+    if (!parent_) return localEulerAngles();
+    return math::ToEuler(rotation());
+}
+
+void Transform::SetEulerAngles(const Vector3& d) {
+    if (!parent_) {
+        SetLocalEulerAngles(d);
+        return;
+    }
+    SetRotation(math::Euler(d));
+}
+
+Vector3 Transform::lossyScale() const {
+    if (!parent_) return localScale_;
+    const Vector3 ps = parent_->lossyScale();
+    return ps * localScale_;
+}
+
+Vector3 Transform::forward() const { return rotation() * math::Forward(); }
+Vector3 Transform::right() const { return rotation() * math::Right(); }
+Vector3 Transform::up() const { return rotation() * math::Up(); }
+void Transform::SetForward(const Vector3& f) { SetRotation(math::LookRotation(f)); }
+
+Vector3 Transform::TransformPoint(const Vector3& p) const {
+    return Vector3(localToWorldMatrix() * Vector4(p, 1.0f));
+}
+
+Vector3 Transform::InverseTransformPoint(const Vector3& p) const {
+    return Vector3(worldToLocalMatrix() * Vector4(p, 1.0f));
+}
+
+Vector3 Transform::TransformDirection(const Vector3& d) const { return rotation() * d; }
+
+Vector3 Transform::InverseTransformDirection(const Vector3& d) const {
+    return glm::inverse(rotation()) * d;
+}
+
+Vector3 Transform::TransformVector(const Vector3& v) const {
+    return Vector3(localToWorldMatrix() * Vector4(v, 0.0f));
+}
+
+void Transform::Translate(const Vector3& delta, bool local) {
+    SetPosition(position() + (local ? TransformDirection(delta) : delta));
+}
+
+void Transform::Rotate(const Vector3& eulerDegrees, bool local) {
+    const Quaternion r = math::Euler(eulerDegrees);
+    if (local) {
+        SetLocalRotation(localRotation_ * r);
+    } else {
+        SetRotation(r * rotation());
+    }
+}
+
+void Transform::LookAt(const Vector3& target, const Vector3& worldUp) {
+    const Vector3 dir = target - position();
+    if (glm::length(dir) < 1e-6f) return;
+    SetRotation(math::LookRotation(dir, worldUp));
+}
+
+void Transform::LookAt(const Transform* target, const Vector3& worldUp) {
+    if (target) LookAt(target->position(), worldUp);
+}
+
+void Transform::AddWatcher(TransformWatcher* watcher) { watchers_.push_back(watcher); }
+
+void Transform::RemoveWatcher(TransformWatcher* watcher) {
+    watchers_.erase(std::remove(watchers_.begin(), watchers_.end(), watcher), watchers_.end());
+}
+
+}  // namespace kiln

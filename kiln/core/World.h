@@ -1,0 +1,189 @@
+#pragma once
+// The World owns every GameObject and runs the frame:
+//
+//   input hooks
+//   Start for components enabled since the last frame
+//   fixed steps (0.02 s each, game time):  FixedUpdate, then the FixedStep hooks
+//                                          (physics step and its trigger callbacks)
+//   Update
+//   Routines hooks, then Tweens hooks
+//   LateUpdate
+//   Render hooks
+//   deferred destruction, then a pending scene load
+//
+// Engine modules plug into the frame through hooks and keep their per-world state in
+// services (GetService<T>()), so the core knows nothing of physics, routines or tweens.
+// The most recently created live World is World::Current(); static helpers use it.
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include "kiln/core/Clock.h"
+#include "kiln/core/Component.h"
+#include "kiln/core/GameObject.h"
+#include "kiln/core/SceneRegistry.h"
+#include "kiln/core/Time.h"
+#include "kiln/core/Transform.h"
+
+namespace kiln {
+
+enum class FramePhase { Input, FixedStep, Routines, Tweens, Render, EndOfFrame, Count };
+
+// Per-world state of an engine module, destroyed after every object of the world.
+class WorldService {
+public:
+    virtual ~WorldService() = default;
+};
+
+class World {
+public:
+    explicit World(std::unique_ptr<Clock> clock = std::make_unique<ManualClock>());
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    static World* Current();
+
+    // Objects
+    GameObject* CreateGameObject(const std::string& name = "GameObject", Transform* parent = nullptr);
+    // Destruction takes effect at the end of the frame; children go with their parent.
+    void Destroy(GameObject* object);
+    void Destroy(Component* component);
+    // Destroys now. Use from tools and tests, not from inside a component's callbacks.
+    void DestroyImmediate(GameObject* object);
+    // Keeps a root object (and its hierarchy) through scene loads.
+    void DontDestroyOnLoad(GameObject* object);
+    std::vector<GameObject*> RootObjects() const;
+    size_t objectCount() const { return objects_.size(); }
+    template <class T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) const;
+
+    // While construction is open, new objects and components get no lifecycle calls;
+    // EndConstruction(root) then wakes the whole tree in order (used by Instantiate).
+    void BeginConstruction() { ++constructionDepth_; }
+    void EndConstruction(GameObject* root);
+
+    // Frames
+    void Frame();
+    // Advances a manual clock by `dt` seconds (if the clock is manual), then runs a frame.
+    void Step(double dt);
+    void StepFrames(int frames, double dt);
+    TimeState& time() { return time_; }
+    const TimeState& time() const { return time_; }
+    Clock& clock() { return *clock_; }
+    // Read live from the clock (it moves during a frame under the system clock).
+    double realtimeSinceStartup() const;
+
+    // Scenes
+    SceneRegistry& scenes() { return scenes_; }
+    // Replaces the scene right away (start-up, tools and tests).
+    void LoadSceneNow(const std::string& name);
+
+    // Hooks into the frame; smaller order runs first. Returns an id for RemoveHook.
+    int AddHook(FramePhase phase, std::function<void()> fn, int order = 0);
+    void RemoveHook(int id);
+
+    // Called with every object that stops being active in the hierarchy or is destroyed.
+    int AddDeactivationListener(std::function<void(GameObject*)> fn);
+    void RemoveDeactivationListener(int id);
+
+    template <class T>
+    T& GetService() {
+        for (auto& [type, service] : services_)
+            if (type == std::type_index(typeid(T))) return static_cast<T&>(*service);
+        services_.emplace_back(std::type_index(typeid(T)), std::make_unique<T>(*this));
+        return static_cast<T&>(*services_.back().second);
+    }
+    template <class T>
+    T* FindService() const {
+        for (auto& [type, service] : services_)
+            if (type == std::type_index(typeid(T))) return static_cast<T*>(service.get());
+        return nullptr;
+    }
+
+    // Application notifications, delivered to every active, enabled component.
+    void NotifyFocus(bool focused);
+    void NotifyQuit();
+
+    // Internal: kept in sync by GameObject, Component and Transform.
+    void RefreshActivation(GameObject* object);
+    void OnParentChanged(GameObject* object);
+    void SyncComponent(Component* component);
+    Component* AttachComponent(GameObject* object, std::unique_ptr<Component> component);
+
+private:
+    enum List { kUpdate = 0, kFixed = 1, kLate = 2 };
+    struct Hook {
+        int id;
+        int order;
+        std::function<void()> fn;
+    };
+    struct Listener {
+        int id;
+        std::function<void(GameObject*)> fn;
+    };
+
+    void RefreshTree(GameObject* object, bool parentActive);
+    void AddToLists(Component* c);
+    void RemoveFromLists(Component* c);
+    void RemoveFromList(Component* c, List which);
+    void RunList(List which);
+    void RunPendingStarts();
+    void RunHooks(FramePhase phase);
+    void RunFixedSteps();
+    void EndOfFrame();
+    void DestroyNow(GameObject* object);
+    void DestroyComponentNow(Component* component);
+    void ForgetObject(GameObject* object);
+    void NotifyDeactivated(GameObject* object);
+    void ApplySceneLoad();
+
+    std::unique_ptr<Clock> clock_;
+    double startTime_ = 0;
+    double lastNow_ = 0;
+    TimeState time_;
+    SceneRegistry scenes_;
+
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::vector<Component*> lists_[3];
+    size_t listHoles_[3] = {0, 0, 0};
+    std::vector<Handle<Component>> pendingStart_;
+    std::vector<Handle<GameObject>> destroyQueue_;
+    std::vector<Handle<Component>> componentDestroyQueue_;
+    std::vector<Hook> hooks_[static_cast<int>(FramePhase::Count)];
+    std::vector<Listener> deactivationListeners_;
+    std::vector<std::pair<std::type_index, std::unique_ptr<WorldService>>> services_;
+    int nextId_ = 1;
+    int constructionDepth_ = 0;
+    World* previous_ = nullptr;
+};
+
+template <class T>
+std::vector<T*> World::FindObjectsOfType(bool includeInactive) const {
+    std::vector<T*> out;
+    for (const auto& go : objects_) {
+        if (go->isDestroying() || (!includeInactive && !go->activeInHierarchy())) continue;
+        for (T* c : go->GetComponents<T>()) out.push_back(c);
+    }
+    return out;
+}
+
+template <class T>
+T* World::FindObjectOfType(bool includeInactive) const {
+    for (const auto& go : objects_) {
+        if (go->isDestroying() || (!includeInactive && !go->activeInHierarchy())) continue;
+        if (T* c = go->GetComponent<T>()) return c;
+    }
+    return nullptr;
+}
+
+// Static helpers on the current world, in the style game code expects.
+void Destroy(GameObject* object);
+void Destroy(Component* component);
+void DontDestroyOnLoad(GameObject* object);
+
+}  // namespace kiln
