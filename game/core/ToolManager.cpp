@@ -10,6 +10,39 @@
 
 namespace meltrun {
 
+kiln::Routine ToolManager::IDoAction(float time, std::function<void()> action) {
+    co_await kiln::WaitForSeconds(time);
+    if (action) action();
+}
+
+kiln::Routine ToolManager::IDoAction(std::function<void()> action) {
+    co_await kiln::NextFrame();
+    if (action) action();
+}
+
+kiln::RoutineHandle ToolManager::DoAction(float time, std::function<void()> action) {
+    return kiln::StartRoutine(this, IDoAction(time, std::move(action)));
+}
+
+kiln::RoutineHandle ToolManager::DoAction(std::function<void()> action) {
+    return kiln::StartRoutine(this, IDoAction(std::move(action)));
+}
+
+namespace {
+kiln::Routine DestroyLater(float time, kiln::Handle<kiln::GameObject> obj) {
+    co_await kiln::WaitForSeconds(time);
+    if (obj) kiln::Destroy(obj.get());
+}
+}  // namespace
+
+kiln::RoutineHandle ToolManager::DestroyObj(float time, kiln::GameObject* obj) {
+    return kiln::StartRoutine(this, DestroyLater(time, kiln::Handle<kiln::GameObject>(obj)));
+}
+
+void ToolManager::StopAllActions() {
+    kiln::StopAllRoutines(this);
+}
+
 void ToolManager::SetAllChildActiveState(kiln::Transform* parent, bool isActive,
                                          const std::vector<int>& values) {
     for (int i = 0; i < parent->childCount(); ++i) {

@@ -8,12 +8,26 @@
 
 #include "game/core/MonoSingleton.h"
 #include "kiln/core/Math.h"
+#include "kiln/routine/RoutineScheduler.h"
 
 namespace meltrun {
 
 class ToolManager : public MonoSingleton<ToolManager> {
   public:
     static constexpr const char* kSingletonName = "ToolManager";
+
+    // A routine that waits `time` seconds of game time, then calls `action` (if set).
+    // The caller starts it, normally on the ToolManager object.
+    kiln::Routine IDoAction(float time, std::function<void()> action);
+    // Waits one frame instead.
+    kiln::Routine IDoAction(std::function<void()> action);
+    // Starts the delayed action on the ToolManager object, so it outlives the scene.
+    kiln::RoutineHandle DoAction(float time, std::function<void()> action);
+    kiln::RoutineHandle DoAction(std::function<void()> action);
+    // Destroys `obj` after `time` seconds.
+    kiln::RoutineHandle DestroyObj(float time, kiln::GameObject* obj);
+    // Cancels every pending delayed action (before a scene change).
+    void StopAllActions();
 
     // Children listed in `values` get the opposite of `isActive`; all others get `isActive`.
     static void SetAllChildActiveState(kiln::Transform* parent, bool isActive,

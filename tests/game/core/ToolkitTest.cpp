@@ -113,3 +113,38 @@ TEST(UnityExtension, HorizontalHelpers) {
     EXPECT_NEAR(t->forward().y, 0, 1e-5);
     EXPECT_FLOAT_EQ(UnityExtension::DistanceXZ({0, 5, 0}, {3, -1, 4}), 5);
 }
+
+TEST(ToolManager, DelayedActionsOutliveTheSceneAndStopOnRequest) {
+    World world;
+    world.scenes().Register("A", [](World&) {});
+    world.scenes().Register("B", [](World&) {});
+    world.LoadSceneNow("A");
+    int fired = 0;
+    ToolManager::inst()->DoAction(0.5f, [&] { ++fired; });
+    world.scenes().Load("B");
+    world.StepFrames(29, 1.0 / 60.0);
+    EXPECT_EQ(fired, 0);
+    world.Step(1.0 / 60.0);
+    EXPECT_EQ(fired, 1) << "fires on frame 30 at 60 fps, across the scene load";
+
+    ToolManager::inst()->DoAction(0.1f, [&] { ++fired; });
+    ToolManager::inst()->StopAllActions();
+    world.StepFrames(20, 1.0 / 60.0);
+    EXPECT_EQ(fired, 1);
+}
+
+TEST(ToolManager, OneFrameActionAndTimedDestroy) {
+    World world;
+    int fired = 0;
+    ToolManager::inst()->DoAction([&] { ++fired; });
+    EXPECT_EQ(fired, 0);
+    world.Step(0.02);
+    EXPECT_EQ(fired, 1);
+    kiln::GameObject* victim = world.CreateGameObject("victim");
+    kiln::Handle<kiln::GameObject> h(victim);
+    ToolManager::inst()->DestroyObj(0.1f, victim);
+    world.StepFrames(4, 0.02);
+    EXPECT_TRUE(h);
+    world.StepFrames(2, 0.02);
+    EXPECT_FALSE(h);
+}
