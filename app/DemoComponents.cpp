@@ -1,11 +1,10 @@
 #include "app/DemoComponents.h"
 
-#include <cmath>
-
 #include "kiln/assets/ObjectPool.h"
 #include "kiln/core/Log.h"
 #include "kiln/routine/RoutineScheduler.h"
 #include "kiln/storage/SaveStore.h"
+#include "kiln/tween/Tweens.h"
 
 namespace meltrun {
 using kiln::Log;
@@ -19,24 +18,16 @@ void DemoBobber::DeclareFields(kiln::FieldTable<DemoBobber>& f) {
 }
 
 void DemoBobber::Start() {
-    origin_ = transform()->localPosition();
     Log::Info("Demo: ", name(), " starts bobbing ", loops, " times");
-}
-
-void DemoBobber::Update() {
-    if (finished_) return;
-    elapsed_ += kiln::Time::deltaTime();
-    const double cycle = 2.0 * duration;
-    const double total = cycle * loops;
-    const double t = std::min(elapsed_, total);
-    const double phase = std::fmod(t, cycle) / duration;  // 0..2: up, then down
-    const double up = phase <= 1 ? phase : 2 - phase;
-    transform()->SetLocalPosition(origin_ + kiln::Vector3(0, static_cast<float>(up) * height, 0));
-    if (elapsed_ >= total) {
-        finished_ = true;
-        transform()->SetLocalPosition(origin_);
-        Log::Info("Demo: ", name(), " finished bobbing at y=", transform()->localPosition().y);
-    }
+    kiln::Handle<kiln::Transform> self(transform());
+    kiln::tween::DOLocalMoveY(transform(), transform()->localPosition().y + height, duration)
+        .SetEase(kiln::Ease::InOutSine)
+        .SetLoops(2 * loops, kiln::LoopType::Yoyo)
+        .OnComplete([self] {
+            if (kiln::Transform* t = self.get())
+                Log::Info("Demo: ", t->gameObject()->name,
+                          " finished bobbing at y=", t->localPosition().y);
+        });
 }
 
 // ---------------------------------------------------------------- DemoNarrator

@@ -10,7 +10,7 @@
 
 namespace meltrun {
 
-// Moves up by `height` and back, `loops` times, each way taking `duration` seconds.
+// Moves up by `height` and back, `loops` times, each way taking `duration` seconds (a tween).
 class DemoBobber : public kiln::Component {
   public:
     float height = 1;
@@ -21,12 +21,6 @@ class DemoBobber : public kiln::Component {
 
   protected:
     void Start() override;
-    void Update() override;
-
-  private:
-    kiln::Vector3 origin_{0, 0, 0};
-    double elapsed_ = 0;
-    bool finished_ = false;
 };
 
 // Logs `message` `ticks` times, `interval` seconds apart, from a routine.
