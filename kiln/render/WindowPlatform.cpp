@@ -7,12 +7,16 @@
 
 #include "kiln/core/Log.h"
 #include "kiln/core/Screen.h"
+#include "kiln/input/InputSystem.h"
+#include "kiln/input/SdlInput.h"
 #include "kiln/render/GlRenderBackend.h"
 #include "kiln/render/RenderPipeline.h"
 
 namespace kiln {
 
-struct WindowPlatform::InputBridge {};
+struct WindowPlatform::InputBridge {
+    SdlInput sdl;
+};
 
 bool WindowPlatform::DisplayAvailable(std::string* reason) {
     const char* driver = std::getenv("SDL_VIDEODRIVER");
@@ -113,10 +117,12 @@ void WindowPlatform::UpdateScreenSize() {
 }
 
 bool WindowPlatform::PumpEvents(World& world) {
-    (void)world;
     bool keepRunning = true;
+    InputSystem& input = world.GetService<InputSystem>();
+    const SdlViewport viewport = SdlViewport::FromWindow(window_);
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+        input_->sdl.Translate(e, input, viewport);
         switch (e.type) {
             case SDL_QUIT:
                 keepRunning = false;
