@@ -1,0 +1,63 @@
+#include "app/Player.h"
+
+#include <cstdio>
+
+#include "app/SceneList.h"
+#include "kiln/assets/Resources.h"
+#include "kiln/core/Log.h"
+#include "kiln/core/Random.h"
+#include "kiln/storage/SaveStore.h"
+
+namespace meltrun {
+
+int RunPlayer(const PlayerOptions& options) {
+    using kiln::Log;
+
+    // 1. Engine settings from the command line.
+    if (!options.logFile.empty() && !Log::OpenFile(options.logFile)) {
+        std::fprintf(stderr, "meltrun: cannot open log file %s\n", options.logFile.c_str());
+        return kExitFailure;
+    }
+    if (options.seed) kiln::Random::Seed(*options.seed);
+    if (!options.assetDir.empty()) kiln::Resources::SetAssetRoot(options.assetDir);
+    kiln::SaveStore::SetPrefPathNames("Meltrun", "Meltrun");
+    if (!options.saveDir.empty()) kiln::SaveStore::SetDefaultFolder(options.saveDir);
+
+    // 2. Platform and clock: a fixed frame time steps a manual clock (headless default 1/60).
+    std::string error;
+    std::unique_ptr<kiln::PlatformBackend> platform = CreatePlatform(options, error);
+    if (!platform) {
+        Log::Error("meltrun: ", error);
+        return kExitFailure;
+    }
+    const double frameTime =
+        options.frameTime > 0 ? options.frameTime : (options.headless ? 1.0 / 60.0 : 0.0);
+    std::unique_ptr<kiln::Clock> clock;
+    if (frameTime > 0) {
+        clock = std::make_unique<kiln::ManualClock>();
+    } else {
+        clock = std::make_unique<kiln::SystemClock>();
+    }
+    kiln::World world(std::move(clock));
+
+    // 3. Scenes.
+    RegisterPlayerScenes(world.scenes());
+    const std::string start = options.scene.empty() ? StartSceneName() : options.scene;
+    if (!world.scenes().Has(start)) {
+        Log::Error("meltrun: no scene named \"", start, "\"");
+        return kExitFailure;
+    }
+    Log::Info("meltrun: starting in scene ", start, options.headless ? " (headless)" : "",
+              ", assets from ", kiln::Resources::assetRoot());
+    world.LoadSceneNow(start);
+
+    // 4. The loop.
+    kiln::RunOptions run;
+    run.maxFrames = options.frames;
+    run.fixedFrameTime = frameTime;
+    const int code = kiln::Application::Run(world, *platform, run);
+    Log::Info("meltrun: stopped after ", world.time().frameCount, " frames");
+    return code;
+}
+
+}  // namespace meltrun
