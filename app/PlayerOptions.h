@@ -18,6 +18,7 @@ struct PlayerOptions {
     std::string logFile;           // empty: stderr only
     std::string assetDir;          // empty: the build's asset folder
     std::string scene;             // empty: the registry's start scene
+    std::string inputScript;       // empty: no scripted input
 };
 
 struct PlayerFlag {
