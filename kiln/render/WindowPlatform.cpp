@@ -24,7 +24,8 @@ bool WindowPlatform::DisplayAvailable(std::string* reason) {
         if (std::strcmp(driver, "offscreen") == 0) return true;
         if (std::strcmp(driver, "dummy") == 0) {
             if (reason)
-                *reason = "SDL_VIDEODRIVER=dummy cannot show a window or draw with OpenGL ES";
+                *reason =
+                    "no display: SDL_VIDEODRIVER=dummy cannot show a window or draw with OpenGL ES";
             return false;
         }
     }
