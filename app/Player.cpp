@@ -6,6 +6,7 @@
 #include "kiln/assets/Resources.h"
 #include "kiln/core/Log.h"
 #include "kiln/core/Random.h"
+#include "kiln/render/RenderPipeline.h"
 #include "kiln/storage/SaveStore.h"
 
 namespace meltrun {
@@ -22,6 +23,11 @@ int RunPlayer(const PlayerOptions& options) {
     if (!options.assetDir.empty()) kiln::Resources::SetAssetRoot(options.assetDir);
     kiln::SaveStore::SetPrefPathNames("Meltrun", "Meltrun");
     if (!options.saveDir.empty()) kiln::SaveStore::SetDefaultFolder(options.saveDir);
+
+    if (!options.screenshotPath.empty() && options.headless) {
+        Log::Error("meltrun: --screenshot needs a window; drop --headless");
+        return kExitFailure;
+    }
 
     // 2. Platform and clock: a fixed frame time steps a manual clock (headless default 1/60).
     std::string error;
@@ -55,8 +61,24 @@ int RunPlayer(const PlayerOptions& options) {
     kiln::RunOptions run;
     run.maxFrames = options.frames;
     run.fixedFrameTime = frameTime;
-    const int code = kiln::Application::Run(world, *platform, run);
+    // --screenshot: after the chosen frame, draw it again into a PNG and stop.
+    long long framesRun = 0;
+    bool screenshotTaken = false;
+    if (!options.screenshotPath.empty()) {
+        run.afterFrame = [&](kiln::World&) {
+            if (++framesRun != options.screenshotFrame) return;
+            screenshotTaken = kiln::Screenshot(options.screenshotPath);
+            kiln::Application::Quit();
+        };
+    }
+    int code = kiln::Application::Run(world, *platform, run);
     Log::Info("meltrun: stopped after ", world.time().frameCount, " frames");
+    if (!options.screenshotPath.empty() && !screenshotTaken) {
+        if (framesRun < options.screenshotFrame)
+            Log::Error("meltrun: stopped before frame ", options.screenshotFrame,
+                       "; no screenshot taken");
+        code = kExitFailure;
+    }
     return code;
 }
 

@@ -137,10 +137,11 @@ TEST(HeadlessPlayer, BadCommandLinesPrintUsageAndExitWithTwo) {
     EXPECT_NE(help.output.find("--headless"), std::string::npos);
 }
 
-TEST(HeadlessPlayer, WithoutHeadlessSaysTheWindowIsMissing) {
+// ctest runs the player with SDL_VIDEODRIVER=dummy: there is nowhere to open a window.
+TEST(HeadlessPlayer, WithoutADisplaySaysSoAndFails) {
     RunResult r = RunPlayer({"--frames", "1", "--save-dir", OutputDir() + "/save"});
     EXPECT_NE(r.exitCode, 0);
-    EXPECT_NE(r.output.find("window is not available"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("no display"), std::string::npos) << r.output;
 }
 
 TEST(HeadlessPlayer, ABrokenPrefabIsReportedWithoutACrash) {
