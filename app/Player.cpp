@@ -4,8 +4,12 @@
 
 #include "app/SceneList.h"
 #include "kiln/assets/Resources.h"
+#include "kiln/audio/Audio.h"
+#include "kiln/audio/AudioSource.h"
 #include "kiln/core/Log.h"
 #include "kiln/core/Random.h"
+#include "kiln/input/InputScriptPlayer.h"
+#include "kiln/render/RenderPipeline.h"
 #include "kiln/storage/SaveStore.h"
 
 namespace meltrun {
@@ -22,6 +26,12 @@ int RunPlayer(const PlayerOptions& options) {
     if (!options.assetDir.empty()) kiln::Resources::SetAssetRoot(options.assetDir);
     kiln::SaveStore::SetPrefPathNames("Meltrun", "Meltrun");
     if (!options.saveDir.empty()) kiln::SaveStore::SetDefaultFolder(options.saveDir);
+    kiln::RegisterAudioComponents();
+
+    if (!options.screenshotPath.empty() && options.headless) {
+        Log::Error("meltrun: --screenshot needs a window; drop --headless");
+        return kExitFailure;
+    }
 
     // 2. Platform and clock: a fixed frame time steps a manual clock (headless default 1/60).
     std::string error;
@@ -50,13 +60,36 @@ int RunPlayer(const PlayerOptions& options) {
     Log::Info("meltrun: starting in scene ", start, options.headless ? " (headless)" : "",
               ", assets from ", kiln::Resources::assetRoot());
     world.LoadSceneNow(start);
+    // A script that cannot be read stops the run: a scripted run without its input is wrong.
+    if (!options.inputScript.empty() && !kiln::LoadInputScript(world, options.inputScript))
+        return kExitFailure;
 
-    // 4. The loop.
+    // 4. Sound: the device with a window, silence headless (or when no device opens).
+    kiln::Audio::Init(options.headless ? kiln::AudioOutput::Null : kiln::AudioOutput::Device);
+
+    // 5. The loop.
     kiln::RunOptions run;
     run.maxFrames = options.frames;
     run.fixedFrameTime = frameTime;
-    const int code = kiln::Application::Run(world, *platform, run);
+    // --screenshot: after the chosen frame, draw it again into a PNG and stop.
+    long long framesRun = 0;
+    bool screenshotTaken = false;
+    if (!options.screenshotPath.empty()) {
+        run.afterFrame = [&](kiln::World&) {
+            if (++framesRun != options.screenshotFrame) return;
+            screenshotTaken = kiln::Screenshot(options.screenshotPath);
+            kiln::Application::Quit();
+        };
+    }
+    int code = kiln::Application::Run(world, *platform, run);
     Log::Info("meltrun: stopped after ", world.time().frameCount, " frames");
+    if (!options.screenshotPath.empty() && !screenshotTaken) {
+        if (framesRun < options.screenshotFrame)
+            Log::Error("meltrun: stopped before frame ", options.screenshotFrame,
+                       "; no screenshot taken");
+        code = kExitFailure;
+    }
+    kiln::Audio::Shutdown();
     return code;
 }
 

@@ -67,6 +67,33 @@ const std::vector<PlayerFlag>& PlayerFlags() {
          }},
         {"--scene", "NAME", "start in scene NAME",
          [](PlayerOptions& o, const std::string& v) { return NonEmpty(v, o.scene, "--scene"); }},
+        {"--input", "FILE", "play the input script FILE (format: kiln/input/InputScript.h)",
+         [](PlayerOptions& o, const std::string& v) {
+             return NonEmpty(v, o.inputScript, "--input");
+         }},
+        {"--screen", "WxH", "window size in pixels (default 540x960)",
+         [](PlayerOptions& o, const std::string& v) {
+             const size_t x = v.find('x');
+             int w = 0, h = 0;
+             if (x == std::string::npos || !ParseNumber(v.substr(0, x), w) ||
+                 !ParseNumber(v.substr(x + 1), h) || w < 16 || h < 16 || w > 8192 || h > 8192)
+                 return "--screen needs WIDTHxHEIGHT in pixels (16..8192), not \"" + v + "\"";
+             o.screenWidth = w;
+             o.screenHeight = h;
+             return std::string();
+         }},
+        {"--screenshot", "PATH", "save a PNG of frame --at-frame (default 1) to PATH, then exit",
+         [](PlayerOptions& o, const std::string& v) {
+             return NonEmpty(v, o.screenshotPath, "--screenshot");
+         }},
+        {"--at-frame", "N", "the frame --screenshot saves (1 is the first)",
+         [](PlayerOptions& o, const std::string& v) {
+             long long n = 0;
+             if (!ParseNumber(v, n) || n < 1)
+                 return "--at-frame needs a whole number >= 1, not \"" + v + "\"";
+             o.screenshotFrame = n;
+             return std::string();
+         }},
     };
     return flags;
 }

@@ -137,10 +137,11 @@ TEST(HeadlessPlayer, BadCommandLinesPrintUsageAndExitWithTwo) {
     EXPECT_NE(help.output.find("--headless"), std::string::npos);
 }
 
-TEST(HeadlessPlayer, WithoutHeadlessSaysTheWindowIsMissing) {
+// ctest runs the player with SDL_VIDEODRIVER=dummy: there is nowhere to open a window.
+TEST(HeadlessPlayer, WithoutADisplaySaysSoAndFails) {
     RunResult r = RunPlayer({"--frames", "1", "--save-dir", OutputDir() + "/save"});
     EXPECT_NE(r.exitCode, 0);
-    EXPECT_NE(r.output.find("window is not available"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("no display"), std::string::npos) << r.output;
 }
 
 TEST(HeadlessPlayer, ABrokenPrefabIsReportedWithoutACrash) {
@@ -154,4 +155,26 @@ TEST(HeadlessPlayer, ABrokenPrefabIsReportedWithoutACrash) {
         << r.log;
     EXPECT_NE(r.log.find("no resource \"Demo/Carrier.json\""), std::string::npos) << r.log;
     EXPECT_NE(r.log.find("stopped after 10 frames"), std::string::npos);
+}
+
+TEST(HeadlessPlayer, PlaysAnInputScriptAndRefusesABrokenOne) {
+    const std::string dir = OutputDir();
+    fs::create_directories(dir);
+    const std::string good = dir + "/good.txt";
+    std::ofstream(good) << "# tap, then escape\n3 down 270 480\n5 up\n8 key escape\n";
+    std::vector<std::string> args = HeadlessDemo(dir + "/save", 10);
+    args.insert(args.end(), {"--input", good});
+    RunResult r = RunPlayer(args, dir + "/good.log");
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    ExpectInOrder(r.log, {"input script: playing " + good + " (3 events)",
+                          "input script: " + good + " played to the end at frame 8",
+                          "stopped after 10 frames"});
+
+    const std::string bad = dir + "/bad.txt";
+    std::ofstream(bad) << "3 down 270 480\n4 down 1 1\n";
+    args.back() = bad;
+    RunResult b = RunPlayer(args, dir + "/bad.log");
+    EXPECT_EQ(b.exitCode, 1) << b.output;
+    EXPECT_NE(b.log.find(bad + ":2: 'down' while the finger is already down"), std::string::npos)
+        << b.log;
 }
