@@ -5,6 +5,7 @@
 
 #include "game/core/Const.h"
 #include "game/core/SDKManager.h"
+#include "game/core/SFX.h"
 #include "game/core/ToolManager.h"
 #include "game/core/UnityExtension.h"
 #include "game/data/DataContral.h"
@@ -363,6 +364,7 @@ void RunPlayer::Finish() {
 }
 
 void RunPlayer::Fail() {
+    SFX::ShowSound("Dead");
     if (InputManager* input = InputManager::Instance()) input->IsReady = false;
     m_HasInput = false;
     m_AutoMoveForward = false;
