@@ -12,6 +12,8 @@ namespace meltrun {
 void SDKManager::Awake() {
     s_Inst = this;
     IsReadey = false;
+    // Created in the start scene, but play code reaches it for the whole run.
+    world().DontDestroyOnLoad(gameObject());
     world().GetService<kiln::PublisherSdk>().AddReadyListener([h = kiln::Handle<SDKManager>(this)] {
         if (h) h->OnQuorvaneReady();
     });
