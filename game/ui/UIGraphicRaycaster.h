@@ -1,0 +1,15 @@
+#pragma once
+// The hit-tester the UI root gives every panel canvas, with a settable blocking mask.
+#include <cstdint>
+
+#include "kiln/ui/GraphicRaycaster.h"
+
+namespace meltrun {
+
+class UIGraphicRaycaster : public kiln::ui::GraphicRaycaster {
+  public:
+    // The layers whose objects stop hits.
+    void SetLayerMask(uint32_t m) { blockingMask = m; }
+};
+
+}  // namespace meltrun
