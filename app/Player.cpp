@@ -4,8 +4,12 @@
 
 #include "app/SceneList.h"
 #include "kiln/assets/Resources.h"
+#include "kiln/audio/Audio.h"
+#include "kiln/audio/AudioSource.h"
 #include "kiln/core/Log.h"
 #include "kiln/core/Random.h"
+#include "kiln/input/InputScriptPlayer.h"
+#include "kiln/input/InputScriptRecorder.h"
 #include "kiln/render/RenderPipeline.h"
 #include "kiln/storage/SaveStore.h"
 
@@ -23,6 +27,7 @@ int RunPlayer(const PlayerOptions& options) {
     if (!options.assetDir.empty()) kiln::Resources::SetAssetRoot(options.assetDir);
     kiln::SaveStore::SetPrefPathNames("Meltrun", "Meltrun");
     if (!options.saveDir.empty()) kiln::SaveStore::SetDefaultFolder(options.saveDir);
+    kiln::RegisterAudioComponents();
 
     if (!options.screenshotPath.empty() && options.headless) {
         Log::Error("meltrun: --screenshot needs a window; drop --headless");
@@ -56,8 +61,15 @@ int RunPlayer(const PlayerOptions& options) {
     Log::Info("meltrun: starting in scene ", start, options.headless ? " (headless)" : "",
               ", assets from ", kiln::Resources::assetRoot());
     world.LoadSceneNow(start);
+    // A script that cannot be read stops the run: a scripted run without its input is wrong.
+    if (!options.inputScript.empty() && !kiln::LoadInputScript(world, options.inputScript))
+        return kExitFailure;
+    if (!options.recordPath.empty()) world.GetService<kiln::InputScriptRecorder>().Start();
 
-    // 4. The loop.
+    // 4. Sound: the device with a window, silence headless (or when no device opens).
+    kiln::Audio::Init(options.headless ? kiln::AudioOutput::Null : kiln::AudioOutput::Device);
+
+    // 5. The loop.
     kiln::RunOptions run;
     run.maxFrames = options.frames;
     run.fixedFrameTime = frameTime;
@@ -78,6 +90,14 @@ int RunPlayer(const PlayerOptions& options) {
             Log::Error("meltrun: stopped before frame ", options.screenshotFrame,
                        "; no screenshot taken");
         code = kExitFailure;
+    }
+    kiln::Audio::Shutdown();
+    if (!options.recordPath.empty()) {
+        std::string recordError;
+        if (!world.GetService<kiln::InputScriptRecorder>().Save(options.recordPath, recordError)) {
+            Log::Error("meltrun: ", recordError);
+            code = kExitFailure;
+        }
     }
     return code;
 }

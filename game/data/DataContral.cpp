@@ -1,6 +1,7 @@
 #include "game/data/DataContral.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -120,9 +121,41 @@ kiln::Routine DataContral::LoadGameConfigurations(std::string path,
     if (InitFinishCB) InitFinishCB();
 }
 
+void DataContral::SaveData() {
+    if (playerData) Save(*playerData);
+    if (gameData) Save(*gameData);
+}
+
+kiln::SaveStore& DataContral::Store() {
+    return m_Store ? *m_Store : kiln::SaveStore::Default();
+}
+
+void DataContral::SetStore(kiln::SaveStore* store) {
+    m_Store = store;
+}
+
+int64_t DataContral::NowTime() {
+    if (m_NowTimeSource) return m_NowTimeSource();
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+float DataContral::GetLevelTime(int64_t old, int64_t now) {
+    return static_cast<float>(static_cast<double>(now - old) / 1000.0);
+}
+
+void DataContral::SetNowTimeSource(std::function<int64_t()> source) {
+    m_NowTimeSource = std::move(source);
+}
+
 void DataContral::Reset() {
     m_data.reset();
     m_StreamingAssetsPath.clear();
+    gameData.reset();
+    playerData.reset();
+    TestLv = -1;
+    m_Store = nullptr;
+    m_NowTimeSource = nullptr;
 }
 
 }  // namespace meltrun

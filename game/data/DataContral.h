@@ -1,14 +1,20 @@
 #pragma once
-// The static hub of the game's data. For now: the configuration tables read from
-// "GameConfigurations.bin" in the streaming assets (the read-only folder shipped with the
-// game). The tables are read once at start-up and stay unchanged for the rest of the run.
+// The static hub of the game's data:
+//  - the configuration tables read from "GameConfigurations.bin" in the streaming assets
+//    (the read-only folder shipped with the game), read once at start-up and unchanged
+//    for the rest of the run;
+//  - the two saved records, GameData and PlayerInfo, kept in the save store under their
+//    class names, loaded once and changed in place until SaveData writes them back.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "game/data/GameConfigurations.pb.h"
+#include "game/data/SaveRecords.h"
 #include "kiln/routine/Routine.h"
+#include "kiln/storage/SaveStore.h"
 
 namespace meltrun {
 
@@ -47,12 +53,63 @@ class DataContral {
     static bool ValidateGameConfigurations(const config::GameConfigurations& data,
                                            const std::string& fileName, std::string* error);
 
-    // Forgets the tables and the path override (between tests).
+    // ---- saved records
+
+    // Null until loaded.
+    static inline std::unique_ptr<GameData> gameData;
+    static inline std::unique_ptr<PlayerInfo> playerData;
+    // Map number forced by the level-switch scene; -1 lets the level counter pick it.
+    static inline int TestLv = -1;
+
+    // The record stored under T's class name merged into T's defaults; or, when there is
+    // none (or it could not be read and was set aside by the store), a defaulted record
+    // that is written at once.
+    template <class T>
+    static std::unique_ptr<T> Load();
+    // Writes `data` under T's class name; false (logged) if the store refused.
+    template <class T>
+    static bool Save(const T& data);
+    // Writes playerData, then gameData, each only if loaded.
+    static void SaveData();
+
+    // The store the records go to: kiln::SaveStore::Default() unless a test sets one.
+    static kiln::SaveStore& Store();
+    static void SetStore(kiln::SaveStore* store);
+
+    // The current time as a 64-bit mark: milliseconds since 1970-01-01 UTC. Marks are
+    // independent of the time zone and of daylight-saving changes, so the difference of
+    // two of them is the real time between them.
+    static int64_t NowTime();
+    // Seconds from `old` to `now` (negative if `now` is earlier).
+    static float GetLevelTime(int64_t old, int64_t now);
+    // Tests: replaces the clock behind NowTime (empty restores the system clock).
+    static void SetNowTimeSource(std::function<int64_t()> source);
+
+    // Forgets the tables, the records, the path override and any test store or clock.
     static void Reset();
 
   private:
     static inline std::unique_ptr<config::GameConfigurations> m_data;
     static inline std::string m_StreamingAssetsPath;
+    static inline kiln::SaveStore* m_Store = nullptr;
+    static inline std::function<int64_t()> m_NowTimeSource;
 };
+
+template <class T>
+std::unique_ptr<T> DataContral::Load() {
+    auto record = std::make_unique<T>();
+    if (std::optional<nlohmann::json> stored = Store().Load(T::kClassName)) {
+        record->Fill(*stored, T::kClassName);
+        return record;
+    }
+    record->InitDefault();
+    Save(*record);
+    return record;
+}
+
+template <class T>
+bool DataContral::Save(const T& data) {
+    return Store().Save(T::kClassName, data.ToJson());
+}
 
 }  // namespace meltrun

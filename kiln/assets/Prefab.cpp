@@ -39,12 +39,16 @@ std::string JoinPath(const std::string& parent, const std::string& name) {
     return parent.empty() ? name : parent + "/" + name;
 }
 
+// Deeper trees are surely a mistake, and would only exhaust the stack.
+constexpr int kMaxDepth = 64;
+
 class PrefabParser {
   public:
     PrefabParser(std::string file, const NestedPrefabLoader& loadNested)
         : file_(std::move(file)), loadNested_(loadNested) {}
 
-    PrefabObject ParseObject(const json& node, const std::string& parentPath, size_t index) {
+    PrefabObject ParseObject(const json& node, const std::string& parentPath, size_t index,
+                             int depth = 0) {
         if (!node.is_object()) {
             Fail(JoinPath(parentPath, "<child " + std::to_string(index) + ">"),
                  std::string("expected an object, got ") + JsonTypeName(node));
@@ -57,6 +61,9 @@ class PrefabParser {
                                      ? node["name"].get<std::string>()
                                      : "<child " + std::to_string(index) + ">");
         CheckKeys(node, kKeys, provisional, "object");
+        if (depth > kMaxDepth)
+            Fail(provisional,
+                 "objects nested deeper than " + std::to_string(kMaxDepth) + " levels");
 
         PrefabObject object;
         std::string nestedPath;
@@ -98,7 +105,7 @@ class PrefabParser {
             const json& children = node["children"];
             if (!children.is_array()) Fail(path, "\"children\": expected an array");
             for (size_t i = 0; i < children.size(); ++i)
-                object.children.push_back(ParseObject(children[i], path, i));
+                object.children.push_back(ParseObject(children[i], path, i, depth + 1));
         }
         return object;
     }

@@ -35,6 +35,8 @@ void InputScriptPlayer::Feed() {
         auto handler = e.handler;
         InputScriptEvent event = e;
         handler->run(event, world_, input_);
+        if (!isPlaying())
+            Log::Info("input script: ", script_.source(), " played to the end at frame ", frame);
     }
 }
 

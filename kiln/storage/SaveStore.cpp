@@ -107,7 +107,8 @@ std::optional<nlohmann::json> SaveStore::Load(const std::string& key) {
     const std::string path = PathFor(key);
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        if (errno != ENOENT && fs::exists(path)) {
+        std::error_code ec;
+        if (fs::exists(path, ec)) {
             // It is there but unreadable: keep it safe from the next save.
             blocked_.insert(key);
             Log::Error("SaveStore: cannot read ", path, ": ", Errno());

@@ -243,3 +243,12 @@ TEST_F(PrefabTest, LoadJsonReportsMalformedLinesToo) {
     ASSERT_TRUE(ok);
     EXPECT_EQ((*ok)["tag"], "Pickup");
 }
+
+TEST_F(PrefabTest, AbsurdlyDeepTreesAreRefusedNotRecursedInto) {
+    nlohmann::json doc = {{"name", "Leaf"}};
+    for (int i = 0; i < 200; ++i)
+        doc = {{"name", "N"}, {"children", {doc}}};
+    std::string error;
+    EXPECT_EQ(ParsePrefab("Deep", "Deep.json", doc, nullptr, error), nullptr);
+    EXPECT_NE(error.find("nested deeper than"), std::string::npos) << error;
+}
