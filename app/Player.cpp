@@ -9,6 +9,7 @@
 #include "kiln/core/Log.h"
 #include "kiln/core/Random.h"
 #include "kiln/input/InputScriptPlayer.h"
+#include "kiln/input/InputScriptRecorder.h"
 #include "kiln/render/RenderPipeline.h"
 #include "kiln/storage/SaveStore.h"
 
@@ -63,6 +64,7 @@ int RunPlayer(const PlayerOptions& options) {
     // A script that cannot be read stops the run: a scripted run without its input is wrong.
     if (!options.inputScript.empty() && !kiln::LoadInputScript(world, options.inputScript))
         return kExitFailure;
+    if (!options.recordPath.empty()) world.GetService<kiln::InputScriptRecorder>().Start();
 
     // 4. Sound: the device with a window, silence headless (or when no device opens).
     kiln::Audio::Init(options.headless ? kiln::AudioOutput::Null : kiln::AudioOutput::Device);
@@ -90,6 +92,13 @@ int RunPlayer(const PlayerOptions& options) {
         code = kExitFailure;
     }
     kiln::Audio::Shutdown();
+    if (!options.recordPath.empty()) {
+        std::string recordError;
+        if (!world.GetService<kiln::InputScriptRecorder>().Save(options.recordPath, recordError)) {
+            Log::Error("meltrun: ", recordError);
+            code = kExitFailure;
+        }
+    }
     return code;
 }
 

@@ -71,6 +71,10 @@ const std::vector<PlayerFlag>& PlayerFlags() {
          [](PlayerOptions& o, const std::string& v) {
              return NonEmpty(v, o.inputScript, "--input");
          }},
+        {"--record", "FILE", "write the run's pointer and key input to FILE as an input script",
+         [](PlayerOptions& o, const std::string& v) {
+             return NonEmpty(v, o.recordPath, "--record");
+         }},
         {"--screen", "WxH", "window size in pixels (default 540x960)",
          [](PlayerOptions& o, const std::string& v) {
              const size_t x = v.find('x');

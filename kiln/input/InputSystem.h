@@ -70,6 +70,8 @@ class InputSystem final : public WorldService {
     bool GetKey(std::string_view name) const;
     bool GetKeyDown(std::string_view name) const;
     bool GetKeyUp(std::string_view name) const;
+    // Keys pressed this frame (lower-case names, sorted).
+    const std::set<std::string, std::less<>>& keysPressed() const { return keysPressed_; }
     bool anyKey() const { return !keysHeld_.empty(); }
     bool anyKeyDown() const { return !keysPressed_.empty(); }
     const std::string& inputString() const { return text_; }

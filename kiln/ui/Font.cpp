@@ -143,6 +143,17 @@ const Glyph& Font::GetGlyph(char32_t cp) const {
     return glyphs_[kFallback];
 }
 
+const std::shared_ptr<Texture>& Font::atlasTexture() const {
+    if (!atlasTexture_) {
+        auto tex = std::make_shared<Texture>(atlasWidth_, atlasHeight_, 1);
+        tex->pixels() = atlas_;
+        tex->name = name_ + " atlas";
+        tex->wrap = TextureWrap::Clamp;
+        atlasTexture_ = std::move(tex);
+    }
+    return atlasTexture_;
+}
+
 float Font::Kerning(char32_t left, char32_t right) const {
     if (!HasGlyph(left) || !HasGlyph(right)) return 0;
     const int k = stbtt_GetCodepointKernAdvance(&impl_->info, static_cast<int>(left),

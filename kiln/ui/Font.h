@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "kiln/core/Math.h"
+#include "kiln/render/Texture.h"
 
 namespace kiln::ui {
 
@@ -62,6 +63,9 @@ class Font {
     int atlasHeight() const { return atlasHeight_; }
     // atlasWidth * atlasHeight coverage bytes, row 0 first.
     const std::vector<uint8_t>& atlas() const { return atlas_; }
+    // The atlas as a one-channel texture (made on first use) whose texture coordinates are
+    // the glyphs' uvMin/uvMax as they are: draw it with the "Text" shader.
+    const std::shared_ptr<Texture>& atlasTexture() const;
 
   private:
     struct Impl;
@@ -78,6 +82,7 @@ class Font {
     int atlasWidth_ = 0;
     int atlasHeight_ = 0;
     std::vector<uint8_t> atlas_;
+    mutable std::shared_ptr<Texture> atlasTexture_;
 };
 
 }  // namespace kiln::ui

@@ -163,12 +163,15 @@ TEST(HeadlessPlayer, PlaysAnInputScriptAndRefusesABrokenOne) {
     const std::string good = dir + "/good.txt";
     std::ofstream(good) << "# tap, then escape\n3 down 270 480\n5 up\n8 key escape\n";
     std::vector<std::string> args = HeadlessDemo(dir + "/save", 10);
-    args.insert(args.end(), {"--input", good});
+    const std::string recorded = dir + "/recorded.txt";
+    args.insert(args.end(), {"--input", good, "--record", recorded});
     RunResult r = RunPlayer(args, dir + "/good.log");
     EXPECT_EQ(r.exitCode, 0) << r.output;
     ExpectInOrder(r.log, {"input script: playing " + good + " (3 events)",
                           "input script: " + good + " played to the end at frame 8",
                           "stopped after 10 frames"});
+    ExpectInOrder(ReadText(recorded), {"\n3 down 270 480\n", "5 up\n", "8 key escape\n"});
+    args.resize(args.size() - 2);  // no recording from here on
 
     const std::string bad = dir + "/bad.txt";
     std::ofstream(bad) << "3 down 270 480\n4 down 1 1\n";

@@ -8,6 +8,7 @@
 #include "kiln/input/Input.h"
 #include "kiln/input/InputScript.h"
 #include "kiln/input/InputScriptPlayer.h"
+#include "kiln/input/InputScriptRecorder.h"
 #include "kiln/input/InputSystem.h"
 
 using namespace kiln;
@@ -158,4 +159,67 @@ TEST(InputScript, PastFramesPlayOnTheNextFrame) {
     EXPECT_TRUE(Input::pointerPressed());
     world.Step(kDt);
     EXPECT_TRUE(Input::pointerReleased());
+}
+
+TEST(InputScriptRecorder, RecordingPlaysBackTheSamePointerAndKeys) {
+    struct Frame {
+        bool held, pressed, released;
+        Vector2 position;
+        bool space;
+    };
+    auto run = [](World& world, const std::function<void(long long, InputSystem&)>& feed) {
+        std::vector<Frame> frames;
+        InputSystem& in = world.GetService<InputSystem>();
+        for (int i = 0; i < 14; ++i) {
+            feed(world.time().frameCount + 1, in);
+            world.Step(kDt);
+            frames.push_back({Input::pointerHeld(), Input::pointerPressed(),
+                              Input::pointerReleased(), Input::pointerPosition(),
+                              Input::GetKeyDown("space")});
+        }
+        return frames;
+    };
+
+    World live;
+    auto& recorder = live.GetService<InputScriptRecorder>();
+    recorder.Start();
+    const std::vector<Frame> original = run(live, [](long long f, InputSystem& in) {
+        if (f == 2) in.PointerDown({10.5f, 20.25f});
+        if (f == 3) in.PointerMove({11, 20.25f});
+        if (f == 5) in.PointerMove({13.75f, 30});
+        if (f == 6) {
+            in.PointerMove({14, 31});
+            in.PointerUp();  // moved and lifted on one frame
+        }
+        if (f == 7) in.Key("space");
+        if (f == 9) in.PointerDown({100, 100}, 0);
+        if (f == 9) in.PointerDown({200, 200}, 1);  // a second finger is not the pointer
+        if (f == 11) in.CancelAll();
+    });
+    const std::string path = std::string(TEST_OUTPUT_DIR) + "/recorded.txt";
+    std::filesystem::create_directories(TEST_OUTPUT_DIR);
+    std::string error;
+    ASSERT_TRUE(recorder.Save(path, error)) << error;
+
+    World replay;
+    ASSERT_TRUE(LoadInputScript(replay, path)) << recorder.text();
+    const std::vector<Frame> played = run(replay, [](long long, InputSystem&) {});
+    ASSERT_EQ(played.size(), original.size());
+    for (size_t i = 0; i < original.size(); ++i) {
+        SCOPED_TRACE("frame " + std::to_string(i + 1) + "\n" + recorder.text());
+        EXPECT_EQ(played[i].held, original[i].held);
+        EXPECT_EQ(played[i].pressed, original[i].pressed);
+        EXPECT_EQ(played[i].released, original[i].released);
+        EXPECT_EQ(played[i].position, original[i].position);
+        EXPECT_EQ(played[i].space, original[i].space);
+    }
+}
+
+TEST(InputScriptRecorder, SaveToAnUnwritablePathNamesIt) {
+    World world;
+    auto& recorder = world.GetService<InputScriptRecorder>();
+    recorder.Start();
+    std::string error;
+    EXPECT_FALSE(recorder.Save("/no/such/dir/rec.txt", error));
+    EXPECT_NE(error.find("/no/such/dir/rec.txt"), std::string::npos);
 }
