@@ -1,0 +1,875 @@
+#include "kiln/physics/PhysicsWorld.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "kiln/core/GameObject.h"
+#include "kiln/core/Log.h"
+#include "kiln/physics/ExactOverlap.h"
+#include "kiln/physics/PhysicsInternal.h"
+
+namespace kiln {
+namespace physics_detail {
+namespace {
+
+constexpr float kTol = Physics::kTouchTolerance;
+// Bullet's default margin (0.04) rounds box edges; ours keeps shapes true to 0.001.
+constexpr float kShapeMargin = 0.001f;
+
+bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool Finite(const Quaternion& q) {
+    return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
+}
+bool Finite(const Matrix4& m) {
+    for (int c = 0; c < 4; ++c)
+        for (int r = 0; r < 4; ++r)
+            if (!std::isfinite(m[c][r])) return false;
+    return true;
+}
+
+ColliderState* StateOf(const btBroadphaseProxy* p) {
+    auto* o = static_cast<const btCollisionObject*>(p->m_clientObject);
+    return static_cast<ColliderState*>(o->getUserPointer());
+}
+
+int LayerOf(const btCollisionObject* o) {
+    if (o->getUserIndex() == kColliderObject)
+        return static_cast<ColliderState*>(o->getUserPointer())->owner->gameObject()->layer();
+    return static_cast<BodyState*>(o->getUserPointer())->owner->gameObject()->layer();
+}
+
+int SelfGroupOf(const btCollisionObject* o) {
+    if (o->getUserIndex() != kBodyObject) return 0;
+    return static_cast<BodyState*>(o->getUserPointer())->owner->selfCollisionGroup();
+}
+
+bool Exact(const ColliderShape& s) {
+    return s.kind == ColliderShape::Kind::Box || s.kind == ColliderShape::Kind::Sphere;
+}
+
+// Exact test of two box/sphere shapes at their world poses.
+bool ExactTouch(const ColliderShape& sa, const Vector3& pa, const Quaternion& ra,
+                const ColliderShape& sb, const Vector3& pb, const Quaternion& rb) {
+    using K = ColliderShape::Kind;
+    if (sa.kind == K::Sphere && sb.kind == K::Sphere)
+        return Overlaps(Ball{pa, sa.radius}, Ball{pb, sb.radius}, kTol);
+    if (sa.kind == K::Box && sb.kind == K::Box)
+        return Overlaps(OrientedBox{pa, ra, sa.halfExtents}, OrientedBox{pb, rb, sb.halfExtents}, kTol);
+    if (sa.kind == K::Box) return Overlaps(OrientedBox{pa, ra, sa.halfExtents}, Ball{pb, sb.radius}, kTol);
+    return Overlaps(OrientedBox{pb, rb, sb.halfExtents}, Ball{pa, sa.radius}, kTol);
+}
+
+std::unique_ptr<btCollisionShape> BuildShape(const ColliderShape& s) {
+    using K = ColliderShape::Kind;
+    switch (s.kind) {
+        case K::Box: {
+            auto box = std::make_unique<btBoxShape>(ToBt(s.halfExtents));
+            const float smallest = std::min({s.halfExtents.x, s.halfExtents.y, s.halfExtents.z});
+            box->setMargin(std::min(kShapeMargin, smallest * 0.5f));
+            return box;
+        }
+        case K::Sphere:
+            return std::make_unique<btSphereShape>(s.radius);
+        case K::Capsule: {
+            const float cylinder = std::max(0.0f, s.height - 2 * s.radius);
+            if (s.axis == 0) return std::make_unique<btCapsuleShapeX>(s.radius, cylinder);
+            if (s.axis == 2) return std::make_unique<btCapsuleShapeZ>(s.radius, cylinder);
+            return std::make_unique<btCapsuleShape>(s.radius, cylinder);
+        }
+        case K::ConvexMesh: {
+            auto hull = std::make_unique<btConvexHullShape>();
+            for (const Vector3& v : *s.vertices) hull->addPoint(ToBt(v * s.scale), false);
+            hull->recalcLocalAabb();
+            hull->setMargin(kShapeMargin);
+            return hull;
+        }
+    }
+    return nullptr;
+}
+
+bool SamePose(const Vector3& p0, const Quaternion& q0, const Vector3& p1, const Quaternion& q1) {
+    const Vector3 d = p0 - p1;
+    return glm::dot(d, d) < 1e-10f && std::fabs(glm::dot(q0, q1)) > 1.0f - 1e-7f;
+}
+
+struct CollectProxies : btBroadphaseAabbCallback {
+    std::vector<ColliderState*>* out;
+    bool process(const btBroadphaseProxy* proxy) override {
+        out->push_back(StateOf(proxy));
+        return true;
+    }
+};
+
+struct AnyContact : btCollisionWorld::ContactResultCallback {
+    bool touching = false;
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper*, int, int,
+                             const btCollisionObjectWrapper*, int, int) override {
+        if (cp.getDistance() <= kTol) touching = true;
+        return 0;
+    }
+};
+
+}  // namespace
+
+bool DetectFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
+    const int f0 = p0->m_collisionFilterGroup, f1 = p1->m_collisionFilterGroup;
+    if (!((f0 | f1) & kTriggerFlag) || !((f0 | f1) & kHasBody)) return false;
+    const ColliderState* s0 = StateOf(p0);
+    const ColliderState* s1 = StateOf(p1);
+    if (s0->body && s0->body == s1->body) return false;
+    return !impl->LayersIgnored(s0->owner->gameObject()->layer(), s1->owner->gameObject()->layer());
+}
+
+bool DynamicsFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
+    if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
+        !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
+        return false;
+    auto* o0 = static_cast<const btCollisionObject*>(p0->m_clientObject);
+    auto* o1 = static_cast<const btCollisionObject*>(p1->m_clientObject);
+    const int g0 = SelfGroupOf(o0);
+    if (g0 != 0 && g0 == SelfGroupOf(o1)) return false;
+    return !impl->LayersIgnored(LayerOf(o0), LayerOf(o1));
+}
+
+// ------------------------------------------------------------------ world
+
+WorldImpl::WorldImpl(World& w) : world(w) {
+    detectFilter.impl = this;
+    dynFilter.impl = this;
+    detectBroadphase.getOverlappingPairCache()->setOverlapFilterCallback(&detectFilter);
+    dynBroadphase.getOverlappingPairCache()->setOverlapFilterCallback(&dynFilter);
+    // Resting objects must cost nothing per step: no whole-world box updates, and no
+    // per-step re-optimisation proportional to the number of resting leaves.
+    detectWorld.setForceUpdateAllAabbs(false);
+    dynWorld.setForceUpdateAllAabbs(false);
+    detectBroadphase.m_fupdates = 0;
+    detectBroadphase.m_dupdates = 0;
+    dynWorld.setGravity(btVector3(0, -9.81f, 0));
+}
+
+WorldImpl::~WorldImpl() {
+    // Normally every component has left already (objects die before services).
+    for (Slot& slot : slots) {
+        if (!slot.state) continue;
+        ColliderState& s = *slot.state;
+        RemoveFromWorlds(s);
+        s.registered = false;
+        s.queued = false;
+        s.body = nullptr;
+        s.owner->world_ = nullptr;
+    }
+    for (BodyState* b : bodies) {
+        if (b->rb && b->rb->isInWorld()) dynWorld.removeRigidBody(b->rb.get());
+        b->rb.reset();
+        b->registered = false;
+        b->queued = false;
+        b->members.clear();
+        b->owner->world_ = nullptr;
+    }
+}
+
+void WorldImpl::SetLayersIgnored(int a, int b, bool ignored) {
+    const uint32_t bitB = 1u << (b & 31), bitA = 1u << (a & 31);
+    if (ignored) {
+        ignore[a & 31] |= bitB;
+        ignore[b & 31] |= bitA;
+    } else {
+        ignore[a & 31] &= ~bitB;
+        ignore[b & 31] &= ~bitA;
+    }
+    filtersStale = true;
+}
+
+// ------------------------------------------------------------------ registration
+
+void WorldImpl::AddCollider(Collider* c) {
+    ColliderState& s = *c->state_;
+    if (s.registered) return;
+    s.registered = true;
+    if (freeSlots.empty()) {
+        s.slot = static_cast<uint32_t>(slots.size());
+        slots.emplace_back();
+    } else {
+        s.slot = freeSlots.back();
+        freeSlots.pop_back();
+    }
+    s.serial = ++nextSerial;
+    slots[s.slot] = {&s, s.serial};
+    ++registeredCount;
+    QueueCollider(s);
+}
+
+void WorldImpl::RemoveCollider(Collider* c) {
+    ColliderState& s = *c->state_;
+    if (!s.registered) return;
+    if (s.queued) {
+        moved.erase(std::find(moved.begin(), moved.end(), &s));
+        s.queued = false;
+    }
+    DetachFromBody(s);
+    RemoveFromWorlds(s);
+    slots[s.slot] = {};
+    freeSlots.push_back(s.slot);
+    s.registered = false;
+    --registeredCount;
+}
+
+void WorldImpl::QueueCollider(ColliderState& s) {
+    if (!s.registered || s.queued) return;
+    s.queued = true;
+    moved.push_back(&s);
+}
+
+void WorldImpl::AddBody(Rigidbody* r) {
+    BodyState& b = *r->state_;
+    if (b.registered) return;
+    b.registered = true;
+    b.rebuild = true;
+    b.hasWritten = false;
+    bodies.push_back(&b);
+    QueueBody(b);
+    // Colliders below it may now belong to it.
+    for (Collider* c : r->gameObject()->GetComponentsInChildren<Collider>())
+        QueueCollider(*c->state_);
+}
+
+void WorldImpl::RemoveBody(Rigidbody* r) {
+    BodyState& b = *r->state_;
+    if (!b.registered) return;
+    b.registered = false;
+    bodies.erase(std::find(bodies.begin(), bodies.end(), &b));
+    if (b.queued) {
+        movedBodies.erase(std::find(movedBodies.begin(), movedBodies.end(), &b));
+        b.queued = false;
+    }
+    // Its colliders go back to static (or to a body further up) at the next sync.
+    std::vector<Collider*> members;
+    members.swap(b.members);
+    for (Collider* c : members) {
+        ColliderState& s = *c->state_;
+        s.body = nullptr;
+        s.compoundIndex = -1;
+        RemoveFromWorlds(s);
+        QueueCollider(s);
+    }
+    if (b.rb) {
+        r->velocity_ = FromBt(b.rb->getLinearVelocity());
+        r->angularVelocity_ = FromBt(b.rb->getAngularVelocity());
+        if (b.rb->isInWorld()) dynWorld.removeRigidBody(b.rb.get());
+        b.rb.reset();
+    }
+    b.compound.reset();
+}
+
+void WorldImpl::QueueBody(BodyState& b) {
+    if (!b.registered || b.queued) return;
+    b.queued = true;
+    movedBodies.push_back(&b);
+}
+
+void WorldImpl::BodyChanged(Rigidbody* r) {
+    BodyState& b = *r->state_;
+    if (!b.registered) return;
+    b.rebuild = true;
+    QueueBody(b);
+    for (Collider* c : b.members) QueueCollider(*c->state_);
+}
+
+// ------------------------------------------------------------------ sync
+
+void WorldImpl::SyncMoved() {
+    if (filtersStale) RefreshFilters();
+    // Index loops: syncing a collider may queue its body.
+    for (size_t i = 0; i < moved.size(); ++i) {
+        ColliderState* s = moved[i];
+        s->queued = false;
+        SyncCollider(*s);
+    }
+    stats.synced += moved.size();
+    moved.clear();
+    for (size_t i = 0; i < movedBodies.size(); ++i) {
+        BodyState* b = movedBodies[i];
+        b->queued = false;
+        SyncBody(*b);
+    }
+    movedBodies.clear();
+}
+
+static Rigidbody* FindBody(const Collider* c) {
+    for (Transform* t = c->transform(); t; t = t->parent()) {
+        for (const auto& comp : t->gameObject()->components()) {
+            auto* r = dynamic_cast<Rigidbody*>(comp.get());
+            if (r && r->isActiveAndEnabled()) return r;
+        }
+    }
+    return nullptr;
+}
+
+void WorldImpl::RemoveFromWorlds(ColliderState& s) {
+    if (s.inDetect) {
+        detectWorld.removeCollisionObject(&s.detect);
+        s.inDetect = false;
+    }
+    if (s.solid) {
+        if (s.solid->getBroadphaseHandle()) dynWorld.removeCollisionObject(s.solid.get());
+        s.solid.reset();
+    }
+    if (s.compoundIndex >= 0 && s.body) {
+        BodyState& b = *s.body->state_;
+        b.rebuild = true;
+        QueueBody(b);
+    }
+    s.compoundIndex = -1;
+    s.valid = false;
+}
+
+void WorldImpl::DetachFromBody(ColliderState& s) {
+    if (!s.body) return;
+    BodyState& b = *s.body->state_;
+    auto it = std::find(b.members.begin(), b.members.end(), s.owner);
+    if (it != b.members.end()) b.members.erase(it);
+    if (s.compoundIndex >= 0 || !s.owner->isTrigger()) {
+        b.rebuild = true;
+        QueueBody(b);
+    }
+    s.compoundIndex = -1;
+    s.body = nullptr;
+}
+
+void WorldImpl::SyncCollider(ColliderState& s) {
+    Collider* c = s.owner;
+    Transform* t = c->transform();
+    const Matrix4& m = t->localToWorldMatrix();  // reading it re-arms the watcher
+    const Vector3 scale = t->lossyScale();
+    const Quaternion rotation = t->rotation();
+
+    ColliderShape shape;
+    std::string problem;
+    bool ok = false;
+    if (!Finite(m) || !Finite(scale) || !Finite(rotation)) {
+        problem = "its transform has a NaN or infinite position, rotation or scale";
+    } else if (std::fabs(scale.x) < 1e-12f || std::fabs(scale.y) < 1e-12f ||
+               std::fabs(scale.z) < 1e-12f) {
+        problem = "its transform has a zero scale";
+    } else {
+        ok = c->Describe(scale, shape, problem);
+    }
+    if (!ok) {
+        if (problem != s.problem) {
+            Log::Error("Physics: ", c->typeName(), " on ", t->Path(), " skipped: ", problem);
+            s.problem = problem;
+        }
+        DetachFromBody(s);
+        RemoveFromWorlds(s);
+        return;
+    }
+    if (!s.problem.empty()) {
+        Log::Info("Physics: ", c->typeName(), " on ", t->Path(), " is valid again");
+        s.problem.clear();
+    }
+
+    Rigidbody* body = FindBody(c);
+    const int flags = (body ? kHasBody : 0) | (c->isTrigger() ? kTriggerFlag : 0);
+    const bool shapeChanged = !s.hasShape || !(shape == s.shape);
+    if (body != s.body || flags != s.detectFlags || shapeChanged) {
+        DetachFromBody(s);
+        RemoveFromWorlds(s);
+        if (shapeChanged) {
+            s.btShape = BuildShape(shape);
+            s.shape = shape;
+            s.hasShape = true;
+        }
+        s.detectFlags = flags;
+        s.body = body;
+        if (body) {
+            BodyState& b = *body->state_;
+            b.members.push_back(c);
+            b.rebuild = true;
+            QueueBody(b);
+        }
+    }
+
+    s.position = Vector3(m * Vector4(shape.center, 1.0f));
+    s.rotation = rotation;
+    const btTransform pose(ToBt(rotation), ToBt(s.position));
+    s.detect.setWorldTransform(pose);
+    s.btShape->getAabb(pose, s.aabbMin, s.aabbMax);
+    if (!s.inDetect) {
+        s.detect.setCollisionShape(s.btShape.get());
+        s.detect.setUserPointer(&s);
+        s.detect.setUserIndex(kColliderObject);
+        detectWorld.addCollisionObject(&s.detect, flags, -1);
+        s.inDetect = true;
+    }
+    const btVector3 slack(kTol, kTol, kTol);
+    detectBroadphase.setAabb(s.detect.getBroadphaseHandle(), s.aabbMin - slack, s.aabbMax + slack,
+                             &detectDispatcher);
+    s.valid = true;
+
+    if (c->isTrigger()) return;
+    const bool dynamicBody = body && !body->isKinematic();
+    const bool kinematic = body != nullptr;
+    if (s.solid && (dynamicBody || s.solid->isKinematicObject() != kinematic)) {
+        if (s.solid->getBroadphaseHandle()) dynWorld.removeCollisionObject(s.solid.get());
+        s.solid.reset();
+    }
+    if (!dynamicBody) {
+        // A static or kinematic solid: its own object in the dynamics world.
+        if (!s.solid) {
+            s.solid = std::make_unique<btCollisionObject>();
+            s.solid->setCollisionShape(s.btShape.get());
+            s.solid->setUserPointer(&s);
+            s.solid->setUserIndex(kColliderObject);
+            s.solid->setWorldTransform(pose);
+            if (kinematic) {
+                s.solid->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT);
+                s.solid->setActivationState(DISABLE_DEACTIVATION);
+                dynWorld.addCollisionObject(s.solid.get(), kKinematicSolid, kDynamicBody);
+            } else {
+                s.solid->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+                // Sleeping statics are skipped by the step's box updates; we update them
+                // here when they move.
+                s.solid->setActivationState(ISLAND_SLEEPING);
+                dynWorld.addCollisionObject(s.solid.get(), kStaticSolid, kDynamicBody);
+            }
+        } else {
+            s.solid->setWorldTransform(pose);
+            dynWorld.updateSingleAabb(s.solid.get());
+        }
+        solidMoved = true;
+        return;
+    }
+    // Part of a dynamic body's compound: follow moves relative to the body.
+    BodyState& b = *body->state_;
+    if (b.rebuild || s.compoundIndex < 0 || !b.compound) return;
+    Transform* bt = body->transform();
+    const btTransform bodyPose(ToBt(bt->rotation()), ToBt(bt->position()));
+    const btTransform local = bodyPose.inverse() * pose;
+    if (!(local.getOrigin() - s.compoundLocal.getOrigin()).fuzzyZero() ||
+        std::fabs(local.getRotation().dot(s.compoundLocal.getRotation())) < 1.0f - 1e-7f) {
+        b.rebuild = true;
+        QueueBody(b);
+    }
+}
+
+void WorldImpl::SyncBody(BodyState& b) {
+    Rigidbody* r = b.owner;
+    Transform* t = r->transform();
+    t->localToWorldMatrix();  // re-arms the watcher
+    const Vector3 position = t->position();
+    const Quaternion rotation = t->rotation();
+    int depth = 0;
+    for (Transform* p = t->parent(); p; p = p->parent()) ++depth;
+    b.depth = depth;
+
+    if (r->isKinematic() || !Finite(position) || !Finite(rotation)) {
+        if (!r->isKinematic()) Log::Error("Physics: Rigidbody on ", t->Path(), " has a NaN pose; not simulated");
+        if (b.rb) {
+            r->velocity_ = FromBt(b.rb->getLinearVelocity());
+            r->angularVelocity_ = FromBt(b.rb->getAngularVelocity());
+            if (b.rb->isInWorld()) dynWorld.removeRigidBody(b.rb.get());
+            b.rb.reset();
+            b.compound.reset();
+        }
+        b.hasWritten = false;
+        b.rebuild = true;
+        return;
+    }
+    const btTransform pose(ToBt(rotation), ToBt(position));
+    if (b.rebuild || !b.rb) {
+        RebuildBody(b, pose);
+    } else if (!b.hasWritten || !SamePose(position, rotation, b.writtenPosition, b.writtenRotation)) {
+        // Game code moved it: teleport.
+        b.rb->setWorldTransform(pose);
+        b.rb->setInterpolationWorldTransform(pose);
+        b.rb->activate(true);
+        dynWorld.updateSingleAabb(b.rb.get());
+    }
+    b.hasWritten = true;
+    b.writtenPosition = position;
+    b.writtenRotation = rotation;
+}
+
+void WorldImpl::RebuildBody(BodyState& b, const btTransform& pose) {
+    Rigidbody* r = b.owner;
+    auto compound = std::make_unique<btCompoundShape>(false);
+    const btTransform inverse = pose.inverse();
+    for (Collider* c : b.members) {
+        ColliderState& s = *c->state_;
+        s.compoundIndex = -1;
+        if (!s.valid || c->isTrigger()) continue;
+        s.compoundLocal = inverse * s.detect.getWorldTransform();
+        compound->addChildShape(s.compoundLocal, s.btShape.get());
+        s.compoundIndex = compound->getNumChildShapes() - 1;
+    }
+    const bool hasSolids = compound->getNumChildShapes() > 0;
+    if (!b.placeholder) b.placeholder = std::make_unique<btSphereShape>(0.1f);
+    btCollisionShape* shape = hasSolids ? static_cast<btCollisionShape*>(compound.get())
+                                        : static_cast<btCollisionShape*>(b.placeholder.get());
+    btVector3 inertia(0, 0, 0);
+    shape->calculateLocalInertia(r->mass(), inertia);
+    if (!b.rb) {
+        btRigidBody::btRigidBodyConstructionInfo info(r->mass(), nullptr, shape, inertia);
+        b.rb = std::make_unique<btRigidBody>(info);
+        b.rb->setUserPointer(&b);
+        b.rb->setUserIndex(kBodyObject);
+        b.rb->setLinearVelocity(ToBt(r->velocity_));
+        b.rb->setAngularVelocity(ToBt(r->angularVelocity_));
+    } else {
+        if (b.rb->isInWorld()) dynWorld.removeRigidBody(b.rb.get());
+        b.rb->setCollisionShape(shape);
+        b.rb->setMassProps(r->mass(), inertia);
+        b.rb->updateInertiaTensor();
+    }
+    b.rb->setWorldTransform(pose);
+    b.rb->setInterpolationWorldTransform(pose);
+    b.rb->setDamping(r->drag(), r->angularDrag());
+    if (r->useGravity())
+        b.rb->setFlags(b.rb->getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+    else
+        b.rb->setFlags(b.rb->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    dynWorld.addRigidBody(b.rb.get(), kDynamicBody,
+                          hasSolids ? (kStaticSolid | kDynamicBody | kKinematicSolid) : 0);
+    if (!r->useGravity()) b.rb->setGravity(btVector3(0, 0, 0));
+    b.rb->activate(true);
+    b.compound = std::move(compound);
+    b.rebuild = false;
+}
+
+void WorldImpl::RefreshFilters() {
+    filtersStale = false;
+    // Re-adding every object re-runs the pair filters; matrix edits are a set-up affair.
+    auto refresh = [](btCollisionWorld& w, bool dynamics) {
+        struct Entry {
+            btCollisionObject* object;
+            int group, mask;
+        };
+        std::vector<Entry> entries;
+        auto& objects = w.getCollisionObjectArray();
+        for (int i = 0; i < objects.size(); ++i) {
+            btBroadphaseProxy* p = objects[i]->getBroadphaseHandle();
+            entries.push_back({objects[i], p->m_collisionFilterGroup, p->m_collisionFilterMask});
+        }
+        for (auto& e : entries) w.removeCollisionObject(e.object);
+        for (auto& e : entries) {
+            btRigidBody* rb = dynamics ? btRigidBody::upcast(e.object) : nullptr;
+            if (rb)
+                static_cast<btDiscreteDynamicsWorld&>(w).addRigidBody(rb, e.group, e.mask);
+            else
+                w.addCollisionObject(e.object, e.group, e.mask);
+        }
+    };
+    refresh(detectWorld, false);
+    refresh(dynWorld, true);
+    for (BodyState* b : bodies)
+        if (b->rb && !b->owner->useGravity()) b->rb->setGravity(btVector3(0, 0, 0));
+}
+
+// ------------------------------------------------------------------ step
+
+void WorldImpl::Step(double dt) {
+    stats.synced = 0;
+    SyncMoved();
+    bool anyDynamic = false, awake = false;
+    for (BodyState* b : bodies) {
+        if (!b->rb || !b->rb->isInWorld()) continue;
+        anyDynamic = true;
+        if (b->rb->isActive()) awake = true;
+    }
+    stats.simulated = awake || (solidMoved && anyDynamic);
+    solidMoved = false;
+    if (stats.simulated) {
+        dynWorld.stepSimulation(static_cast<btScalar>(dt), 0, static_cast<btScalar>(dt));
+        WriteBack();
+        SyncMoved();
+        solidMoved = false;
+    }
+    Detect();
+    Deliver();
+    stats.colliders = registeredCount;
+}
+
+void WorldImpl::WriteBack() {
+    std::vector<BodyState*> order;
+    for (BodyState* b : bodies)
+        if (b->rb && b->rb->isInWorld() && b->rb->isActive()) order.push_back(b);
+    // Parents first, so a child's own pose is written last.
+    std::stable_sort(order.begin(), order.end(),
+                     [](const BodyState* a, const BodyState* b) { return a->depth < b->depth; });
+    for (BodyState* b : order) {
+        const btTransform& pose = b->rb->getWorldTransform();
+        Transform* t = b->owner->transform();
+        t->SetPosition(FromBt(pose.getOrigin()));
+        t->SetRotation(FromBt(pose.getRotation()));
+        b->writtenPosition = t->position();
+        b->writtenRotation = t->rotation();
+        b->hasWritten = true;
+    }
+}
+
+bool WorldImpl::Touching(btBroadphasePair& pair, ColliderState& a, ColliderState& b) {
+    // Cheap reject on the tight boxes (the broadphase keeps fattened ones).
+    const btVector3 slack(kTol, kTol, kTol);
+    if (!TestAabbAgainstAabb2(a.aabbMin - slack, a.aabbMax + slack, b.aabbMin, b.aabbMax)) return false;
+    if (Exact(a.shape) && Exact(b.shape))
+        return ExactTouch(a.shape, a.position, a.rotation, b.shape, b.position, b.rotation);
+    auto* o0 = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    auto* o1 = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    btCollisionObjectWrapper w0(nullptr, o0->getCollisionShape(), o0, o0->getWorldTransform(), -1, -1);
+    btCollisionObjectWrapper w1(nullptr, o1->getCollisionShape(), o1, o1->getWorldTransform(), -1, -1);
+    if (!pair.m_algorithm)
+        pair.m_algorithm = detectDispatcher.findAlgorithm(&w0, &w1, nullptr, BT_CONTACT_POINT_ALGORITHMS);
+    if (!pair.m_algorithm) return false;
+    btManifoldResult result(&w0, &w1);
+    pair.m_algorithm->processCollision(&w0, &w1, detectWorld.getDispatchInfo(), &result);
+    manifolds.resize(0);
+    pair.m_algorithm->getAllContactManifolds(manifolds);
+    for (int i = 0; i < manifolds.size(); ++i) {
+        const btPersistentManifold* m = manifolds[i];
+        for (int j = 0; j < m->getNumContacts(); ++j)
+            if (m->getContactPoint(j).getDistance() <= kTol) return true;
+    }
+    return false;
+}
+
+void WorldImpl::Detect() {
+    // Broadphase housekeeping: drops pairs whose boxes parted.
+    detectBroadphase.calculateOverlappingPairs(&detectDispatcher);
+    btBroadphasePairArray& pairs = detectBroadphase.getOverlappingPairCache()->getOverlappingPairArray();
+    current.clear();
+    stats.candidatePairs = static_cast<size_t>(pairs.size());
+    for (int i = 0; i < pairs.size(); ++i) {
+        btBroadphasePair& pair = pairs[i];
+        ColliderState* a = StateOf(pair.m_pProxy0);
+        ColliderState* b = StateOf(pair.m_pProxy1);
+        if (!a->valid || !b->valid) continue;
+        GameObject* ga = a->owner->gameObject();
+        GameObject* gb = b->owner->gameObject();
+        if (ga->isDestroying() || gb->isDestroying()) continue;
+        // Layers are read live: a layer change applies from the next step.
+        if (LayersIgnored(ga->layer(), gb->layer())) continue;
+        if (!Touching(pair, *a, *b)) continue;
+        if (a->serial > b->serial) std::swap(a, b);
+        current.push_back({(uint64_t(a->serial) << 32) | b->serial, a->slot, b->slot, a->serial, b->serial});
+    }
+    std::sort(current.begin(), current.end());
+    stats.contacts = current.size();
+}
+
+ColliderState* WorldImpl::Live(uint32_t slot, uint32_t serial) const {
+    if (slot >= slots.size() || slots[slot].serial != serial) return nullptr;
+    ColliderState* s = slots[slot].state;
+    if (!s || !s->valid || s->owner->gameObject()->isDestroying()) return nullptr;
+    return s;
+}
+
+void WorldImpl::Deliver() {
+    exits.clear();
+    enters.clear();
+    size_t i = 0, j = 0;
+    while (i < previous.size() || j < current.size()) {
+        if (j == current.size() || (i < previous.size() && previous[i].key < current[j].key)) {
+            const Contact& c = previous[i++];
+            // Only pairs whose colliders are both still simulated end with an Exit.
+            if (Live(c.slotA, c.serialA) && Live(c.slotB, c.serialB)) exits.push_back(c);
+        } else if (i == previous.size() || current[j].key < previous[i].key) {
+            enters.push_back(current[j++]);
+        } else {
+            ++i;
+            ++j;
+        }
+    }
+    previous.swap(current);
+    // `previous` now holds this step's contacts; callbacks cannot reach these lists.
+    for (const Contact& c : exits) Dispatch(Event::Exit, c);
+    for (const Contact& c : enters) Dispatch(Event::Enter, c);
+    for (size_t k = 0; k < previous.size(); ++k) Dispatch(Event::Stay, previous[k]);
+}
+
+void WorldImpl::Dispatch(Event e, const Contact& c) {
+    ColliderState* a = Live(c.slotA, c.serialA);
+    ColliderState* b = Live(c.slotB, c.serialB);
+    if (!a || !b) return;
+    Collider* ca = a->owner;
+    Collider* cb = b->owner;
+    GameObject* bodyA = a->body ? a->body->gameObject() : nullptr;
+    GameObject* bodyB = b->body ? b->body->gameObject() : nullptr;
+    GameObject* objA = ca->gameObject();
+    GameObject* objB = cb->gameObject();
+    if (!Send(objA, cb, e, c)) return;
+    if (bodyA && bodyA != objA && !Send(bodyA, cb, e, c)) return;
+    if (!Send(objB, ca, e, c)) return;
+    if (bodyB && bodyB != objB) Send(bodyB, ca, e, c);
+}
+
+// Calls the event on every active, enabled component of `target`. False when one of the
+// pair's colliders left the simulation meanwhile (the rest of the event is dropped).
+bool WorldImpl::Send(GameObject* target, Collider* other, Event e, const Contact& c) {
+    if (!target->activeInHierarchy() || target->isDestroying()) return true;
+    const auto& components = target->components();
+    for (size_t i = 0; i < components.size(); ++i) {
+        Component* comp = components[i].get();
+        if (!comp->isActiveAndEnabled()) continue;
+        switch (e) {
+            case Event::Enter: comp->OnTriggerEnter(other); break;
+            case Event::Stay: comp->OnTriggerStay(other); break;
+            case Event::Exit: comp->OnTriggerExit(other); break;
+        }
+        if (!Live(c.slotA, c.serialA) || !Live(c.slotB, c.serialB)) return false;
+        if (!target->activeInHierarchy() || target->isDestroying()) return true;
+    }
+    return true;
+}
+
+// ------------------------------------------------------------------ queries
+
+bool WorldImpl::Accepts(const ColliderState& s, int layerMask, QueryTriggers triggers) const {
+    if (!s.valid) return false;
+    const GameObject* g = s.owner->gameObject();
+    if (g->isDestroying()) return false;
+    if (!(static_cast<uint32_t>(layerMask) & (1u << (g->layer() & 31)))) return false;
+    return triggers == QueryTriggers::Collide || !s.owner->isTrigger();
+}
+
+std::vector<Collider*> WorldImpl::Overlap(const ColliderShape& query, const Vector3& center,
+                                          int layerMask, QueryTriggers triggers) {
+    SyncMoved();
+    const bool isBox = query.kind == ColliderShape::Kind::Box;
+    const Vector3 reach = isBox ? query.halfExtents : Vector3(query.radius);
+    std::vector<ColliderState*> candidates;
+    CollectProxies collect;
+    collect.out = &candidates;
+    const Vector3 slack(kTol);
+    detectBroadphase.aabbTest(ToBt(center - reach - slack), ToBt(center + reach + slack), collect);
+
+    const Quaternion identity(1, 0, 0, 0);
+    std::unique_ptr<btCollisionShape> shape;  // built on demand for non-exact shapes
+    btCollisionObject probe;
+    std::vector<Collider*> out;
+    for (ColliderState* s : candidates) {
+        if (!Accepts(*s, layerMask, triggers)) continue;
+        const btVector3 qmin = ToBt(center - reach - slack), qmax = ToBt(center + reach + slack);
+        if (!TestAabbAgainstAabb2(qmin, qmax, s->aabbMin, s->aabbMax)) continue;
+        bool touching;
+        if (Exact(s->shape)) {
+            touching = ExactTouch(query, center, identity, s->shape, s->position, s->rotation);
+        } else {
+            if (!shape) {
+                ColliderShape q = query;
+                shape = BuildShape(q);
+                if (isBox) shape->setMargin(0);
+                probe.setCollisionShape(shape.get());
+                probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
+            }
+            AnyContact result;
+            detectWorld.contactPairTest(&probe, &s->detect, result);
+            touching = result.touching;
+        }
+        if (touching) out.push_back(s->owner);
+    }
+    std::sort(out.begin(), out.end(), [](Collider* a, Collider* b) { return a->id() < b->id(); });
+    return out;
+}
+
+bool WorldImpl::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit,
+                        float maxDistance, int layerMask, QueryTriggers triggers) {
+    hit = RaycastHit{};
+    const float len = glm::length(direction);
+    if (!(len > 1e-12f) || !Finite(origin) || !(maxDistance > 0)) return false;
+    SyncMoved();
+    const float distance = std::isfinite(maxDistance) ? maxDistance : 1e6f;
+    const Vector3 dir = direction / len;
+    const btVector3 from = ToBt(origin), to = ToBt(origin + dir * distance);
+
+    struct Callback : btCollisionWorld::ClosestRayResultCallback {
+        Callback(const btVector3& f, const btVector3& t) : ClosestRayResultCallback(f, t) {}
+        const WorldImpl* impl;
+        int mask;
+        QueryTriggers triggers;
+        bool needsCollision(btBroadphaseProxy* proxy) const override {
+            return impl->Accepts(*StateOf(proxy), mask, triggers);
+        }
+    } callback(from, to);
+    callback.impl = this;
+    callback.mask = layerMask;
+    callback.triggers = triggers;
+    detectWorld.rayTest(from, to, callback);
+    if (!callback.hasHit()) return false;
+    hit.collider = static_cast<ColliderState*>(callback.m_collisionObject->getUserPointer())->owner;
+    hit.point = FromBt(callback.m_hitPointWorld);
+    hit.normal = glm::normalize(FromBt(callback.m_hitNormalWorld));
+    hit.distance = callback.m_closestHitFraction * distance;
+    return true;
+}
+
+}  // namespace physics_detail
+
+// ------------------------------------------------------------------ service
+
+PhysicsWorld::PhysicsWorld(World& world)
+    : world_(world), impl_(std::make_unique<physics_detail::WorldImpl>(world)) {
+    hook_ = world.AddHook(FramePhase::FixedStep, [this] { Step(); }, 0);
+}
+
+PhysicsWorld::~PhysicsWorld() { world_.RemoveHook(hook_); }
+
+void PhysicsWorld::Step() { impl_->Step(world_.time().fixedDeltaTime); }
+void PhysicsWorld::SyncTransforms() { impl_->SyncMoved(); }
+
+std::vector<Collider*> PhysicsWorld::OverlapBox(const Vector3& center, const Vector3& halfExtents,
+                                                int layerMask, QueryTriggers triggers) {
+    const Vector3 h = glm::abs(halfExtents);
+    if (!physics_detail::Finite(center) || !physics_detail::Finite(h)) {
+        Log::Error("Physics.OverlapBox: NaN or infinite box");
+        return {};
+    }
+    ColliderShape q;
+    q.kind = ColliderShape::Kind::Box;
+    q.halfExtents = h;
+    return impl_->Overlap(q, center, layerMask, triggers);
+}
+
+std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vector3& center, float radius,
+                                                   int layerMask, QueryTriggers triggers) {
+    if (!physics_detail::Finite(center) || !std::isfinite(radius) || radius < 0) {
+        Log::Error("Physics.OverlapSphere: bad centre or radius ", radius);
+        return {};
+    }
+    ColliderShape q;
+    q.kind = ColliderShape::Kind::Sphere;
+    q.radius = radius;
+    return impl_->Overlap(q, center, layerMask, triggers);
+}
+
+bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit,
+                           float maxDistance, int layerMask, QueryTriggers triggers) {
+    return impl_->Raycast(origin, direction, hit, maxDistance, layerMask, triggers);
+}
+
+void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
+    if (a < 0 || a >= Physics::kLayerCount || b < 0 || b >= Physics::kLayerCount) {
+        Log::Error("Physics.IgnoreLayerCollision: layers must be 0-31, got ", a, " and ", b);
+        return;
+    }
+    impl_->SetLayersIgnored(a, b, ignore);
+}
+
+bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const {
+    if (a < 0 || a >= Physics::kLayerCount || b < 0 || b >= Physics::kLayerCount) return false;
+    return impl_->LayersIgnored(a, b);
+}
+
+Vector3 PhysicsWorld::gravity() const { return physics_detail::FromBt(impl_->dynWorld.getGravity()); }
+
+void PhysicsWorld::SetGravity(const Vector3& g) {
+    impl_->dynWorld.setGravity(physics_detail::ToBt(g));
+    for (auto* b : impl_->bodies) {
+        if (!b->rb) continue;
+        if (b->owner->useGravity()) b->rb->setGravity(physics_detail::ToBt(g));
+        b->rb->activate(true);
+    }
+}
+
+const PhysicsWorld::Stats& PhysicsWorld::stats() const { return impl_->stats; }
+
+}  // namespace kiln
