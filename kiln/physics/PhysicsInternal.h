@@ -2,10 +2,10 @@
 // Internal to kiln/physics: the Bullet side of colliders, bodies and the world.
 //
 // Two Bullet worlds:
-//   detect   every collider, as a plain collision object. Only pairs that can report a
-//            trigger contact are ever formed (a trigger, a body, not the same body), and
-//            only moved objects update their boxes, so resting objects cost nothing.
-//            Trigger contacts and queries come from here.
+//   detect   every collider, as a plain collision object in a bounding-volume tree. It
+//            forms no pairs: each step, every collider attached to a body asks the tree
+//            for the colliders its box touches and tests those exactly. Only moved
+//            colliders update the tree, so resting ones cost nothing. Queries use it too.
 //   dynamics solid colliders only: static and kinematic ones as collision objects, each
 //            dynamic body as one rigid body with a compound of its solid colliders. It is
 //            stepped only while a dynamic body is awake or a solid near one moved.
@@ -37,26 +37,40 @@ inline Quaternion FromBt(const btQuaternion& q) { return Quaternion(q.w(), q.x()
 struct BodyState;
 
 struct ColliderState {
+    // Hot fields first: contact search reads these for every nearby collider.
+    bool valid = false;  // in the Bullet worlds
+    int detectFlags = 0;
+    uint32_t serial = 0;  // new on every registration
+    uint32_t slot = 0;
+    Rigidbody* body = nullptr;  // the attached body, registered
+    GameObject* object = nullptr;  // the owner's object
+    btVector3 aabbMin, aabbMax;    // tight world box
+    ColliderShape shape;
+    Vector3 position{0, 0, 0};     // world pose of the shape
+    glm::mat3 axes{1.0f};          // rotation as a matrix, for exact tests
+    Quaternion rotation{1, 0, 0, 0};
+
     Collider* owner = nullptr;
     bool registered = false;  // enabled and active
-    bool valid = false;       // in the Bullet worlds
     bool queued = false;      // waiting in the moved list
-    uint32_t slot = 0;
-    uint32_t serial = 0;  // new on every registration
-    std::string problem;  // last degeneracy logged
-
-    ColliderShape shape;
+    bool inDetect = false;
     bool hasShape = false;
+    std::string problem;  // last degeneracy logged
     std::unique_ptr<btCollisionShape> btShape;
     btCollisionObject detect;
-    bool inDetect = false;
-    int detectFlags = 0;
     std::unique_ptr<btCollisionObject> solid;  // static/kinematic solid in the dynamics world
-    Vector3 position{0, 0, 0};                 // world pose of the shape
-    Quaternion rotation{1, 0, 0, 0};
-    btVector3 aabbMin, aabbMax;
 
-    Rigidbody* body = nullptr;  // the attached body, registered
+    // For colliders on bodies: the colliders whose boxes lie within a margin of this one
+    // (sorted by serial), reused while it stays inside that margin and nothing else moved.
+    struct Nearby {
+        uint32_t serial;
+        ColliderState* state;
+        btVector3 aabbMin, aabbMax;  // copied: any move elsewhere rebuilds the list
+    };
+    std::vector<Nearby> nearby;
+    btVector3 nearbyMin, nearbyMax;
+    uint64_t nearbyVersion = ~uint64_t(0);
+
     int compoundIndex = -1;
     btTransform compoundLocal;
 };
@@ -80,7 +94,7 @@ struct BodyState {
 
 namespace kiln::physics_detail {
 
-// Keeps pairs that cannot report out of the detect world's pair cache.
+// The detect world keeps no pairs (contacts are found by querying the tree).
 struct DetectFilter : btOverlapFilterCallback {
     const struct WorldImpl* impl = nullptr;
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
@@ -148,13 +162,17 @@ struct WorldImpl {
     std::vector<BodyState*> bodies;
 
     struct Contact {
-        uint64_t key;
+        uint64_t key;  // lower serial in the high half
         uint32_t slotA, slotB;
-        uint32_t serialA, serialB;
+        uint32_t serialA() const { return static_cast<uint32_t>(key >> 32); }
+        uint32_t serialB() const { return static_cast<uint32_t>(key); }
         bool operator<(const Contact& o) const { return key < o.key; }
     };
     std::vector<Contact> previous, current, exits, enters;
-    btManifoldArray manifolds;
+    std::vector<ColliderState*> candidates;
+    size_t insertedSinceOptimize = 0;
+    uint64_t treeVersion = 0;  // bumps whenever a box in the detect tree changes
+    uint64_t removals = 0;  // bumps whenever a collider leaves; callbacks are checked against it
 
     PhysicsWorld::Stats stats;
 
@@ -167,11 +185,16 @@ private:
     void RefreshFilters();
     void WriteBack();
     void Detect();
-    bool Touching(btBroadphasePair& pair, ColliderState& a, ColliderState& b);
+    void FindContacts(ColliderState& s);
     void Deliver();
     enum class Event { Enter, Stay, Exit };
     void Dispatch(Event e, const Contact& c);
-    bool Send(GameObject* target, Collider* other, Event e, const Contact& c);
+    struct Pair {
+        const Contact& contact;
+        GameObject *objA, *objB;
+        const Component *colliderA, *colliderB, *bodyA, *bodyB;
+    };
+    bool Send(GameObject* target, Collider* other, Event e, const Pair& p);
     ColliderState* Live(uint32_t slot, uint32_t serial) const;
     bool Accepts(const ColliderState& s, int layerMask, QueryTriggers triggers) const;
 };

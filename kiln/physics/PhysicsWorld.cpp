@@ -8,6 +8,11 @@
 #include "kiln/physics/ExactOverlap.h"
 #include "kiln/physics/PhysicsInternal.h"
 
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpaPenetrationDepthSolver.h>
+#include <BulletCollision/NarrowPhaseCollision/btGjkPairDetector.h>
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+#include <BulletCollision/NarrowPhaseCollision/btVoronoiSimplexSolver.h>
+
 namespace kiln {
 namespace physics_detail {
 namespace {
@@ -15,6 +20,8 @@ namespace {
 constexpr float kTol = Physics::kTouchTolerance;
 // Bullet's default margin (0.04) rounds box edges; ours keeps shapes true to 0.001.
 constexpr float kShapeMargin = 0.001f;
+// How far around a body's collider its list of nearby colliders reaches.
+constexpr float kNearbyMargin = 0.1f;
 
 bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 bool Finite(const Quaternion& q) {
@@ -48,8 +55,8 @@ bool Exact(const ColliderShape& s) {
 }
 
 // Exact test of two box/sphere shapes at their world poses.
-bool ExactTouch(const ColliderShape& sa, const Vector3& pa, const Quaternion& ra,
-                const ColliderShape& sb, const Vector3& pb, const Quaternion& rb) {
+bool ExactTouch(const ColliderShape& sa, const Vector3& pa, const glm::mat3& ra,
+                const ColliderShape& sb, const Vector3& pb, const glm::mat3& rb) {
     using K = ColliderShape::Kind;
     if (sa.kind == K::Sphere && sb.kind == K::Sphere)
         return Overlaps(Ball{pa, sa.radius}, Ball{pb, sb.radius}, kTol);
@@ -57,6 +64,42 @@ bool ExactTouch(const ColliderShape& sa, const Vector3& pa, const Quaternion& ra
         return Overlaps(OrientedBox{pa, ra, sa.halfExtents}, OrientedBox{pb, rb, sb.halfExtents}, kTol);
     if (sa.kind == K::Box) return Overlaps(OrientedBox{pa, ra, sa.halfExtents}, Ball{pb, sb.radius}, kTol);
     return Overlaps(OrientedBox{pb, rb, sb.halfExtents}, Ball{pa, sa.radius}, kTol);
+}
+
+// Signed distance test through Bullet's GJK/EPA, for capsules and convex meshes.
+bool GjkTouch(const btCollisionShape* a, const btTransform& ta, const btCollisionShape* b,
+              const btTransform& tb) {
+    struct Result : btDiscreteCollisionDetectorInterface::Result {
+        btScalar distance = BT_LARGE_FLOAT;
+        void setShapeIdentifiersA(int, int) override {}
+        void setShapeIdentifiersB(int, int) override {}
+        void addContactPoint(const btVector3&, const btVector3&, btScalar depth) override {
+            distance = std::min(distance, depth);
+        }
+    } result;
+    btVoronoiSimplexSolver simplex;
+    btGjkEpaPenetrationDepthSolver epa;
+    btGjkPairDetector gjk(static_cast<const btConvexShape*>(a), static_cast<const btConvexShape*>(b),
+                          &simplex, &epa);
+    btGjkPairDetector::ClosestPointInput input;
+    input.m_transformA = ta;
+    input.m_transformB = tb;
+    gjk.getClosestPoints(input, result, nullptr);
+    return result.distance <= kTol;
+}
+
+bool Touch(const ColliderState& a, const ColliderState& b) {
+    if (Exact(a.shape) && Exact(b.shape))
+        return ExactTouch(a.shape, a.position, a.axes, b.shape, b.position, b.axes);
+    return GjkTouch(a.btShape.get(), a.detect.getWorldTransform(), b.btShape.get(),
+                    b.detect.getWorldTransform());
+}
+
+bool BoxesTouch(const btVector3& amin, const btVector3& amax, const btVector3& bmin,
+                const btVector3& bmax) {
+    return amin.x() <= bmax.x() + kTol && bmin.x() <= amax.x() + kTol &&
+           amin.y() <= bmax.y() + kTol && bmin.y() <= amax.y() + kTol &&
+           amin.z() <= bmax.z() + kTol && bmin.z() <= amax.z() + kTol;
 }
 
 std::unique_ptr<btCollisionShape> BuildShape(const ColliderShape& s) {
@@ -100,24 +143,11 @@ struct CollectProxies : btBroadphaseAabbCallback {
     }
 };
 
-struct AnyContact : btCollisionWorld::ContactResultCallback {
-    bool touching = false;
-    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper*, int, int,
-                             const btCollisionObjectWrapper*, int, int) override {
-        if (cp.getDistance() <= kTol) touching = true;
-        return 0;
-    }
-};
 
 }  // namespace
 
-bool DetectFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
-    const int f0 = p0->m_collisionFilterGroup, f1 = p1->m_collisionFilterGroup;
-    if (!((f0 | f1) & kTriggerFlag) || !((f0 | f1) & kHasBody)) return false;
-    const ColliderState* s0 = StateOf(p0);
-    const ColliderState* s1 = StateOf(p1);
-    if (s0->body && s0->body == s1->body) return false;
-    return !impl->LayersIgnored(s0->owner->gameObject()->layer(), s1->owner->gameObject()->layer());
+bool DetectFilter::needBroadphaseCollision(btBroadphaseProxy*, btBroadphaseProxy*) const {
+    return false;
 }
 
 bool DynamicsFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
@@ -142,8 +172,8 @@ WorldImpl::WorldImpl(World& w) : world(w) {
     // per-step re-optimisation proportional to the number of resting leaves.
     detectWorld.setForceUpdateAllAabbs(false);
     dynWorld.setForceUpdateAllAabbs(false);
-    detectBroadphase.m_fupdates = 0;
-    detectBroadphase.m_dupdates = 0;
+    // The detect tree is only queried: no pair search when objects move.
+    detectBroadphase.m_deferedcollide = true;
     dynWorld.setGravity(btVector3(0, -9.81f, 0));
 }
 
@@ -194,6 +224,7 @@ void WorldImpl::AddCollider(Collider* c) {
         freeSlots.pop_back();
     }
     s.serial = ++nextSerial;
+    s.object = c->gameObject();
     slots[s.slot] = {&s, s.serial};
     ++registeredCount;
     QueueCollider(s);
@@ -211,6 +242,7 @@ void WorldImpl::RemoveCollider(Collider* c) {
     slots[s.slot] = {};
     freeSlots.push_back(s.slot);
     s.registered = false;
+    ++removals;
     --registeredCount;
 }
 
@@ -287,6 +319,12 @@ void WorldImpl::SyncMoved() {
     }
     stats.synced += moved.size();
     moved.clear();
+    // A tree grown one insertion at a time is slow to query; rebuild it after a big batch
+    // (a level being built), which costs once what every later query saves.
+    if (insertedSinceOptimize >= 64 && insertedSinceOptimize * 4 >= registeredCount) {
+        detectBroadphase.optimize();
+        insertedSinceOptimize = 0;
+    }
     for (size_t i = 0; i < movedBodies.size(); ++i) {
         BodyState* b = movedBodies[i];
         b->queued = false;
@@ -309,6 +347,7 @@ void WorldImpl::RemoveFromWorlds(ColliderState& s) {
     if (s.inDetect) {
         detectWorld.removeCollisionObject(&s.detect);
         s.inDetect = false;
+        ++treeVersion;
     }
     if (s.solid) {
         if (s.solid->getBroadphaseHandle()) dynWorld.removeCollisionObject(s.solid.get());
@@ -391,6 +430,7 @@ void WorldImpl::SyncCollider(ColliderState& s) {
 
     s.position = Vector3(m * Vector4(shape.center, 1.0f));
     s.rotation = rotation;
+    s.axes = glm::mat3_cast(rotation);
     const btTransform pose(ToBt(rotation), ToBt(s.position));
     s.detect.setWorldTransform(pose);
     s.btShape->getAabb(pose, s.aabbMin, s.aabbMax);
@@ -400,10 +440,15 @@ void WorldImpl::SyncCollider(ColliderState& s) {
         s.detect.setUserIndex(kColliderObject);
         detectWorld.addCollisionObject(&s.detect, flags, -1);
         s.inDetect = true;
+        ++insertedSinceOptimize;
     }
     const btVector3 slack(kTol, kTol, kTol);
     detectBroadphase.setAabb(s.detect.getBroadphaseHandle(), s.aabbMin - slack, s.aabbMax + slack,
                              &detectDispatcher);
+    // Its own move does not spoil its own nearby list; everyone else's, yes.
+    const bool ownListCurrent = s.nearbyVersion == treeVersion;
+    ++treeVersion;
+    if (ownListCurrent) s.nearbyVersion = treeVersion;
     s.valid = true;
 
     if (c->isTrigger()) return;
@@ -607,59 +652,69 @@ void WorldImpl::WriteBack() {
     }
 }
 
-bool WorldImpl::Touching(btBroadphasePair& pair, ColliderState& a, ColliderState& b) {
-    // Cheap reject on the tight boxes (the broadphase keeps fattened ones).
-    const btVector3 slack(kTol, kTol, kTol);
-    if (!TestAabbAgainstAabb2(a.aabbMin - slack, a.aabbMax + slack, b.aabbMin, b.aabbMax)) return false;
-    if (Exact(a.shape) && Exact(b.shape))
-        return ExactTouch(a.shape, a.position, a.rotation, b.shape, b.position, b.rotation);
-    auto* o0 = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
-    auto* o1 = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
-    btCollisionObjectWrapper w0(nullptr, o0->getCollisionShape(), o0, o0->getWorldTransform(), -1, -1);
-    btCollisionObjectWrapper w1(nullptr, o1->getCollisionShape(), o1, o1->getWorldTransform(), -1, -1);
-    if (!pair.m_algorithm)
-        pair.m_algorithm = detectDispatcher.findAlgorithm(&w0, &w1, nullptr, BT_CONTACT_POINT_ALGORITHMS);
-    if (!pair.m_algorithm) return false;
-    btManifoldResult result(&w0, &w1);
-    pair.m_algorithm->processCollision(&w0, &w1, detectWorld.getDispatchInfo(), &result);
-    manifolds.resize(0);
-    pair.m_algorithm->getAllContactManifolds(manifolds);
-    for (int i = 0; i < manifolds.size(); ++i) {
-        const btPersistentManifold* m = manifolds[i];
-        for (int j = 0; j < m->getNumContacts(); ++j)
-            if (m->getContactPoint(j).getDistance() <= kTol) return true;
+void WorldImpl::Detect() {
+    current.clear();
+    stats.candidatePairs = 0;
+    for (BodyState* b : bodies) {
+        for (Collider* c : b->members) {
+            ColliderState& s = *c->state_;
+            if (s.valid && !s.object->isDestroying()) FindContacts(s);
+        }
     }
-    return false;
+    if (!std::is_sorted(current.begin(), current.end())) std::sort(current.begin(), current.end());
+    stats.contacts = current.size();
 }
 
-void WorldImpl::Detect() {
-    // Broadphase housekeeping: drops pairs whose boxes parted.
-    detectBroadphase.calculateOverlappingPairs(&detectDispatcher);
-    btBroadphasePairArray& pairs = detectBroadphase.getOverlappingPairCache()->getOverlappingPairArray();
-    current.clear();
-    stats.candidatePairs = static_cast<size_t>(pairs.size());
-    for (int i = 0; i < pairs.size(); ++i) {
-        btBroadphasePair& pair = pairs[i];
-        ColliderState* a = StateOf(pair.m_pProxy0);
-        ColliderState* b = StateOf(pair.m_pProxy1);
-        if (!a->valid || !b->valid) continue;
-        GameObject* ga = a->owner->gameObject();
-        GameObject* gb = b->owner->gameObject();
-        if (ga->isDestroying() || gb->isDestroying()) continue;
-        // Layers are read live: a layer change applies from the next step.
-        if (LayersIgnored(ga->layer(), gb->layer())) continue;
-        if (!Touching(pair, *a, *b)) continue;
-        if (a->serial > b->serial) std::swap(a, b);
-        current.push_back({(uint64_t(a->serial) << 32) | b->serial, a->slot, b->slot, a->serial, b->serial});
+// Contacts of one collider attached to a body, with everything its box touches.
+void WorldImpl::FindContacts(ColliderState& s) {
+    const btVector3 slack(kTol, kTol, kTol);
+    const btVector3 lo = s.aabbMin - slack, hi = s.aabbMax + slack;
+    const bool inside = s.nearbyVersion == treeVersion && s.nearbyMin.x() <= lo.x() &&
+                        s.nearbyMin.y() <= lo.y() && s.nearbyMin.z() <= lo.z() &&
+                        hi.x() <= s.nearbyMax.x() && hi.y() <= s.nearbyMax.y() &&
+                        hi.z() <= s.nearbyMax.z();
+    if (!inside) {
+        const btVector3 margin(kNearbyMargin, kNearbyMargin, kNearbyMargin);
+        s.nearbyMin = lo - margin;
+        s.nearbyMax = hi + margin;
+        candidates.clear();
+        CollectProxies collect;
+        collect.out = &candidates;
+        detectBroadphase.aabbTest(s.nearbyMin, s.nearbyMax, collect);
+        s.nearby.clear();
+        for (ColliderState* o : candidates)
+            if (o != &s && o->valid) s.nearby.push_back({o->serial, o, o->aabbMin, o->aabbMax});
+        // In serial order, this collider's contacts come out already sorted.
+        std::sort(s.nearby.begin(), s.nearby.end(),
+                  [](const auto& a, const auto& b) { return a.serial < b.serial; });
+        s.nearbyVersion = treeVersion;
     }
-    std::sort(current.begin(), current.end());
-    stats.contacts = current.size();
+    const bool trigger = s.detectFlags & kTriggerFlag;
+    const int layer = s.object->layer();
+    for (const auto& near : s.nearby) {
+        if (!BoxesTouch(lo, hi, near.aabbMin, near.aabbMax)) continue;
+        ColliderState* o = near.state;
+        if (!o->valid) continue;
+        if (!trigger && !(o->detectFlags & kTriggerFlag)) continue;
+        if (o->body) {
+            // Colliders of one body never meet; two bodies' colliders are found once, by
+            // the one enabled first.
+            if (o->body == s.body || near.serial < s.serial) continue;
+        }
+        if (o->object->isDestroying() || LayersIgnored(layer, o->object->layer())) continue;
+        if (!Touch(s, *o)) continue;
+        const ColliderState* a = &s;
+        const ColliderState* b = o;
+        if (a->serial > b->serial) std::swap(a, b);
+        current.push_back({(uint64_t(a->serial) << 32) | b->serial, a->slot, b->slot});
+    }
+    stats.candidatePairs += s.nearby.size();
 }
 
 ColliderState* WorldImpl::Live(uint32_t slot, uint32_t serial) const {
     if (slot >= slots.size() || slots[slot].serial != serial) return nullptr;
     ColliderState* s = slots[slot].state;
-    if (!s || !s->valid || s->owner->gameObject()->isDestroying()) return nullptr;
+    if (!s || !s->valid || s->object->isDestroying()) return nullptr;
     return s;
 }
 
@@ -671,7 +726,7 @@ void WorldImpl::Deliver() {
         if (j == current.size() || (i < previous.size() && previous[i].key < current[j].key)) {
             const Contact& c = previous[i++];
             // Only pairs whose colliders are both still simulated end with an Exit.
-            if (Live(c.slotA, c.serialA) && Live(c.slotB, c.serialB)) exits.push_back(c);
+            if (Live(c.slotA, c.serialA()) && Live(c.slotB, c.serialB())) exits.push_back(c);
         } else if (i == previous.size() || current[j].key < previous[i].key) {
             enters.push_back(current[j++]);
         } else {
@@ -687,35 +742,45 @@ void WorldImpl::Deliver() {
 }
 
 void WorldImpl::Dispatch(Event e, const Contact& c) {
-    ColliderState* a = Live(c.slotA, c.serialA);
-    ColliderState* b = Live(c.slotB, c.serialB);
+    ColliderState* a = Live(c.slotA, c.serialA());
+    ColliderState* b = Live(c.slotB, c.serialB());
     if (!a || !b) return;
     Collider* ca = a->owner;
     Collider* cb = b->owner;
+    GameObject* objA = a->object;
+    GameObject* objB = b->object;
     GameObject* bodyA = a->body ? a->body->gameObject() : nullptr;
     GameObject* bodyB = b->body ? b->body->gameObject() : nullptr;
-    GameObject* objA = ca->gameObject();
-    GameObject* objB = cb->gameObject();
-    if (!Send(objA, cb, e, c)) return;
-    if (bodyA && bodyA != objA && !Send(bodyA, cb, e, c)) return;
-    if (!Send(objB, ca, e, c)) return;
-    if (bodyB && bodyB != objB) Send(bodyB, ca, e, c);
+    const Pair pair{c, objA, objB, ca, cb, a->body, b->body};
+    if (!Send(objA, cb, e, pair)) return;
+    if (bodyA && bodyA != objA && !Send(bodyA, cb, e, pair)) return;
+    if (!Send(objB, ca, e, pair)) return;
+    if (bodyB && bodyB != objB) Send(bodyB, ca, e, pair);
 }
 
 // Calls the event on every active, enabled component of `target`. False when one of the
 // pair's colliders left the simulation meanwhile (the rest of the event is dropped).
-bool WorldImpl::Send(GameObject* target, Collider* other, Event e, const Contact& c) {
+bool WorldImpl::Send(GameObject* target, Collider* other, Event e, const Pair& p) {
     if (!target->activeInHierarchy() || target->isDestroying()) return true;
     const auto& components = target->components();
+    const Component* transform = target->transform();
     for (size_t i = 0; i < components.size(); ++i) {
         Component* comp = components[i].get();
-        if (!comp->isActiveAndEnabled()) continue;
+        // The pair's own colliders and bodies, and the transform, never listen: skip them
+        // without touching their memory.
+        if (comp == transform || comp == p.colliderA || comp == p.colliderB || comp == p.bodyA ||
+            comp == p.bodyB || !comp->isActiveAndEnabled())
+            continue;
+        const uint64_t removalsBefore = removals;
         switch (e) {
             case Event::Enter: comp->OnTriggerEnter(other); break;
             case Event::Stay: comp->OnTriggerStay(other); break;
             case Event::Exit: comp->OnTriggerExit(other); break;
         }
-        if (!Live(c.slotA, c.serialA) || !Live(c.slotB, c.serialB)) return false;
+        if (p.objA->isDestroying() || p.objB->isDestroying()) return false;
+        if (removals != removalsBefore &&
+            (!Live(p.contact.slotA, p.contact.serialA()) || !Live(p.contact.slotB, p.contact.serialB())))
+            return false;
         if (!target->activeInHierarchy() || target->isDestroying()) return true;
     }
     return true;
@@ -736,34 +801,26 @@ std::vector<Collider*> WorldImpl::Overlap(const ColliderShape& query, const Vect
     SyncMoved();
     const bool isBox = query.kind == ColliderShape::Kind::Box;
     const Vector3 reach = isBox ? query.halfExtents : Vector3(query.radius);
-    std::vector<ColliderState*> candidates;
+    std::vector<ColliderState*> found;
     CollectProxies collect;
-    collect.out = &candidates;
+    collect.out = &found;
     const Vector3 slack(kTol);
     detectBroadphase.aabbTest(ToBt(center - reach - slack), ToBt(center + reach + slack), collect);
 
-    const Quaternion identity(1, 0, 0, 0);
+    const glm::mat3 identity(1.0f);
+    const btVector3 qmin = ToBt(center - reach), qmax = ToBt(center + reach);
+    const btTransform queryPose(btQuaternion::getIdentity(), ToBt(center));
     std::unique_ptr<btCollisionShape> shape;  // built on demand for non-exact shapes
-    btCollisionObject probe;
     std::vector<Collider*> out;
-    for (ColliderState* s : candidates) {
+    for (ColliderState* s : found) {
         if (!Accepts(*s, layerMask, triggers)) continue;
-        const btVector3 qmin = ToBt(center - reach - slack), qmax = ToBt(center + reach + slack);
-        if (!TestAabbAgainstAabb2(qmin, qmax, s->aabbMin, s->aabbMax)) continue;
+        if (!BoxesTouch(qmin, qmax, s->aabbMin, s->aabbMax)) continue;
         bool touching;
         if (Exact(s->shape)) {
-            touching = ExactTouch(query, center, identity, s->shape, s->position, s->rotation);
+            touching = ExactTouch(query, center, identity, s->shape, s->position, s->axes);
         } else {
-            if (!shape) {
-                ColliderShape q = query;
-                shape = BuildShape(q);
-                if (isBox) shape->setMargin(0);
-                probe.setCollisionShape(shape.get());
-                probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
-            }
-            AnyContact result;
-            detectWorld.contactPairTest(&probe, &s->detect, result);
-            touching = result.touching;
+            if (!shape) shape = BuildShape(query);
+            touching = GjkTouch(shape.get(), queryPose, s->btShape.get(), s->detect.getWorldTransform());
         }
         if (touching) out.push_back(s->owner);
     }
@@ -793,6 +850,8 @@ bool WorldImpl::Raycast(const Vector3& origin, const Vector3& direction, Raycast
     callback.impl = this;
     callback.mask = layerMask;
     callback.triggers = triggers;
+    // GJK casting is the precise one for convex hulls (the default is off by ~0.005).
+    callback.m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
     detectWorld.rayTest(from, to, callback);
     if (!callback.hasHit()) return false;
     hit.collider = static_cast<ColliderState*>(callback.m_collisionObject->getUserPointer())->owner;
