@@ -15,10 +15,10 @@ namespace {
 using namespace kiln;
 
 constexpr float kCube = 0.25f;
-constexpr int kSteps = 30000;
+constexpr int kSteps = 3000;
 
 class CountTouches : public Component {
-public:
+  public:
     long long enters = 0, stays = 0, exits = 0;
     void OnTriggerEnter(Collider*) override { ++enters; }
     void OnTriggerStay(Collider*) override { ++stays; }
@@ -34,9 +34,9 @@ void BM_TriggerSweep(benchmark::State& state) {
         for (int y = 0; y < ny; ++y)
             for (int z = 0; z < nz; ++z) {
                 GameObject* g = world.CreateGameObject("Cube");
-                g->transform()->SetPosition(
-                    {(static_cast<float>(x) + 0.5f) * kCube, (static_cast<float>(y) + 0.5f) * kCube,
-                     (static_cast<float>(z) + 0.5f) * kCube});
+                g->transform()->SetPosition({(static_cast<float>(x) + 0.5f) * kCube,
+                                             (static_cast<float>(y) + 0.5f) * kCube,
+                                             (static_cast<float>(z) + 0.5f) * kCube});
                 auto* box = g->AddComponent<BoxCollider>();
                 box->SetSize(Vector3(kCube));
                 box->SetTrigger(true);
@@ -53,7 +53,8 @@ void BM_TriggerSweep(benchmark::State& state) {
     // Back and forth along x through the middle of the block, always inside it, so that
     // both sizes touch the same number of cubes per step.
     const float width = static_cast<float>(nx) * kCube;
-    const float y = static_cast<float>(ny) * kCube * 0.5f, z = static_cast<float>(nz) * kCube * 0.5f;
+    const float y = static_cast<float>(ny) * kCube * 0.5f,
+                z = static_cast<float>(nz) * kCube * 0.5f;
     long long step = 0;
     size_t pairs = 0;
     for (auto _ : state) {

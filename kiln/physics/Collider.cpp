@@ -16,7 +16,8 @@ bool ColliderShape::operator==(const ColliderShape& o) const {
            vertices == o.vertices && version == o.version;
 }
 
-Collider::Collider() : state_(std::make_unique<physics_detail::ColliderState>()), id_(g_nextColliderId++) {
+Collider::Collider()
+    : state_(std::make_unique<physics_detail::ColliderState>()), id_(g_nextColliderId++) {
     state_->owner = this;
 }
 
@@ -49,7 +50,9 @@ void Collider::SetTrigger(bool trigger) {
     ShapeChanged();
 }
 
-bool Collider::isSimulated() const { return state_->registered && state_->valid; }
+bool Collider::isSimulated() const {
+    return state_->registered && state_->valid;
+}
 
 Rigidbody* Collider::attachedRigidbody() const {
     for (Transform* t = transform(); t; t = t->parent()) {
@@ -85,7 +88,8 @@ Bounds Collider::bounds() const {
         }
         case K::ConvexMesh: {
             Bounds b(t->TransformPoint((*s.vertices)[0]), Vector3(0));
-            for (const Vector3& v : *s.vertices) b.Encapsulate(t->TransformPoint(v));
+            for (const Vector3& v : *s.vertices)
+                b.Encapsulate(t->TransformPoint(v));
             return b;
         }
     }

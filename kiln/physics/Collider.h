@@ -31,19 +31,19 @@ struct ColliderShape {
     enum class Kind { Box, Sphere, Capsule, ConvexMesh };
     Kind kind = Kind::Box;
     Vector3 center{0, 0, 0};
-    Vector3 halfExtents{0, 0, 0};  // box
-    float radius = 0;              // sphere, capsule
-    float height = 0;              // capsule, end to end
-    int axis = 1;                  // capsule: 0 x, 1 y, 2 z
-    Vector3 scale{1, 1, 1};        // convex mesh: applied to its vertices
+    Vector3 halfExtents{0, 0, 0};                    // box
+    float radius = 0;                                // sphere, capsule
+    float height = 0;                                // capsule, end to end
+    int axis = 1;                                    // capsule: 0 x, 1 y, 2 z
+    Vector3 scale{1, 1, 1};                          // convex mesh: applied to its vertices
     const std::vector<Vector3>* vertices = nullptr;  // convex mesh, unscaled
-    uint64_t version = 0;                             // convex mesh: bumps on edits
+    uint64_t version = 0;                            // convex mesh: bumps on edits
 
     bool operator==(const ColliderShape& o) const;
 };
 
 class Collider : public Component, public TransformWatcher {
-public:
+  public:
     Collider();
     ~Collider() override;
 
@@ -70,13 +70,13 @@ public:
 
     void OnTransformChanged(Transform* transform) override;
 
-protected:
+  protected:
     void OnEnable() override;
     void OnDisable() override;
     // Subclasses call this when a shape parameter changes.
     void ShapeChanged();
 
-private:
+  private:
     friend struct physics_detail::WorldImpl;
     std::unique_ptr<physics_detail::ColliderState> state_;
     PhysicsWorld* world_ = nullptr;

@@ -7,7 +7,9 @@
 namespace kiln {
 namespace {
 
-bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool Finite(const Vector3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 
 std::string Str(const Vector3& v) {
     std::ostringstream o;
@@ -15,7 +17,9 @@ std::string Str(const Vector3& v) {
     return o.str();
 }
 
-float MaxAbs(float a, float b) { return std::max(std::fabs(a), std::fabs(b)); }
+float MaxAbs(float a, float b) {
+    return std::max(std::fabs(a), std::fabs(b));
+}
 
 }  // namespace
 
@@ -52,7 +56,8 @@ void SphereCollider::SetRadius(float r) {
     ShapeChanged();
 }
 
-bool SphereCollider::Describe(const Vector3& scale, ColliderShape& out, std::string& problem) const {
+bool SphereCollider::Describe(const Vector3& scale, ColliderShape& out,
+                              std::string& problem) const {
     if (!Finite(center_)) {
         problem = "center " + Str(center_) + " is not finite";
         return false;
@@ -84,7 +89,8 @@ void CapsuleCollider::SetDirection(int axis) {
     ShapeChanged();
 }
 
-bool CapsuleCollider::Describe(const Vector3& scale, ColliderShape& out, std::string& problem) const {
+bool CapsuleCollider::Describe(const Vector3& scale, ColliderShape& out,
+                               std::string& problem) const {
     if (!Finite(center_)) {
         problem = "center " + Str(center_) + " is not finite";
         return false;
@@ -118,7 +124,8 @@ void MeshCollider::SetVertices(std::vector<Vector3> vertices) {
 
 bool MeshCollider::Describe(const Vector3& scale, ColliderShape& out, std::string& problem) const {
     if (vertices_.size() < 4) {
-        problem = "a convex mesh needs at least 4 vertices, it has " + std::to_string(vertices_.size());
+        problem =
+            "a convex mesh needs at least 4 vertices, it has " + std::to_string(vertices_.size());
         return false;
     }
     Vector3 mn = vertices_[0], mx = vertices_[0];

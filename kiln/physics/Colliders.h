@@ -8,33 +8,35 @@
 namespace kiln {
 
 class BoxCollider : public Collider {
-public:
+  public:
     const Vector3& center() const { return center_; }
     void SetCenter(const Vector3& c);
     // Full edge lengths.
     const Vector3& size() const { return size_; }
     void SetSize(const Vector3& s);
 
-    bool Describe(const Vector3& lossyScale, ColliderShape& out, std::string& problem) const override;
+    bool Describe(const Vector3& lossyScale, ColliderShape& out,
+                  std::string& problem) const override;
     const char* typeName() const override { return "BoxCollider"; }
 
-private:
+  private:
     Vector3 center_{0, 0, 0};
     Vector3 size_{1, 1, 1};
 };
 
 // The radius scales with the largest scale component.
 class SphereCollider : public Collider {
-public:
+  public:
     const Vector3& center() const { return center_; }
     void SetCenter(const Vector3& c);
     float radius() const { return radius_; }
     void SetRadius(float r);
 
-    bool Describe(const Vector3& lossyScale, ColliderShape& out, std::string& problem) const override;
+    bool Describe(const Vector3& lossyScale, ColliderShape& out,
+                  std::string& problem) const override;
     const char* typeName() const override { return "SphereCollider"; }
 
-private:
+  private:
     Vector3 center_{0, 0, 0};
     float radius_ = 0.5f;
 };
@@ -43,7 +45,7 @@ private:
 // (a height below twice the radius gives a sphere). The radius scales with the larger of
 // the two other scale components, the height with the axis' one.
 class CapsuleCollider : public Collider {
-public:
+  public:
     const Vector3& center() const { return center_; }
     void SetCenter(const Vector3& c);
     float radius() const { return radius_; }
@@ -53,10 +55,11 @@ public:
     int direction() const { return direction_; }
     void SetDirection(int axis);
 
-    bool Describe(const Vector3& lossyScale, ColliderShape& out, std::string& problem) const override;
+    bool Describe(const Vector3& lossyScale, ColliderShape& out,
+                  std::string& problem) const override;
     const char* typeName() const override { return "CapsuleCollider"; }
 
-private:
+  private:
     Vector3 center_{0, 0, 0};
     float radius_ = 0.5f;
     float height_ = 2.0f;
@@ -65,14 +68,15 @@ private:
 
 // The convex hull of a list of local-space vertices (at least 4, spanning a volume).
 class MeshCollider : public Collider {
-public:
+  public:
     const std::vector<Vector3>& vertices() const { return vertices_; }
     void SetVertices(std::vector<Vector3> vertices);
 
-    bool Describe(const Vector3& lossyScale, ColliderShape& out, std::string& problem) const override;
+    bool Describe(const Vector3& lossyScale, ColliderShape& out,
+                  std::string& problem) const override;
     const char* typeName() const override { return "MeshCollider"; }
 
-private:
+  private:
     std::vector<Vector3> vertices_;
     uint64_t version_ = 0;
 };

@@ -18,8 +18,12 @@ PhysicsWorld* Current(const char* what) {
 }
 }  // namespace
 
-Rigidbody* RaycastHit::rigidbody() const { return collider ? collider->attachedRigidbody() : nullptr; }
-Transform* RaycastHit::transform() const { return collider ? collider->transform() : nullptr; }
+Rigidbody* RaycastHit::rigidbody() const {
+    return collider ? collider->attachedRigidbody() : nullptr;
+}
+Transform* RaycastHit::transform() const {
+    return collider ? collider->transform() : nullptr;
+}
 
 void Physics::IgnoreLayerCollision(int a, int b, bool ignore) {
     if (auto* p = Current("IgnoreLayerCollision")) p->IgnoreLayerCollision(a, b, ignore);

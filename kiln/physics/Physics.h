@@ -67,7 +67,7 @@ struct RaycastHit {
 };
 
 class Physics {
-public:
+  public:
     static constexpr int kLayerCount = 32;
     static constexpr int AllLayers = -1;
     static constexpr float kTouchTolerance = 1e-5f;

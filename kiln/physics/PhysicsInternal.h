@@ -29,10 +29,18 @@ enum DetectFlags : int { kHasBody = 1, kTriggerFlag = 2 };
 enum DynamicsGroups : int { kStaticSolid = 1, kDynamicBody = 2, kKinematicSolid = 4 };
 enum UserKind : int { kColliderObject = 1, kBodyObject = 2 };
 
-inline btVector3 ToBt(const Vector3& v) { return btVector3(v.x, v.y, v.z); }
-inline Vector3 FromBt(const btVector3& v) { return Vector3(v.x(), v.y(), v.z()); }
-inline btQuaternion ToBt(const Quaternion& q) { return btQuaternion(q.x, q.y, q.z, q.w); }
-inline Quaternion FromBt(const btQuaternion& q) { return Quaternion(q.w(), q.x(), q.y(), q.z()); }
+inline btVector3 ToBt(const Vector3& v) {
+    return btVector3(v.x, v.y, v.z);
+}
+inline Vector3 FromBt(const btVector3& v) {
+    return Vector3(v.x(), v.y(), v.z());
+}
+inline btQuaternion ToBt(const Quaternion& q) {
+    return btQuaternion(q.x, q.y, q.z, q.w);
+}
+inline Quaternion FromBt(const btQuaternion& q) {
+    return Quaternion(q.w(), q.x(), q.y(), q.z());
+}
 
 struct BodyState;
 
@@ -42,12 +50,12 @@ struct ColliderState {
     int detectFlags = 0;
     uint32_t serial = 0;  // new on every registration
     uint32_t slot = 0;
-    Rigidbody* body = nullptr;  // the attached body, registered
+    Rigidbody* body = nullptr;     // the attached body, registered
     GameObject* object = nullptr;  // the owner's object
     btVector3 aabbMin, aabbMax;    // tight world box
     ColliderShape shape;
-    Vector3 position{0, 0, 0};     // world pose of the shape
-    glm::mat3 axes{1.0f};          // rotation as a matrix, for exact tests
+    Vector3 position{0, 0, 0};  // world pose of the shape
+    glm::mat3 axes{1.0f};       // rotation as a matrix, for exact tests
     Quaternion rotation{1, 0, 0, 0};
 
     Collider* owner = nullptr;
@@ -124,11 +132,15 @@ struct WorldImpl {
     void SyncMoved();
     void Step(double dt);
 
+    // Ball joints between two dynamic bodies, pinned at a world point (ragdoll limbs).
+    int AddJoint(Rigidbody* a, Rigidbody* b, const Vector3& worldPivot);
+    void RemoveJoint(int id);
+
     bool LayersIgnored(int a, int b) const { return (ignore[a & 31] >> (b & 31)) & 1u; }
     void SetLayersIgnored(int a, int b, bool ignored);
 
-    std::vector<Collider*> Overlap(const ColliderShape& query, const Vector3& center,
-                                   int layerMask, QueryTriggers triggers);
+    std::vector<Collider*> Overlap(const ColliderShape& query, const Vector3& center, int layerMask,
+                                   QueryTriggers triggers);
     bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit,
                  float maxDistance, int layerMask, QueryTriggers triggers);
 
@@ -172,11 +184,23 @@ struct WorldImpl {
     std::vector<ColliderState*> candidates;
     size_t insertedSinceOptimize = 0;
     uint64_t treeVersion = 0;  // bumps whenever a box in the detect tree changes
-    uint64_t removals = 0;  // bumps whenever a collider leaves; callbacks are checked against it
+    uint64_t removals = 0;     // bumps whenever a collider leaves; callbacks are checked against it
 
     PhysicsWorld::Stats stats;
 
-private:
+    struct Joint {
+        int id;
+        Rigidbody* a;
+        Rigidbody* b;
+        Vector3 pivot;
+        std::unique_ptr<btPoint2PointConstraint> constraint;
+    };
+    std::vector<Joint> joints;
+    int nextJointId = 1;
+
+  private:
+    void CreatePendingJoints();
+    void DropJointsOf(BodyState& b, bool forget);
     void SyncCollider(ColliderState& s);
     void SyncBody(BodyState& b);
     void RebuildBody(BodyState& b, const btTransform& pose);

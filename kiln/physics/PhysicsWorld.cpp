@@ -23,7 +23,9 @@ constexpr float kShapeMargin = 0.001f;
 // How far around a body's collider its list of nearby colliders reaches.
 constexpr float kNearbyMargin = 0.1f;
 
-bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool Finite(const Vector3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 bool Finite(const Quaternion& q) {
     return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
 }
@@ -61,8 +63,10 @@ bool ExactTouch(const ColliderShape& sa, const Vector3& pa, const glm::mat3& ra,
     if (sa.kind == K::Sphere && sb.kind == K::Sphere)
         return Overlaps(Ball{pa, sa.radius}, Ball{pb, sb.radius}, kTol);
     if (sa.kind == K::Box && sb.kind == K::Box)
-        return Overlaps(OrientedBox{pa, ra, sa.halfExtents}, OrientedBox{pb, rb, sb.halfExtents}, kTol);
-    if (sa.kind == K::Box) return Overlaps(OrientedBox{pa, ra, sa.halfExtents}, Ball{pb, sb.radius}, kTol);
+        return Overlaps(OrientedBox{pa, ra, sa.halfExtents}, OrientedBox{pb, rb, sb.halfExtents},
+                        kTol);
+    if (sa.kind == K::Box)
+        return Overlaps(OrientedBox{pa, ra, sa.halfExtents}, Ball{pb, sb.radius}, kTol);
     return Overlaps(OrientedBox{pb, rb, sb.halfExtents}, Ball{pa, sa.radius}, kTol);
 }
 
@@ -79,8 +83,8 @@ bool GjkTouch(const btCollisionShape* a, const btTransform& ta, const btCollisio
     } result;
     btVoronoiSimplexSolver simplex;
     btGjkEpaPenetrationDepthSolver epa;
-    btGjkPairDetector gjk(static_cast<const btConvexShape*>(a), static_cast<const btConvexShape*>(b),
-                          &simplex, &epa);
+    btGjkPairDetector gjk(static_cast<const btConvexShape*>(a),
+                          static_cast<const btConvexShape*>(b), &simplex, &epa);
     btGjkPairDetector::ClosestPointInput input;
     input.m_transformA = ta;
     input.m_transformB = tb;
@@ -121,7 +125,8 @@ std::unique_ptr<btCollisionShape> BuildShape(const ColliderShape& s) {
         }
         case K::ConvexMesh: {
             auto hull = std::make_unique<btConvexHullShape>();
-            for (const Vector3& v : *s.vertices) hull->addPoint(ToBt(v * s.scale), false);
+            for (const Vector3& v : *s.vertices)
+                hull->addPoint(ToBt(v * s.scale), false);
             hull->recalcLocalAabb();
             hull->setMargin(kShapeMargin);
             return hull;
@@ -142,7 +147,6 @@ struct CollectProxies : btBroadphaseAabbCallback {
         return true;
     }
 };
-
 
 }  // namespace
 
@@ -188,6 +192,9 @@ WorldImpl::~WorldImpl() {
         s.body = nullptr;
         s.owner->world_ = nullptr;
     }
+    for (Joint& j : joints)
+        if (j.constraint) dynWorld.removeConstraint(j.constraint.get());
+    joints.clear();
     for (BodyState* b : bodies) {
         if (b->rb && b->rb->isInWorld()) dynWorld.removeRigidBody(b->rb.get());
         b->rb.reset();
@@ -284,6 +291,7 @@ void WorldImpl::RemoveBody(Rigidbody* r) {
         RemoveFromWorlds(s);
         QueueCollider(s);
     }
+    DropJointsOf(b, true);
     if (b.rb) {
         r->velocity_ = FromBt(b.rb->getLinearVelocity());
         r->angularVelocity_ = FromBt(b.rb->getAngularVelocity());
@@ -291,6 +299,57 @@ void WorldImpl::RemoveBody(Rigidbody* r) {
         b.rb.reset();
     }
     b.compound.reset();
+}
+
+int WorldImpl::AddJoint(Rigidbody* a, Rigidbody* b, const Vector3& worldPivot) {
+    // Only registered bodies: their removal is what drops the joint again.
+    if (!a || !b || a == b || !a->state_->registered || !b->state_->registered) return 0;
+    const int id = nextJointId++;
+    joints.push_back({id, a, b, worldPivot, nullptr});
+    return id;
+}
+
+void WorldImpl::RemoveJoint(int id) {
+    for (auto it = joints.begin(); it != joints.end(); ++it) {
+        if (it->id != id) continue;
+        if (it->constraint) dynWorld.removeConstraint(it->constraint.get());
+        joints.erase(it);
+        return;
+    }
+}
+
+// Removes the constraints on a body about to lose its simulated body; `forget` drops
+// the joints for good (the body is going away), otherwise they wait to be re-made.
+void WorldImpl::DropJointsOf(BodyState& b, bool forget) {
+    for (size_t i = 0; i < joints.size();) {
+        Joint& j = joints[i];
+        if (j.a->state_.get() != &b && j.b->state_.get() != &b) {
+            ++i;
+            continue;
+        }
+        if (j.constraint) {
+            dynWorld.removeConstraint(j.constraint.get());
+            j.constraint.reset();
+        }
+        if (forget)
+            joints.erase(joints.begin() + static_cast<long>(i));
+        else
+            ++i;
+    }
+}
+
+void WorldImpl::CreatePendingJoints() {
+    for (Joint& j : joints) {
+        if (j.constraint) continue;
+        btRigidBody* a = j.a->state_->rb.get();
+        btRigidBody* b = j.b->state_->rb.get();
+        if (!a || !b || !a->isInWorld() || !b->isInWorld()) continue;
+        const btVector3 pivot = ToBt(j.pivot);
+        j.constraint = std::make_unique<btPoint2PointConstraint>(
+            *a, *b, a->getWorldTransform().inverse() * pivot,
+            b->getWorldTransform().inverse() * pivot);
+        dynWorld.addConstraint(j.constraint.get(), true);  // joined parts do not collide
+    }
 }
 
 void WorldImpl::QueueBody(BodyState& b) {
@@ -304,7 +363,8 @@ void WorldImpl::BodyChanged(Rigidbody* r) {
     if (!b.registered) return;
     b.rebuild = true;
     QueueBody(b);
-    for (Collider* c : b.members) QueueCollider(*c->state_);
+    for (Collider* c : b.members)
+        QueueCollider(*c->state_);
 }
 
 // ------------------------------------------------------------------ sync
@@ -331,6 +391,7 @@ void WorldImpl::SyncMoved() {
         SyncBody(*b);
     }
     movedBodies.clear();
+    if (!joints.empty()) CreatePendingJoints();
 }
 
 static Rigidbody* FindBody(const Collider* c) {
@@ -504,11 +565,14 @@ void WorldImpl::SyncBody(BodyState& b) {
     const Vector3 position = t->position();
     const Quaternion rotation = t->rotation();
     int depth = 0;
-    for (Transform* p = t->parent(); p; p = p->parent()) ++depth;
+    for (Transform* p = t->parent(); p; p = p->parent())
+        ++depth;
     b.depth = depth;
 
     if (r->isKinematic() || !Finite(position) || !Finite(rotation)) {
-        if (!r->isKinematic()) Log::Error("Physics: Rigidbody on ", t->Path(), " has a NaN pose; not simulated");
+        if (!r->isKinematic())
+            Log::Error("Physics: Rigidbody on ", t->Path(), " has a NaN pose; not simulated");
+        DropJointsOf(b, false);
         if (b.rb) {
             r->velocity_ = FromBt(b.rb->getLinearVelocity());
             r->angularVelocity_ = FromBt(b.rb->getAngularVelocity());
@@ -523,7 +587,8 @@ void WorldImpl::SyncBody(BodyState& b) {
     const btTransform pose(ToBt(rotation), ToBt(position));
     if (b.rebuild || !b.rb) {
         RebuildBody(b, pose);
-    } else if (!b.hasWritten || !SamePose(position, rotation, b.writtenPosition, b.writtenRotation)) {
+    } else if (!b.hasWritten ||
+               !SamePose(position, rotation, b.writtenPosition, b.writtenRotation)) {
         // Game code moved it: teleport.
         b.rb->setWorldTransform(pose);
         b.rb->setInterpolationWorldTransform(pose);
@@ -595,7 +660,8 @@ void WorldImpl::RefreshFilters() {
             btBroadphaseProxy* p = objects[i]->getBroadphaseHandle();
             entries.push_back({objects[i], p->m_collisionFilterGroup, p->m_collisionFilterMask});
         }
-        for (auto& e : entries) w.removeCollisionObject(e.object);
+        for (auto& e : entries)
+            w.removeCollisionObject(e.object);
         for (auto& e : entries) {
             btRigidBody* rb = dynamics ? btRigidBody::upcast(e.object) : nullptr;
             if (rb)
@@ -736,9 +802,12 @@ void WorldImpl::Deliver() {
     }
     previous.swap(current);
     // `previous` now holds this step's contacts; callbacks cannot reach these lists.
-    for (const Contact& c : exits) Dispatch(Event::Exit, c);
-    for (const Contact& c : enters) Dispatch(Event::Enter, c);
-    for (size_t k = 0; k < previous.size(); ++k) Dispatch(Event::Stay, previous[k]);
+    for (const Contact& c : exits)
+        Dispatch(Event::Exit, c);
+    for (const Contact& c : enters)
+        Dispatch(Event::Enter, c);
+    for (size_t k = 0; k < previous.size(); ++k)
+        Dispatch(Event::Stay, previous[k]);
 }
 
 void WorldImpl::Dispatch(Event e, const Contact& c) {
@@ -773,13 +842,19 @@ bool WorldImpl::Send(GameObject* target, Collider* other, Event e, const Pair& p
             continue;
         const uint64_t removalsBefore = removals;
         switch (e) {
-            case Event::Enter: comp->OnTriggerEnter(other); break;
-            case Event::Stay: comp->OnTriggerStay(other); break;
-            case Event::Exit: comp->OnTriggerExit(other); break;
+            case Event::Enter:
+                comp->OnTriggerEnter(other);
+                break;
+            case Event::Stay:
+                comp->OnTriggerStay(other);
+                break;
+            case Event::Exit:
+                comp->OnTriggerExit(other);
+                break;
         }
         if (p.objA->isDestroying() || p.objB->isDestroying()) return false;
-        if (removals != removalsBefore &&
-            (!Live(p.contact.slotA, p.contact.serialA()) || !Live(p.contact.slotB, p.contact.serialB())))
+        if (removals != removalsBefore && (!Live(p.contact.slotA, p.contact.serialA()) ||
+                                           !Live(p.contact.slotB, p.contact.serialB())))
             return false;
         if (!target->activeInHierarchy() || target->isDestroying()) return true;
     }
@@ -820,7 +895,8 @@ std::vector<Collider*> WorldImpl::Overlap(const ColliderShape& query, const Vect
             touching = ExactTouch(query, center, identity, s->shape, s->position, s->axes);
         } else {
             if (!shape) shape = BuildShape(query);
-            touching = GjkTouch(shape.get(), queryPose, s->btShape.get(), s->detect.getWorldTransform());
+            touching =
+                GjkTouch(shape.get(), queryPose, s->btShape.get(), s->detect.getWorldTransform());
         }
         if (touching) out.push_back(s->owner);
     }
@@ -867,13 +943,20 @@ bool WorldImpl::Raycast(const Vector3& origin, const Vector3& direction, Raycast
 
 PhysicsWorld::PhysicsWorld(World& world)
     : world_(world), impl_(std::make_unique<physics_detail::WorldImpl>(world)) {
-    hook_ = world.AddHook(FramePhase::FixedStep, [this] { Step(); }, 0);
+    hook_ = world.AddHook(
+        FramePhase::FixedStep, [this] { Step(); }, 0);
 }
 
-PhysicsWorld::~PhysicsWorld() { world_.RemoveHook(hook_); }
+PhysicsWorld::~PhysicsWorld() {
+    world_.RemoveHook(hook_);
+}
 
-void PhysicsWorld::Step() { impl_->Step(world_.time().fixedDeltaTime); }
-void PhysicsWorld::SyncTransforms() { impl_->SyncMoved(); }
+void PhysicsWorld::Step() {
+    impl_->Step(world_.time().fixedDeltaTime);
+}
+void PhysicsWorld::SyncTransforms() {
+    impl_->SyncMoved();
+}
 
 std::vector<Collider*> PhysicsWorld::OverlapBox(const Vector3& center, const Vector3& halfExtents,
                                                 int layerMask, QueryTriggers triggers) {
@@ -918,7 +1001,9 @@ bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const {
     return impl_->LayersIgnored(a, b);
 }
 
-Vector3 PhysicsWorld::gravity() const { return physics_detail::FromBt(impl_->dynWorld.getGravity()); }
+Vector3 PhysicsWorld::gravity() const {
+    return physics_detail::FromBt(impl_->dynWorld.getGravity());
+}
 
 void PhysicsWorld::SetGravity(const Vector3& g) {
     impl_->dynWorld.setGravity(physics_detail::ToBt(g));
@@ -929,6 +1014,8 @@ void PhysicsWorld::SetGravity(const Vector3& g) {
     }
 }
 
-const PhysicsWorld::Stats& PhysicsWorld::stats() const { return impl_->stats; }
+const PhysicsWorld::Stats& PhysicsWorld::stats() const {
+    return impl_->stats;
+}
 
 }  // namespace kiln

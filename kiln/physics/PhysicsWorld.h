@@ -14,7 +14,7 @@ struct WorldImpl;
 }
 
 class PhysicsWorld : public WorldService {
-public:
+  public:
     explicit PhysicsWorld(World& world);
     ~PhysicsWorld() override;
 
@@ -35,17 +35,17 @@ public:
     void SetGravity(const Vector3& g);
 
     struct Stats {
-        size_t colliders = 0;        // registered colliders
-        size_t candidatePairs = 0;   // broadphase pairs examined last step
-        size_t contacts = 0;         // overlapping pairs last step
-        size_t synced = 0;           // colliders re-synced last step
-        bool simulated = false;      // whether dynamic bodies were advanced last step
+        size_t colliders = 0;       // registered colliders
+        size_t candidatePairs = 0;  // broadphase pairs examined last step
+        size_t contacts = 0;        // overlapping pairs last step
+        size_t synced = 0;          // colliders re-synced last step
+        bool simulated = false;     // whether dynamic bodies were advanced last step
     };
     const Stats& stats() const;
 
     physics_detail::WorldImpl& impl() { return *impl_; }
 
-private:
+  private:
     World& world_;
     std::unique_ptr<physics_detail::WorldImpl> impl_;
     int hook_ = 0;

@@ -1,9 +1,14 @@
 #include "kiln/physics/Ragdoll.h"
 
+#include <algorithm>
+
 #include "kiln/core/GameObject.h"
 #include "kiln/core/Log.h"
 #include "kiln/core/Transform.h"
+#include "kiln/core/World.h"
 #include "kiln/physics/Collider.h"
+#include "kiln/physics/PhysicsInternal.h"
+#include "kiln/physics/PhysicsWorld.h"
 #include "kiln/physics/Rigidbody.h"
 
 namespace kiln {
@@ -32,6 +37,18 @@ void Ragdoll::Awake() {
     Apply();
 }
 
+void Ragdoll::OnDestroy() {
+    Unjoin();
+}
+
+void Ragdoll::Unjoin() {
+    if (joints_.empty()) return;
+    if (auto* physics = world().FindService<PhysicsWorld>())
+        for (int id : joints_)
+            physics->impl().RemoveJoint(id);
+    joints_.clear();
+}
+
 void Ragdoll::FindParts() {
     parts_.clear();
     gameObject()->VisitHierarchy(true, [&](const GameObject* g) {
@@ -46,7 +63,8 @@ void Ragdoll::FindParts() {
 
 void Ragdoll::SetState(int state) {
     if (state != kAlive && state != kDead) {
-        Log::Error("Ragdoll on ", transform()->Path(), ": state must be 0 (alive) or 1 (dead), got ", state);
+        Log::Error("Ragdoll on ", transform()->Path(),
+                   ": state must be 0 (alive) or 1 (dead), got ", state);
         return;
     }
     if (state == state_) return;
@@ -68,7 +86,9 @@ void Ragdoll::Apply() {
     if (group_ == 0) group_ = g_nextRagdollGroup++;
     const bool dead = state_ == kDead;
     // The character's own colliders would trap the limp parts.
-    for (Collider* c : gameObject()->GetComponents<Collider>()) c->SetEnabled(!dead);
+    for (Collider* c : gameObject()->GetComponents<Collider>())
+        c->SetEnabled(!dead);
+    Unjoin();
     for (Part& p : parts_) {
         Transform* t = p.transform.get();
         if (!t) continue;
@@ -89,6 +109,23 @@ void Ragdoll::Apply() {
         body->SetUseGravity(true);
         body->SetKinematic(false);
         body->WakeUp();
+    }
+    if (!dead) return;
+    // Each part hangs on the nearest part above it.
+    auto& physics = world().GetService<PhysicsWorld>();
+    for (Part& p : parts_) {
+        Transform* t = p.transform.get();
+        if (!t) continue;
+        for (Transform* up = t->parent(); up && up != transform(); up = up->parent()) {
+            Rigidbody* above = up->gameObject()->GetComponent<Rigidbody>();
+            const bool isPart = std::any_of(parts_.begin(), parts_.end(),
+                                            [&](const Part& q) { return q.transform.get() == up; });
+            if (!isPart || !above) continue;
+            const int id = physics.impl().AddJoint(t->gameObject()->GetComponent<Rigidbody>(),
+                                                   above, t->position());
+            if (id) joints_.push_back(id);
+            break;
+        }
     }
 }
 

@@ -13,7 +13,9 @@ namespace kiln {
 using physics_detail::FromBt;
 using physics_detail::ToBt;
 
-Rigidbody::Rigidbody() : state_(std::make_unique<physics_detail::BodyState>()) { state_->owner = this; }
+Rigidbody::Rigidbody() : state_(std::make_unique<physics_detail::BodyState>()) {
+    state_->owner = this;
+}
 
 Rigidbody::~Rigidbody() {
     if (world_ && state_->registered) world_->impl().RemoveBody(this);
@@ -112,9 +114,15 @@ void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {
     if (!rb) return;
     rb->activate(true);  // sleeping bodies ignore forces
     switch (mode) {
-        case ForceMode::Force: rb->applyCentralForce(ToBt(force)); break;
-        case ForceMode::Acceleration: rb->applyCentralForce(ToBt(force * mass_)); break;
-        case ForceMode::Impulse: rb->applyCentralImpulse(ToBt(force)); break;
+        case ForceMode::Force:
+            rb->applyCentralForce(ToBt(force));
+            break;
+        case ForceMode::Acceleration:
+            rb->applyCentralForce(ToBt(force * mass_));
+            break;
+        case ForceMode::Impulse:
+            rb->applyCentralImpulse(ToBt(force));
+            break;
         case ForceMode::VelocityChange:
             rb->setLinearVelocity(rb->getLinearVelocity() + ToBt(force));
             break;
@@ -127,12 +135,18 @@ void Rigidbody::AddTorque(const Vector3& torque, ForceMode mode) {
     rb->activate(true);
     const btVector3 t = ToBt(torque);
     switch (mode) {
-        case ForceMode::Force: rb->applyTorque(t); break;
+        case ForceMode::Force:
+            rb->applyTorque(t);
+            break;
         case ForceMode::Acceleration:
             rb->applyTorque(rb->getInvInertiaTensorWorld().inverse() * t);
             break;
-        case ForceMode::Impulse: rb->applyTorqueImpulse(t); break;
-        case ForceMode::VelocityChange: rb->setAngularVelocity(rb->getAngularVelocity() + t); break;
+        case ForceMode::Impulse:
+            rb->applyTorqueImpulse(t);
+            break;
+        case ForceMode::VelocityChange:
+            rb->setAngularVelocity(rb->getAngularVelocity() + t);
+            break;
     }
 }
 

@@ -21,7 +21,7 @@ struct WorldImpl;
 class PhysicsWorld;
 
 class Rigidbody : public Component, public TransformWatcher {
-public:
+  public:
     Rigidbody();
     ~Rigidbody() override;
 
@@ -60,11 +60,11 @@ public:
 
     void OnTransformChanged(Transform* transform) override;
 
-protected:
+  protected:
     void OnEnable() override;
     void OnDisable() override;
 
-private:
+  private:
     friend struct physics_detail::WorldImpl;
     void Changed();
 
@@ -76,7 +76,7 @@ private:
     float drag_ = 0;
     float angularDrag_ = 0.05f;
     int selfGroup_ = 0;
-    Vector3 velocity_{0, 0, 0};         // kept while there is no simulated body
+    Vector3 velocity_{0, 0, 0};  // kept while there is no simulated body
     Vector3 angularVelocity_{0, 0, 0};
 };
 

@@ -68,7 +68,8 @@ TEST(PhysicsBody, ExplosionPushesNearerBodiesHarderAndWakesSleepers) {
     world.Step(kStep);
     nearBody->Sleep();
     ASSERT_TRUE(nearBody->IsSleeping());
-    for (Rigidbody* rb : {nearBody, farBody, outside}) rb->AddExplosionForce(100, {0, 0, 0}, 5, 0, ForceMode::Impulse);
+    for (Rigidbody* rb : {nearBody, farBody, outside})
+        rb->AddExplosionForce(100, {0, 0, 0}, 5, 0, ForceMode::Impulse);
     world.Step(kStep);
     EXPECT_FALSE(nearBody->IsSleeping());
     const Vector3 vNear = nearBody->velocity(), vFar = farBody->velocity();
@@ -110,7 +111,8 @@ GameObject* MakeCharacter(World& world, bool withRootCapsule) {
     root->transform()->SetPosition({0, 1, 0});
     MakeKinematic(root);
     if (withRootCapsule) root->AddComponent<CapsuleCollider>();
-    GameObject* torso = MakeBox(world, "Torso", {0, 1.5f, 0}, {0.6f, 0.8f, 0.3f}, false, root->transform());
+    GameObject* torso =
+        MakeBox(world, "Torso", {0, 1.5f, 0}, {0.6f, 0.8f, 0.3f}, false, root->transform());
     MakeSphere(world, "Head", {0, 2.2f, 0}, 0.2f, false, torso->transform());
     MakeBox(world, "Legs", {0, 0.6f, 0}, {0.5f, 0.9f, 0.3f}, false, root->transform());
     return root;

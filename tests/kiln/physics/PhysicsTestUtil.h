@@ -21,7 +21,7 @@ struct TriggerEvent {
 };
 
 class TriggerRecorder : public Component {
-public:
+  public:
     std::vector<TriggerEvent> events;
     void OnTriggerEnter(Collider* other) override { Record('E', other); }
     void OnTriggerStay(Collider* other) override { Record('S', other); }
@@ -40,7 +40,7 @@ public:
         return n;
     }
 
-private:
+  private:
     void Record(char kind, Collider* other) {
         events.push_back({kind, other, gameObject()->world().time().frameCount});
     }

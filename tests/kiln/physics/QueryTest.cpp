@@ -8,7 +8,8 @@ namespace {
 
 std::vector<std::string> Names(const std::vector<Collider*>& cs) {
     std::vector<std::string> out;
-    for (Collider* c : cs) out.push_back(c->gameObject()->name);
+    for (Collider* c : cs)
+        out.push_back(c->gameObject()->name);
     return out;
 }
 
@@ -47,7 +48,8 @@ TEST(PhysicsQuery, OverlapBoxCountsTouchingEdgesAndFacesEveryTime) {
         ASSERT_EQ(hits.size(), 2u) << "face at " << face;
         EXPECT_EQ(hits[1]->gameObject(), cubes[static_cast<size_t>(k)]);
         // Moved clear by 0.001 it no longer does.
-        EXPECT_EQ(Physics::OverlapBox({face - 0.101f, 0.125f, 0.125f}, {0.1f, 0.1f, 0.1f}).size(), 1u);
+        EXPECT_EQ(Physics::OverlapBox({face - 0.101f, 0.125f, 0.125f}, {0.1f, 0.1f, 0.1f}).size(),
+                  1u);
     }
     // Touching only along an edge of the grid (and at a corner) counts too.
     EXPECT_EQ(Physics::OverlapBox({0.5f, 0.35f, 0.125f}, {0.1f, 0.1f, 0.1f}).size(), 2u);

@@ -24,8 +24,8 @@ TEST(PhysicsShape, BoxAndSphereTouchExactlyWhenTheirTrueShapesDo) {
     for (bool rotated : {false, true}) {
         for (int f = 0; f < 3; ++f) {
             for (float gap : {-0.001f, 0.001f}) {
-                SCOPED_TRACE(std::string(features[f]) + (rotated ? " rotated" : "") +
-                             " gap " + std::to_string(gap));
+                SCOPED_TRACE(std::string(features[f]) + (rotated ? " rotated" : "") + " gap " +
+                             std::to_string(gap));
                 World world;
                 GameObject* box = MakeBox(world, "Box", {0, 0, 0}, {1, 1, 1}, true);
                 const Quaternion turn = math::Euler({0, 30, 0});
@@ -39,7 +39,8 @@ TEST(PhysicsShape, BoxAndSphereTouchExactlyWhenTheirTrueShapesDo) {
                 const bool touching = gap < 0;
                 EXPECT_EQ(log->Count('E'), touching ? 1 : 0);
                 // Queries agree with contacts.
-                EXPECT_EQ(Physics::OverlapSphere(at, 0.3f, Physics::AllLayers).size(), touching ? 2u : 1u);
+                EXPECT_EQ(Physics::OverlapSphere(at, 0.3f, Physics::AllLayers).size(),
+                          touching ? 2u : 1u);
                 if (!rotated) {
                     const Vector3 half(0.5f);
                     const auto hits = Physics::OverlapBox({0, 0, 0}, half);
@@ -73,18 +74,36 @@ TEST(PhysicsShape, DegenerateShapesAreLoggedWithTheirPathAndSkipped) {
         const char* fragment;
     };
     const Case cases[] = {
-        {"zero box", [](GameObject* g) { g->AddComponent<BoxCollider>()->SetSize({0, 1, 1}); }, "size"},
-        {"negative box", [](GameObject* g) { g->AddComponent<BoxCollider>()->SetSize({1, -1, 1}); }, "size"},
-        {"nan box", [nan](GameObject* g) { g->AddComponent<BoxCollider>()->SetSize({1, nan, 1}); }, "size"},
-        {"zero sphere", [](GameObject* g) { g->AddComponent<SphereCollider>()->SetRadius(0); }, "radius"},
-        {"negative capsule", [](GameObject* g) { g->AddComponent<CapsuleCollider>()->SetRadius(-1); }, "radius"},
-        {"capsule axis", [](GameObject* g) { g->AddComponent<CapsuleCollider>()->SetDirection(3); }, "direction"},
+        {"zero box",
+         [](GameObject* g) {
+             g->AddComponent<BoxCollider>()->SetSize({0, 1, 1});
+         },
+         "size"},
+        {"negative box",
+         [](GameObject* g) {
+             g->AddComponent<BoxCollider>()->SetSize({1, -1, 1});
+         },
+         "size"},
+        {"nan box",
+         [nan](GameObject* g) {
+             g->AddComponent<BoxCollider>()->SetSize({1, nan, 1});
+         },
+         "size"},
+        {"zero sphere", [](GameObject* g) { g->AddComponent<SphereCollider>()->SetRadius(0); },
+         "radius"},
+        {"negative capsule",
+         [](GameObject* g) { g->AddComponent<CapsuleCollider>()->SetRadius(-1); }, "radius"},
+        {"capsule axis", [](GameObject* g) { g->AddComponent<CapsuleCollider>()->SetDirection(3); },
+         "direction"},
         {"3-vertex mesh",
-         [](GameObject* g) { g->AddComponent<MeshCollider>()->SetVertices({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}); },
+         [](GameObject* g) {
+             g->AddComponent<MeshCollider>()->SetVertices({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
+         },
          "at least 4"},
         {"flat mesh",
          [](GameObject* g) {
-             g->AddComponent<MeshCollider>()->SetVertices({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}});
+             g->AddComponent<MeshCollider>()->SetVertices(
+                 {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}});
          },
          "no volume"},
         {"empty mesh", [](GameObject* g) { g->AddComponent<MeshCollider>(); }, "at least 4"},
@@ -184,7 +203,8 @@ TEST(PhysicsShape, BoundsOfEachShape) {
 
 TEST(PhysicsShape, RestingCollidersCostNothingPerStep) {
     World world;
-    for (int i = 0; i < 200; ++i) MakeBox(world, "Cube", {static_cast<float>(i), 0, 0}, {1, 1, 1}, true);
+    for (int i = 0; i < 200; ++i)
+        MakeBox(world, "Cube", {static_cast<float>(i), 0, 0}, {1, 1, 1}, true);
     GameObject* mover = MakeSphere(world, "Mover", {0, 0, 0}, 0.4f, true);
     MakeKinematic(mover);
     world.Step(kStep);

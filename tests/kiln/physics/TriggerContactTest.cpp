@@ -45,7 +45,8 @@ TEST(TriggerContact, MoverThroughBoxGetsOneEnterStaysEveryStepAndOneExit) {
             // Enter then Stay on the first step inside, Stay on each one, Exit right after.
             EXPECT_EQ(log->events.front().kind, 'E');
             EXPECT_EQ(log->events.front().step, insideSteps.front());
-            for (long long step : insideSteps) EXPECT_EQ(log->CountInStep('S', step), 1);
+            for (long long step : insideSteps)
+                EXPECT_EQ(log->CountInStep('S', step), 1);
             EXPECT_EQ(log->events.back().kind, 'X');
             EXPECT_EQ(log->events.back().step, insideSteps.back() + 1);
         }
@@ -147,16 +148,26 @@ TEST(TriggerContact, LeavingWhileOverlappingSendsNoExit) {
         TriggerRecorder* stayer = c.leaverIsMover ? s.boxLog : s.moverLog;
         const size_t before = stayer->events.size();
         switch (c.how) {
-            case How::DisableCollider: leaver->GetComponent<Collider>()->SetEnabled(false); break;
-            case How::DeactivateObject: leaver->SetActive(false); break;
-            case How::DestroyObject: Destroy(leaver); break;
+            case How::DisableCollider:
+                leaver->GetComponent<Collider>()->SetEnabled(false);
+                break;
+            case How::DeactivateObject:
+                leaver->SetActive(false);
+                break;
+            case How::DestroyObject:
+                Destroy(leaver);
+                break;
         }
         s.world.StepFrames(3, kStep);
         EXPECT_EQ(stayer->events.size(), before) << "no Stay and no Exit after leaving";
         if (c.how == How::DestroyObject) continue;
         switch (c.how) {
-            case How::DisableCollider: leaver->GetComponent<Collider>()->SetEnabled(true); break;
-            default: leaver->SetActive(true); break;
+            case How::DisableCollider:
+                leaver->GetComponent<Collider>()->SetEnabled(true);
+                break;
+            default:
+                leaver->SetActive(true);
+                break;
         }
         s.world.Step(kStep);
         EXPECT_EQ(stayer->Count('E'), 2);
@@ -166,7 +177,7 @@ TEST(TriggerContact, LeavingWhileOverlappingSendsNoExit) {
 
 // Deactivates (or destroys) the other collider's object on Enter.
 class Bouncer : public Component {
-public:
+  public:
     bool destroy = false;
     int enters = 0;
     void OnTriggerEnter(Collider* other) override {
