@@ -9,9 +9,15 @@ bool g_quit = false;
 bool g_focused = true;
 }  // namespace
 
-void Application::Quit() { g_quit = true; }
-bool Application::isQuitRequested() { return g_quit; }
-bool Application::isFocused() { return g_focused; }
+void Application::Quit() {
+    g_quit = true;
+}
+bool Application::isQuitRequested() {
+    return g_quit;
+}
+bool Application::isFocused() {
+    return g_focused;
+}
 
 void Application::ResetForTests() {
     g_quit = false;

@@ -9,7 +9,7 @@ namespace kiln {
 
 // What a platform (window, headless) gives the loop. One implementation per backend.
 class PlatformBackend {
-public:
+  public:
     virtual ~PlatformBackend() = default;
     // Reads pending platform events. Returns false when the platform asks to quit.
     virtual bool PumpEvents(World& world) = 0;
@@ -20,13 +20,13 @@ public:
 };
 
 struct RunOptions {
-    long long maxFrames = -1;  // stop after this many frames; -1 runs until quit
-    double fixedFrameTime = 0;  // > 0: step a manual clock by this much each frame
+    long long maxFrames = -1;                // stop after this many frames; -1 runs until quit
+    double fixedFrameTime = 0;               // > 0: step a manual clock by this much each frame
     std::function<void(World&)> afterFrame;  // called after every frame (reports, screenshots)
 };
 
 class Application {
-public:
+  public:
     // Runs until quit or maxFrames. Sends OnApplicationQuit before returning.
     static int Run(World& world, PlatformBackend& backend, const RunOptions& options);
     static void Quit();
@@ -39,7 +39,7 @@ public:
 
 // A platform with no window and no events: the headless player and tests.
 class NullPlatform final : public PlatformBackend {
-public:
+  public:
     bool PumpEvents(World&) override { return true; }
 };
 

@@ -6,14 +6,14 @@
 namespace kiln {
 
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
     // Seconds since an arbitrary fixed origin; never decreases.
     virtual double Now() = 0;
 };
 
 class SystemClock final : public Clock {
-public:
+  public:
     double Now() override {
         using namespace std::chrono;
         return duration<double>(steady_clock::now().time_since_epoch()).count();
@@ -21,11 +21,11 @@ public:
 };
 
 class ManualClock final : public Clock {
-public:
+  public:
     double Now() override { return now_; }
     void Advance(double seconds) { now_ += seconds; }
 
-private:
+  private:
     double now_ = 0.0;
 };
 

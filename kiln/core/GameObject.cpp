@@ -96,7 +96,8 @@ Transform* GameObject::ReplaceTransform(std::unique_ptr<Transform> replacement) 
     t->eulerHint_ = old->eulerHint_;
     t->eulerHintValid_ = old->eulerHintValid_;
     t->watchers_ = std::move(old->watchers_);
-    for (Transform* c : t->children_) c->parent_ = t;
+    for (Transform* c : t->children_)
+        c->parent_ = t;
     if (t->parent_) {
         for (Transform*& s : t->parent_->children_)
             if (s == old) s = t;

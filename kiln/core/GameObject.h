@@ -16,7 +16,7 @@ class Transform;
 class World;
 
 class GameObject : public Object {
-public:
+  public:
     // Creates an object in the current world, optionally under `parent`.
     static GameObject* Create(const std::string& name = "GameObject", Transform* parent = nullptr);
     // First active object with that name, or that "a/b/c" path from a root.
@@ -82,7 +82,7 @@ public:
     void VisitHierarchy(bool includeInactive,
                         const std::function<bool(const GameObject*)>& visit) const;
 
-private:
+  private:
     friend class World;
     friend class Transform;
     GameObject(World& world, std::string name);
@@ -116,7 +116,8 @@ template <class T>
 std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const {
     std::vector<T*> out;
     VisitHierarchy(includeInactive, [&](const GameObject* g) {
-        for (T* c : g->GetComponents<T>()) out.push_back(c);
+        for (T* c : g->GetComponents<T>())
+            out.push_back(c);
         return true;
     });
     return out;

@@ -12,7 +12,7 @@ struct Liveness {
 };
 
 class Object {
-public:
+  public:
     Object() : life_(std::make_shared<Liveness>()) {}
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
@@ -21,16 +21,16 @@ public:
     bool IsAlive() const { return life_->alive; }
     const std::shared_ptr<Liveness>& liveness() const { return life_; }
 
-protected:
+  protected:
     void MarkDead() { life_->alive = false; }
 
-private:
+  private:
     std::shared_ptr<Liveness> life_;
 };
 
 template <class T>
 class Handle {
-public:
+  public:
     Handle() = default;
     Handle(std::nullptr_t) {}
     Handle(T* object) : ptr_(object), life_(object ? object->liveness() : nullptr) {}
@@ -48,7 +48,7 @@ public:
         life_.reset();
     }
 
-private:
+  private:
     T* ptr_ = nullptr;
     std::shared_ptr<Liveness> life_;
 };

@@ -22,9 +22,12 @@ LogState& State() {
 
 const char* ToString(LogLevel level) {
     switch (level) {
-        case LogLevel::Info: return "info";
-        case LogLevel::Warning: return "warning";
-        case LogLevel::Error: return "error";
+        case LogLevel::Info:
+            return "info";
+        case LogLevel::Warning:
+            return "warning";
+        case LogLevel::Error:
+            return "error";
     }
     return "?";
 }
@@ -39,7 +42,8 @@ void Log::Write(LogLevel level, const std::string& message) {
         s.file << '[' << ToString(level) << "] " << message << '\n';
         s.file.flush();
     }
-    for (LogCapture* c : s.captures) c->lines_.push_back({level, message});
+    for (LogCapture* c : s.captures)
+        c->lines_.push_back({level, message});
 }
 
 bool Log::OpenFile(const std::string& path) {
@@ -56,8 +60,12 @@ void Log::CloseFile() {
     if (s.file.is_open()) s.file.close();
 }
 
-void Log::SetConsoleLevel(LogLevel level) { State().consoleLevel = level; }
-void Log::SetConsoleEnabled(bool enabled) { State().consoleEnabled = enabled; }
+void Log::SetConsoleLevel(LogLevel level) {
+    State().consoleLevel = level;
+}
+void Log::SetConsoleEnabled(bool enabled) {
+    State().consoleEnabled = enabled;
+}
 
 LogCapture::LogCapture() {
     std::lock_guard lock(State().mutex);
@@ -70,7 +78,9 @@ LogCapture::~LogCapture() {
     c.erase(std::remove(c.begin(), c.end(), this), c.end());
 }
 
-bool LogCapture::Contains(const std::string& fragment) const { return Count(fragment) > 0; }
+bool LogCapture::Contains(const std::string& fragment) const {
+    return Count(fragment) > 0;
+}
 
 size_t LogCapture::Count(const std::string& fragment) const {
     return std::count_if(lines_.begin(), lines_.end(), [&](const LogLine& l) {

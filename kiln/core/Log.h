@@ -11,7 +11,7 @@ namespace kiln {
 enum class LogLevel { Info = 0, Warning = 1, Error = 2 };
 
 class Log {
-public:
+  public:
     static void Write(LogLevel level, const std::string& message);
 
     template <class... Args>
@@ -49,7 +49,7 @@ struct LogLine {
 
 // Collects every line written while it lives (nesting allowed).
 class LogCapture {
-public:
+  public:
     LogCapture();
     ~LogCapture();
     LogCapture(const LogCapture&) = delete;
@@ -61,7 +61,7 @@ public:
     size_t CountLevel(LogLevel level) const;
     void Clear() { lines_.clear(); }
 
-private:
+  private:
     friend class Log;
     std::vector<LogLine> lines_;
 };

@@ -54,13 +54,17 @@ Quaternion LookRotation(const Vector3& forward, const Vector3& up) {
     return glm::normalize(glm::quat_cast(m));
 }
 
-float Clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
+float Clamp01(float v) {
+    return v < 0 ? 0 : (v > 1 ? 1 : v);
+}
 
 float MoveTowards(float current, float target, float maxDelta) {
     if (std::fabs(target - current) <= maxDelta) return target;
     return current + (target > current ? maxDelta : -maxDelta);
 }
 
-bool Approximately(float a, float b, float epsilon) { return std::fabs(a - b) <= epsilon; }
+bool Approximately(float a, float b, float epsilon) {
+    return std::fabs(a - b) <= epsilon;
+}
 
 }  // namespace kiln::math

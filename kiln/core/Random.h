@@ -6,7 +6,7 @@
 namespace kiln {
 
 class Random {
-public:
+  public:
     static void Seed(uint64_t seed);
     // Integer in [minInclusive, maxExclusive); returns min when the range is empty.
     static int Range(int minInclusive, int maxExclusive);

@@ -11,7 +11,8 @@ void SceneRegistry::Register(const std::string& name, Builder builder) {
 
 std::vector<std::string> SceneRegistry::Names() const {
     std::vector<std::string> out;
-    for (const auto& [name, _] : builders_) out.push_back(name);
+    for (const auto& [name, _] : builders_)
+        out.push_back(name);
     return out;
 }
 

@@ -11,7 +11,7 @@ namespace kiln {
 class World;
 
 class SceneRegistry {
-public:
+  public:
     using Builder = std::function<void(World&)>;
 
     void Register(const std::string& name, Builder builder);
@@ -26,7 +26,7 @@ public:
     // Called after a scene's builder ran, with the scene's name.
     void AddLoadedListener(std::function<void(const std::string&)> fn);
 
-private:
+  private:
     friend class World;
     std::map<std::string, Builder> builders_;
     std::vector<std::function<void(const std::string&)>> loaded_;
@@ -36,7 +36,7 @@ private:
 
 // Static helpers on the current world.
 class SceneManager {
-public:
+  public:
     static bool LoadScene(const std::string& name);
     static std::string ActiveSceneName();
 };

@@ -6,7 +6,7 @@
 namespace kiln {
 
 class Screen {
-public:
+  public:
     static int width() { return width_; }
     static int height() { return height_; }
     static float dpi() { return dpi_; }
@@ -16,7 +16,7 @@ public:
     }
     static void SetDpi(float dpi) { dpi_ = dpi; }
 
-private:
+  private:
     // Portrait phone size until a backend says otherwise.
     static inline int width_ = 540;
     static inline int height_ = 960;

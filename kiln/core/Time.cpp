@@ -11,21 +11,37 @@ const TimeState& State() {
 }
 }  // namespace
 
-double Time::deltaTime() { return State().deltaTime; }
-double Time::unscaledDeltaTime() { return State().unscaledDeltaTime; }
-double Time::timeScale() { return State().timeScale; }
+double Time::deltaTime() {
+    return State().deltaTime;
+}
+double Time::unscaledDeltaTime() {
+    return State().unscaledDeltaTime;
+}
+double Time::timeScale() {
+    return State().timeScale;
+}
 void Time::SetTimeScale(double scale) {
     if (World* w = World::Current()) w->time().timeScale = scale < 0 ? 0 : scale;
 }
-double Time::fixedDeltaTime() { return State().fixedDeltaTime; }
-double Time::time() { return State().time; }
-double Time::unscaledTime() { return State().unscaledTime; }
+double Time::fixedDeltaTime() {
+    return State().fixedDeltaTime;
+}
+double Time::time() {
+    return State().time;
+}
+double Time::unscaledTime() {
+    return State().unscaledTime;
+}
 double Time::realtimeSinceStartup() {
     World* w = World::Current();
     return w ? w->realtimeSinceStartup() : 0.0;
 }
-long long Time::frameCount() { return State().frameCount; }
-int Time::targetFrameRate() { return State().targetFrameRate; }
+long long Time::frameCount() {
+    return State().frameCount;
+}
+int Time::targetFrameRate() {
+    return State().targetFrameRate;
+}
 void Time::SetTargetFrameRate(int fps) {
     if (World* w = World::Current()) w->time().targetFrameRate = fps;
 }

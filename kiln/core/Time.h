@@ -5,12 +5,12 @@
 namespace kiln {
 
 struct TimeState {
-    double deltaTime = 0;           // scaled; the fixed step while inside FixedUpdate
-    double unscaledDeltaTime = 0;   // real seconds of the frame (clamped)
+    double deltaTime = 0;          // scaled; the fixed step while inside FixedUpdate
+    double unscaledDeltaTime = 0;  // real seconds of the frame (clamped)
     double timeScale = 1;
     double fixedDeltaTime = 0.02;
     double maximumDeltaTime = 1.0 / 3.0;  // cap on one frame's game time
-    double time = 0;                // scaled seconds since start
+    double time = 0;                      // scaled seconds since start
     double unscaledTime = 0;
     double fixedTime = 0;
     double realtimeSinceStartup = 0;
@@ -21,7 +21,7 @@ struct TimeState {
 };
 
 class Time {
-public:
+  public:
     static double deltaTime();
     static double unscaledDeltaTime();
     static double timeScale();

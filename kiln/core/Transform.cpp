@@ -20,7 +20,8 @@ Transform* Transform::Find(const std::string& path) const {
     size_t start = 0;
     while (current) {
         const size_t slash = path.find('/', start);
-        const std::string part = path.substr(start, slash == std::string::npos ? slash : slash - start);
+        const std::string part =
+            path.substr(start, slash == std::string::npos ? slash : slash - start);
         Transform* next = nullptr;
         for (Transform* c : current->children_) {
             if (c->gameObject()->name == part) {
@@ -37,7 +38,8 @@ Transform* Transform::Find(const std::string& path) const {
 
 Transform* Transform::root() const {
     const Transform* t = this;
-    while (t->parent_) t = t->parent_;
+    while (t->parent_)
+        t = t->parent_;
     return const_cast<Transform*>(t);
 }
 
@@ -67,7 +69,8 @@ bool Transform::IsChildOf(const Transform* ancestor) const {
 
 std::string Transform::Path() const {
     std::string p = gameObject()->name;
-    for (const Transform* t = parent_; t; t = t->parent_) p = t->gameObject()->name + "/" + p;
+    for (const Transform* t = parent_; t; t = t->parent_)
+        p = t->gameObject()->name + "/" + p;
     return p;
 }
 
@@ -144,8 +147,10 @@ void Transform::MarkWorldDirty() {
         return;
     }
     worldDirty_ = true;
-    for (TransformWatcher* w : watchers_) w->OnTransformChanged(this);
-    for (Transform* c : children_) c->MarkWorldDirty();
+    for (TransformWatcher* w : watchers_)
+        w->OnTransformChanged(this);
+    for (Transform* c : children_)
+        c->MarkWorldDirty();
 }
 
 void Transform::UpdateWorld() const {
@@ -169,7 +174,9 @@ const Matrix4& Transform::localToWorldMatrix() const {
     return world_;
 }
 
-Matrix4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+Matrix4 Transform::worldToLocalMatrix() const {
+    return glm::inverse(localToWorldMatrix());
+}
 
 Vector3 Transform::position() const {
     if (!parent_) return localPosition_;
@@ -209,10 +216,18 @@ Vector3 Transform::lossyScale() const {
     return ps * localScale_;
 }
 
-Vector3 Transform::forward() const { return rotation() * math::Forward(); }
-Vector3 Transform::right() const { return rotation() * math::Right(); }
-Vector3 Transform::up() const { return rotation() * math::Up(); }
-void Transform::SetForward(const Vector3& f) { SetRotation(math::LookRotation(f)); }
+Vector3 Transform::forward() const {
+    return rotation() * math::Forward();
+}
+Vector3 Transform::right() const {
+    return rotation() * math::Right();
+}
+Vector3 Transform::up() const {
+    return rotation() * math::Up();
+}
+void Transform::SetForward(const Vector3& f) {
+    SetRotation(math::LookRotation(f));
+}
 
 Vector3 Transform::TransformPoint(const Vector3& p) const {
     return Vector3(localToWorldMatrix() * Vector4(p, 1.0f));
@@ -222,7 +237,9 @@ Vector3 Transform::InverseTransformPoint(const Vector3& p) const {
     return Vector3(worldToLocalMatrix() * Vector4(p, 1.0f));
 }
 
-Vector3 Transform::TransformDirection(const Vector3& d) const { return rotation() * d; }
+Vector3 Transform::TransformDirection(const Vector3& d) const {
+    return rotation() * d;
+}
 
 Vector3 Transform::InverseTransformDirection(const Vector3& d) const {
     return glm::inverse(rotation()) * d;
@@ -255,7 +272,9 @@ void Transform::LookAt(const Transform* target, const Vector3& worldUp) {
     if (target) LookAt(target->position(), worldUp);
 }
 
-void Transform::AddWatcher(TransformWatcher* watcher) { watchers_.push_back(watcher); }
+void Transform::AddWatcher(TransformWatcher* watcher) {
+    watchers_.push_back(watcher);
+}
 
 void Transform::RemoveWatcher(TransformWatcher* watcher) {
     watchers_.erase(std::remove(watchers_.begin(), watchers_.end(), watcher), watchers_.end());

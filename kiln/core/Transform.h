@@ -12,13 +12,13 @@ namespace kiln {
 // Told when a transform's world pose may have changed (itself or an ancestor moved).
 // Told once per change burst: it is re-armed when localToWorldMatrix() is next read.
 class TransformWatcher {
-public:
+  public:
     virtual ~TransformWatcher() = default;
     virtual void OnTransformChanged(Transform* transform) = 0;
 };
 
 class Transform : public Component {
-public:
+  public:
     Transform() = default;
     ~Transform() override;
 
@@ -84,7 +84,7 @@ public:
     void AddWatcher(TransformWatcher* watcher);
     void RemoveWatcher(TransformWatcher* watcher);
 
-private:
+  private:
     friend class GameObject;
     friend class World;
     void MarkWorldDirty();

@@ -19,15 +19,21 @@ World::World(std::unique_ptr<Clock> clock) : clock_(std::move(clock)) {
 World::~World() {
     // Objects go first (their OnDisable/OnDestroy may still use services), then services
     // in reverse order of creation.
-    for (GameObject* root : RootObjects()) DestroyNow(root);
+    for (GameObject* root : RootObjects())
+        DestroyNow(root);
     objects_.clear();
-    while (!services_.empty()) services_.pop_back();
+    while (!services_.empty())
+        services_.pop_back();
     if (g_current == this) g_current = previous_;
 }
 
-World* World::Current() { return g_current; }
+World* World::Current() {
+    return g_current;
+}
 
-double World::realtimeSinceStartup() const { return clock_->Now() - startTime_; }
+double World::realtimeSinceStartup() const {
+    return clock_->Now() - startTime_;
+}
 
 // ---------------------------------------------------------------- objects
 
@@ -122,7 +128,8 @@ void World::DestroyNow(GameObject* object) {
         }
     }
     object->transform_->DetachFromParent();
-    for (auto it = tree.rbegin(); it != tree.rend(); ++it) ForgetObject(*it);
+    for (auto it = tree.rbegin(); it != tree.rend(); ++it)
+        ForgetObject(*it);
 }
 
 void World::ForgetObject(GameObject* g) {
@@ -172,7 +179,9 @@ void World::RefreshActivation(GameObject* object) {
     RefreshTree(object, parent ? parent->activeInHierarchy_ : true);
 }
 
-void World::OnParentChanged(GameObject* object) { RefreshActivation(object); }
+void World::OnParentChanged(GameObject* object) {
+    RefreshActivation(object);
+}
 
 void World::RefreshTree(GameObject* object, bool parentActive) {
     Handle<GameObject> h(object);
@@ -220,7 +229,8 @@ void World::SyncComponent(Component* c) {
 }
 
 void World::NotifyDeactivated(GameObject* object) {
-    for (size_t i = 0; i < deactivationListeners_.size(); ++i) deactivationListeners_[i].fn(object);
+    for (size_t i = 0; i < deactivationListeners_.size(); ++i)
+        deactivationListeners_[i].fn(object);
 }
 
 // ---------------------------------------------------------------- per-frame lists
@@ -318,7 +328,8 @@ void World::RemoveHook(int id) {
 
 void World::RunHooks(FramePhase phase) {
     auto& v = hooks_[static_cast<int>(phase)];
-    for (size_t i = 0; i < v.size(); ++i) v[i].fn();
+    for (size_t i = 0; i < v.size(); ++i)
+        v[i].fn();
 }
 
 int World::AddDeactivationListener(std::function<void(GameObject*)> fn) {
@@ -341,7 +352,8 @@ void World::Step(double dt) {
 }
 
 void World::StepFrames(int frames, double dt) {
-    for (int i = 0; i < frames; ++i) Step(dt);
+    for (int i = 0; i < frames; ++i)
+        Step(dt);
 }
 
 void World::Frame() {
@@ -421,7 +433,8 @@ void World::ApplySceneLoad() {
     scenes_.active_ = name;
     Log::Info("Scene loaded: ", name);
     scenes_.builders_[name](*this);
-    for (auto& fn : scenes_.loaded_) fn(name);
+    for (auto& fn : scenes_.loaded_)
+        fn(name);
 }
 
 void World::LoadSceneNow(const std::string& name) {

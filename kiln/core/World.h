@@ -33,12 +33,12 @@ enum class FramePhase { Input, FixedStep, Routines, Tweens, Render, EndOfFrame, 
 
 // Per-world state of an engine module, destroyed after every object of the world.
 class WorldService {
-public:
+  public:
     virtual ~WorldService() = default;
 };
 
 class World {
-public:
+  public:
     explicit World(std::unique_ptr<Clock> clock = std::make_unique<ManualClock>());
     ~World();
     World(const World&) = delete;
@@ -47,7 +47,8 @@ public:
     static World* Current();
 
     // Objects
-    GameObject* CreateGameObject(const std::string& name = "GameObject", Transform* parent = nullptr);
+    GameObject* CreateGameObject(const std::string& name = "GameObject",
+                                 Transform* parent = nullptr);
     // Destruction takes effect at the end of the frame; children go with their parent.
     void Destroy(GameObject* object);
     void Destroy(Component* component);
@@ -115,7 +116,7 @@ public:
     void SyncComponent(Component* component);
     Component* AttachComponent(GameObject* object, std::unique_ptr<Component> component);
 
-private:
+  private:
     enum List { kUpdate = 0, kFixed = 1, kLate = 2 };
     struct Hook {
         int id;
@@ -167,7 +168,8 @@ std::vector<T*> World::FindObjectsOfType(bool includeInactive) const {
     std::vector<T*> out;
     for (const auto& go : objects_) {
         if (go->isDestroying() || (!includeInactive && !go->activeInHierarchy())) continue;
-        for (T* c : go->GetComponents<T>()) out.push_back(c);
+        for (T* c : go->GetComponents<T>())
+            out.push_back(c);
     }
     return out;
 }

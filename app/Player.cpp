@@ -1,0 +1,105 @@
+#include "app/Player.h"
+
+#include <cstdio>
+
+#include "app/SceneList.h"
+#include "kiln/assets/Resources.h"
+#include "kiln/audio/Audio.h"
+#include "kiln/audio/AudioSource.h"
+#include "kiln/core/Log.h"
+#include "kiln/core/Random.h"
+#include "kiln/input/InputScriptPlayer.h"
+#include "kiln/input/InputScriptRecorder.h"
+#include "kiln/render/RenderPipeline.h"
+#include "kiln/storage/SaveStore.h"
+
+namespace meltrun {
+
+int RunPlayer(const PlayerOptions& options) {
+    using kiln::Log;
+
+    // 1. Engine settings from the command line.
+    if (!options.logFile.empty() && !Log::OpenFile(options.logFile)) {
+        std::fprintf(stderr, "meltrun: cannot open log file %s\n", options.logFile.c_str());
+        return kExitFailure;
+    }
+    if (options.seed) kiln::Random::Seed(*options.seed);
+    if (!options.assetDir.empty()) kiln::Resources::SetAssetRoot(options.assetDir);
+    kiln::SaveStore::SetPrefPathNames("Meltrun", "Meltrun");
+    if (!options.saveDir.empty()) kiln::SaveStore::SetDefaultFolder(options.saveDir);
+    kiln::RegisterAudioComponents();
+
+    if (!options.screenshotPath.empty() && options.headless) {
+        Log::Error("meltrun: --screenshot needs a window; drop --headless");
+        return kExitFailure;
+    }
+
+    // 2. Platform and clock: a fixed frame time steps a manual clock (headless default 1/60).
+    std::string error;
+    std::unique_ptr<kiln::PlatformBackend> platform = CreatePlatform(options, error);
+    if (!platform) {
+        Log::Error("meltrun: ", error);
+        return kExitFailure;
+    }
+    const double frameTime =
+        options.frameTime > 0 ? options.frameTime : (options.headless ? 1.0 / 60.0 : 0.0);
+    std::unique_ptr<kiln::Clock> clock;
+    if (frameTime > 0) {
+        clock = std::make_unique<kiln::ManualClock>();
+    } else {
+        clock = std::make_unique<kiln::SystemClock>();
+    }
+    kiln::World world(std::move(clock));
+
+    // 3. Scenes.
+    RegisterPlayerScenes(world.scenes());
+    const std::string start = options.scene.empty() ? StartSceneName() : options.scene;
+    if (!world.scenes().Has(start)) {
+        Log::Error("meltrun: no scene named \"", start, "\"");
+        return kExitFailure;
+    }
+    Log::Info("meltrun: starting in scene ", start, options.headless ? " (headless)" : "",
+              ", assets from ", kiln::Resources::assetRoot());
+    world.LoadSceneNow(start);
+    // A script that cannot be read stops the run: a scripted run without its input is wrong.
+    if (!options.inputScript.empty() && !kiln::LoadInputScript(world, options.inputScript))
+        return kExitFailure;
+    if (!options.recordPath.empty()) world.GetService<kiln::InputScriptRecorder>().Start();
+
+    // 4. Sound: the device with a window, silence headless (or when no device opens).
+    kiln::Audio::Init(options.headless ? kiln::AudioOutput::Null : kiln::AudioOutput::Device);
+
+    // 5. The loop.
+    kiln::RunOptions run;
+    run.maxFrames = options.frames;
+    run.fixedFrameTime = frameTime;
+    // --screenshot: after the chosen frame, draw it again into a PNG and stop.
+    long long framesRun = 0;
+    bool screenshotTaken = false;
+    if (!options.screenshotPath.empty()) {
+        run.afterFrame = [&](kiln::World&) {
+            if (++framesRun != options.screenshotFrame) return;
+            screenshotTaken = kiln::Screenshot(options.screenshotPath);
+            kiln::Application::Quit();
+        };
+    }
+    int code = kiln::Application::Run(world, *platform, run);
+    Log::Info("meltrun: stopped after ", world.time().frameCount, " frames");
+    if (!options.screenshotPath.empty() && !screenshotTaken) {
+        if (framesRun < options.screenshotFrame)
+            Log::Error("meltrun: stopped before frame ", options.screenshotFrame,
+                       "; no screenshot taken");
+        code = kExitFailure;
+    }
+    kiln::Audio::Shutdown();
+    if (!options.recordPath.empty()) {
+        std::string recordError;
+        if (!world.GetService<kiln::InputScriptRecorder>().Save(options.recordPath, recordError)) {
+            Log::Error("meltrun: ", recordError);
+            code = kExitFailure;
+        }
+    }
+    return code;
+}
+
+}  // namespace meltrun

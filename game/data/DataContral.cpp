@@ -1,0 +1,161 @@
+#include "game/data/DataContral.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <sstream>
+
+#include "kiln/core/Log.h"
+
+#ifndef MELTRUN_STREAMING_ASSETS_DIR
+#define MELTRUN_STREAMING_ASSETS_DIR "StreamingAssets"
+#endif
+
+namespace meltrun {
+
+namespace {
+
+void SetError(std::string* error, std::string message) {
+    if (error) *error = std::move(message);
+}
+
+bool ReadWholeFile(const std::string& path, std::string* bytes, std::string* error) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        SetError(error, path + ": is a folder, not the tables file");
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        SetError(error, path + ": cannot open the file (" + std::strerror(errno) + ")");
+        return false;
+    }
+    std::ostringstream content;
+    content << in.rdbuf();
+    if (in.bad()) {
+        SetError(error, path + ": reading the file failed");
+        return false;
+    }
+    *bytes = std::move(content).str();
+    return true;
+}
+
+template <class Table>
+bool CheckItemRows(const Table& table, const char* name, const std::string& fileName,
+                   std::string* error) {
+    if (table.size() >= DataContral::kMinItemRows) return true;
+    SetError(error, fileName + ": table " + name + " has " + std::to_string(table.size()) +
+                        " row(s); item levels 0 to 20 need at least " +
+                        std::to_string(DataContral::kMinItemRows));
+    return false;
+}
+
+}  // namespace
+
+void DataContral::SetExcleData(std::unique_ptr<config::GameConfigurations> data) {
+    m_data = std::move(data);
+}
+
+std::string DataContral::GetStreamingAssetsPath() {
+    return m_StreamingAssetsPath.empty() ? std::string(MELTRUN_STREAMING_ASSETS_DIR)
+                                         : m_StreamingAssetsPath;
+}
+
+void DataContral::SetStreamingAssetsPath(std::string path) {
+    m_StreamingAssetsPath = std::move(path);
+}
+
+std::string DataContral::GameConfigurationsPath() {
+    return GetStreamingAssetsPath() + "/" + kGameConfigurationsFile;
+}
+
+bool DataContral::DecodeGameConfigurations(std::string_view bytes, const std::string& fileName,
+                                           config::GameConfigurations* out, std::string* error) {
+    if (bytes.size() > static_cast<size_t>(std::numeric_limits<int>::max())) {
+        SetError(error, fileName + ": the file is too large to be the configuration tables");
+        return false;
+    }
+    if (!out->ParseFromArray(bytes.data(), static_cast<int>(bytes.size()))) {
+        SetError(error, fileName + ": the bytes do not decode as GameConfigurations (" +
+                            std::to_string(bytes.size()) + " bytes; corrupt or not a tables file)");
+        return false;
+    }
+    return true;
+}
+
+bool DataContral::ValidateGameConfigurations(const config::GameConfigurations& data,
+                                             const std::string& fileName, std::string* error) {
+    return CheckItemRows(data.m_powerdata(), "PowerData (m_PowerData)", fileName, error) &&
+           CheckItemRows(data.m_speeddata(), "SpeedData (m_SpeedData)", fileName, error) &&
+           CheckItemRows(data.m_lengthdata(), "LengthData (m_LengthData)", fileName, error) &&
+           CheckItemRows(data.m_incomedata(), "IncomeData (m_IncomeData)", fileName, error);
+}
+
+bool DataContral::LoadGameConfigurationsFrom(const std::string& path, std::string* error) {
+    std::string bytes;
+    if (!ReadWholeFile(path, &bytes, error)) return false;
+    auto data = std::make_unique<config::GameConfigurations>();
+    if (!DecodeGameConfigurations(bytes, path, data.get(), error)) return false;
+    if (!ValidateGameConfigurations(*data, path, error)) return false;
+    m_data = std::move(data);
+    return true;
+}
+
+kiln::Routine DataContral::LoadGameConfigurations(std::string path,
+                                                  std::function<void()> InitFinishCB,
+                                                  std::function<void(const std::string&)> onError) {
+    kiln::Log::Info("Loading the configuration tables: ", path);
+    std::string error;
+    const bool loaded = LoadGameConfigurationsFrom(path, &error);
+    co_await kiln::NextFrame();
+    if (!loaded) {
+        kiln::Log::Error("Configuration tables not loaded: ", error);
+        if (onError) onError(error);
+        co_return;
+    }
+    kiln::Log::Info("Configuration tables loaded: ", path);
+    if (InitFinishCB) InitFinishCB();
+}
+
+void DataContral::SaveData() {
+    if (playerData) Save(*playerData);
+    if (gameData) Save(*gameData);
+}
+
+kiln::SaveStore& DataContral::Store() {
+    return m_Store ? *m_Store : kiln::SaveStore::Default();
+}
+
+void DataContral::SetStore(kiln::SaveStore* store) {
+    m_Store = store;
+}
+
+int64_t DataContral::NowTime() {
+    if (m_NowTimeSource) return m_NowTimeSource();
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+float DataContral::GetLevelTime(int64_t old, int64_t now) {
+    return static_cast<float>(static_cast<double>(now - old) / 1000.0);
+}
+
+void DataContral::SetNowTimeSource(std::function<int64_t()> source) {
+    m_NowTimeSource = std::move(source);
+}
+
+void DataContral::Reset() {
+    m_data.reset();
+    m_StreamingAssetsPath.clear();
+    gameData.reset();
+    playerData.reset();
+    TestLv = -1;
+    m_Store = nullptr;
+    m_NowTimeSource = nullptr;
+}
+
+}  // namespace meltrun

@@ -1,0 +1,115 @@
+#pragma once
+// The static hub of the game's data:
+//  - the configuration tables read from "GameConfigurations.bin" in the streaming assets
+//    (the read-only folder shipped with the game), read once at start-up and unchanged
+//    for the rest of the run;
+//  - the two saved records, GameData and PlayerInfo, kept in the save store under their
+//    class names, loaded once and changed in place until SaveData writes them back.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "game/data/GameConfigurations.pb.h"
+#include "game/data/SaveRecords.h"
+#include "kiln/routine/Routine.h"
+#include "kiln/storage/SaveStore.h"
+
+namespace meltrun {
+
+class DataContral {
+  public:
+    static constexpr const char* kGameConfigurationsFile = "GameConfigurations.bin";
+    // Levels 0 to 20 of every upgrade item need a row each.
+    static constexpr int kMinItemRows = 21;
+
+    // The loaded tables, or null before they are read.
+    static const config::GameConfigurations* ExcleData() { return m_data.get(); }
+    static void SetExcleData(std::unique_ptr<config::GameConfigurations> data);
+
+    // The folder holding GameConfigurations.bin: the one the build generated, unless the
+    // player's flags or a test set another. An empty path restores the default.
+    static std::string GetStreamingAssetsPath();
+    static void SetStreamingAssetsPath(std::string path);
+    // GetStreamingAssetsPath() + "/GameConfigurations.bin".
+    static std::string GameConfigurationsPath();
+
+    // Reads, decodes and checks the file, and on success stores it in ExcleData. On failure
+    // ExcleData is left as it was and `error` (if given) names the file and the fault.
+    static bool LoadGameConfigurationsFrom(const std::string& path, std::string* error);
+
+    // The same, spread over frames for start-up: loads, waits one frame, then calls
+    // InitFinishCB. A failure is logged as an error and reported to `onError` if given;
+    // InitFinishCB is then not called. Start it on a persistent component (ToolManager).
+    static kiln::Routine LoadGameConfigurations(
+        std::string path, std::function<void()> InitFinishCB,
+        std::function<void(const std::string&)> onError = {});
+
+    // Decoding and checking on their own, shared with the tables tool. `fileName` is only
+    // used in the messages.
+    static bool DecodeGameConfigurations(std::string_view bytes, const std::string& fileName,
+                                         config::GameConfigurations* out, std::string* error);
+    static bool ValidateGameConfigurations(const config::GameConfigurations& data,
+                                           const std::string& fileName, std::string* error);
+
+    // ---- saved records
+
+    // Null until loaded.
+    static inline std::unique_ptr<GameData> gameData;
+    static inline std::unique_ptr<PlayerInfo> playerData;
+    // Map number forced by the level-switch scene; -1 lets the level counter pick it.
+    static inline int TestLv = -1;
+
+    // The record stored under T's class name merged into T's defaults; or, when there is
+    // none (or it could not be read and was set aside by the store), a defaulted record
+    // that is written at once.
+    template <class T>
+    static std::unique_ptr<T> Load();
+    // Writes `data` under T's class name; false (logged) if the store refused.
+    template <class T>
+    static bool Save(const T& data);
+    // Writes playerData, then gameData, each only if loaded.
+    static void SaveData();
+
+    // The store the records go to: kiln::SaveStore::Default() unless a test sets one.
+    static kiln::SaveStore& Store();
+    static void SetStore(kiln::SaveStore* store);
+
+    // The current time as a 64-bit mark: milliseconds since 1970-01-01 UTC. Marks are
+    // independent of the time zone and of daylight-saving changes, so the difference of
+    // two of them is the real time between them.
+    static int64_t NowTime();
+    // Seconds from `old` to `now` (negative if `now` is earlier).
+    static float GetLevelTime(int64_t old, int64_t now);
+    // Tests: replaces the clock behind NowTime (empty restores the system clock).
+    static void SetNowTimeSource(std::function<int64_t()> source);
+
+    // Forgets the tables, the records, the path override and any test store or clock.
+    static void Reset();
+
+  private:
+    static inline std::unique_ptr<config::GameConfigurations> m_data;
+    static inline std::string m_StreamingAssetsPath;
+    static inline kiln::SaveStore* m_Store = nullptr;
+    static inline std::function<int64_t()> m_NowTimeSource;
+};
+
+template <class T>
+std::unique_ptr<T> DataContral::Load() {
+    auto record = std::make_unique<T>();
+    if (std::optional<nlohmann::json> stored = Store().Load(T::kClassName)) {
+        record->Fill(*stored, T::kClassName);
+        return record;
+    }
+    record->InitDefault();
+    Save(*record);
+    return record;
+}
+
+template <class T>
+bool DataContral::Save(const T& data) {
+    return Store().Save(T::kClassName, data.ToJson());
+}
+
+}  // namespace meltrun

@@ -1,0 +1,137 @@
+#pragma once
+// Component types known by name, each with a factory and its serialised fields.
+//
+// A component declares its fields once, in a static DeclareFields function:
+//
+//     struct Spinner : kiln::Component {
+//         float degreesPerSecond = 90;
+//         kiln::Vector3 axis{0, 1, 0};
+//         static void DeclareFields(kiln::FieldTable<Spinner>& f) {
+//             f.Add("degreesPerSecond", &Spinner::degreesPerSecond).Add("axis", &Spinner::axis);
+//         }
+//     };
+//
+// and is registered by name, explicitly, at start-up (static registration objects in a static
+// library are dropped by the linker when nothing else refers to their file):
+//
+//     kiln::ComponentRegistry::Instance().Register<Spinner>("Spinner");
+//
+// Prefabs then name the type and set fields by name. A subclass can declare its base's fields
+// by calling Base::DeclareFields on a FieldTable of its own type (member pointers convert).
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "kiln/assets/FieldCodec.h"
+#include "kiln/core/Component.h"
+
+namespace kiln {
+
+struct FieldInfo {
+    std::string name;
+    std::string typeName;
+    // Reads `value` into the component's field, or only checks it when `target` is null.
+    // Returns an error message, or "" on success.
+    std::function<std::string(Component* target, const nlohmann::json& value, FieldContext& ctx)>
+        read;
+    std::function<nlohmann::json(const Component& source)> write;
+};
+
+class ComponentType {
+  public:
+    const std::string& name() const { return name_; }
+    std::type_index type() const { return type_; }
+    const std::vector<FieldInfo>& fields() const { return fields_; }
+    const FieldInfo* FindField(const std::string& fieldName) const;
+    std::unique_ptr<Component> Create() const { return create_(); }
+    // Every declared field's current value, by name.
+    nlohmann::json WriteFields(const Component& component) const;
+
+  private:
+    friend class ComponentRegistry;
+    template <class C>
+    friend class FieldTable;
+    ComponentType(std::string name, std::type_index type,
+                  std::function<std::unique_ptr<Component>()> create)
+        : name_(std::move(name)), type_(type), create_(std::move(create)) {}
+
+    std::string name_;
+    std::type_index type_;
+    std::function<std::unique_ptr<Component>()> create_;
+    std::vector<FieldInfo> fields_;
+};
+
+template <class C>
+class FieldTable {
+  public:
+    explicit FieldTable(ComponentType& type) : type_(type) {}
+
+    template <class T, class Owner>
+    FieldTable& Add(const std::string& name, T Owner::*member) {
+        static_assert(std::is_base_of_v<Owner, C>, "the field must belong to the component");
+        FieldInfo f;
+        f.name = name;
+        f.typeName = FieldCodec<T>::Name();
+        f.read = [member](Component* target, const nlohmann::json& value,
+                          FieldContext& ctx) -> std::string {
+            if (!target) {
+                T scratch{};
+                return FieldCodec<T>::Read(value, scratch, ctx);
+            }
+            return FieldCodec<T>::Read(value, static_cast<C*>(target)->*member, ctx);
+        };
+        f.write = [member](const Component& source) {
+            const C& c = static_cast<const C&>(source);
+            return FieldCodec<T>::Write(c.*member, c.gameObject());
+        };
+        for (auto& existing : type_.fields_) {
+            if (existing.name == name) {
+                existing = std::move(f);  // a subclass redeclaring a field wins
+                return *this;
+            }
+        }
+        type_.fields_.push_back(std::move(f));
+        return *this;
+    }
+
+  private:
+    ComponentType& type_;
+};
+
+class ComponentRegistry {
+  public:
+    static ComponentRegistry& Instance();
+
+    // Registers T under `name` (idempotent). T must be default-constructible; its fields come
+    // from T::DeclareFields(FieldTable<T>&) when it has one.
+    template <class T>
+    const ComponentType& Register(const std::string& name) {
+        static_assert(std::is_base_of_v<Component, T>);
+        if (const ComponentType* existing = FindExisting(name, std::type_index(typeid(T))))
+            return *existing;
+        auto type = std::unique_ptr<ComponentType>(new ComponentType(
+            name, std::type_index(typeid(T)), [] { return std::make_unique<T>(); }));
+        if constexpr (requires(FieldTable<T> & table) { T::DeclareFields(table); }) {
+            FieldTable<T> table(*type);
+            T::DeclareFields(table);
+        }
+        return Add(std::move(type));
+    }
+
+    const ComponentType* Find(const std::string& name) const;
+    const ComponentType* Find(std::type_index type) const;
+    std::vector<std::string> Names() const;
+
+  private:
+    const ComponentType* FindExisting(const std::string& name, std::type_index type) const;
+    const ComponentType& Add(std::unique_ptr<ComponentType> type);
+
+    std::map<std::string, std::unique_ptr<ComponentType>> byName_;
+};
+
+}  // namespace kiln

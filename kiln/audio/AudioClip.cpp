@@ -1,0 +1,76 @@
+#include "kiln/audio/AudioClip.h"
+
+#include <SDL.h>
+
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "kiln/assets/Resources.h"
+#include "kiln/core/Log.h"
+
+namespace kiln {
+
+AudioClipPtr AudioClip::Load(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        Log::Error("audio: cannot open sound file ", path);
+        return nullptr;
+    }
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return FromWavBytes(bytes.str(), path);
+}
+
+AudioClipPtr AudioClip::FromWavBytes(std::string_view bytes, const std::string& name) {
+    if (bytes.empty()) {
+        Log::Error("audio: ", name, " is empty, not a WAV file");
+        return nullptr;
+    }
+    if (bytes.size() > static_cast<size_t>(INT32_MAX)) {
+        Log::Error("audio: ", name, " is too large for a sound clip");
+        return nullptr;
+    }
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    SDL_AudioSpec spec{};
+    Uint8* pcm = nullptr;
+    Uint32 pcmBytes = 0;
+    if (!rw || !SDL_LoadWAV_RW(rw, 1, &spec, &pcm, &pcmBytes)) {
+        Log::Error("audio: ", name, " is not a readable WAV file: ", SDL_GetError());
+        return nullptr;
+    }
+    SDL_FreeWAV(pcm);
+    const int bits = SDL_AUDIO_BITSIZE(spec.format);
+    const int frameBytes = spec.channels * bits / 8;
+    if (spec.freq <= 0 || frameBytes <= 0) {
+        Log::Error("audio: ", name, " has no usable sample format");
+        return nullptr;
+    }
+    auto clip = std::shared_ptr<AudioClip>(new AudioClip());
+    clip->name_ = name;
+    clip->bytes_.assign(bytes.begin(), bytes.end());
+    clip->frequency_ = spec.freq;
+    clip->channels_ = spec.channels;
+    clip->bitsPerSample_ = bits;
+    clip->sampleFrames_ = pcmBytes / frameBytes;
+    clip->length_ = static_cast<double>(clip->sampleFrames_) / spec.freq;
+    return clip;
+}
+
+AudioClipPtr AudioClip::LoadResource(const std::string& path) {
+    static std::map<std::string, std::weak_ptr<const AudioClip>> cache;
+    const std::string key = Resources::assetRoot() + "\n" + path;
+    if (auto it = cache.find(key); it != cache.end())
+        if (AudioClipPtr clip = it->second.lock()) return clip;
+    std::string error;
+    const std::optional<std::string> bytes = Resources::ReadFile(path, error);
+    if (!bytes) {
+        Log::Error("audio: cannot load sound ", path, ": ", error);
+        return nullptr;
+    }
+    AudioClipPtr clip = FromWavBytes(*bytes, path);
+    if (clip) cache[key] = clip;
+    return clip;
+}
+
+}  // namespace kiln

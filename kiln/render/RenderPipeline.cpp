@@ -1,0 +1,255 @@
+#include "kiln/render/RenderPipeline.h"
+
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "kiln/core/Log.h"
+#include "kiln/core/Screen.h"
+#include "kiln/render/Camera.h"
+#include "kiln/render/Light.h"
+#include "kiln/render/Material.h"
+#include "kiln/render/Mesh.h"
+#include "kiln/render/NullRenderBackend.h"
+#include "kiln/render/Renderer.h"
+
+namespace kiln {
+namespace {
+
+NullRenderBackend g_nullBackend;
+RenderBackend* g_backend = &g_nullBackend;
+
+long long TriangleCount(const Mesh& mesh) {
+    return static_cast<long long>(mesh.triangles.size() / 3);
+}
+
+bool SameBatch(const RenderItem& a, const RenderItem& b) {
+    return a.mesh == b.mesh && a.material == b.material;
+}
+
+}  // namespace
+
+// --- RenderQueue -----------------------------------------------------------------------------
+
+void RenderQueue::Add(const Mesh* mesh, const Material* material, const Matrix4& model,
+                      int sortingOrder) {
+    if (!mesh || !material || mesh->triangles.empty()) return;
+    const Vector3 centre = Vector3(model * Vector4(mesh->bounds().center, 1.0f));
+    RenderItem item{mesh, material, model, glm::length(centre - cameraPosition_), sortingOrder};
+    (material->isTransparent() ? transparent_ : opaque_).push_back(item);
+}
+
+// --- RenderContext ---------------------------------------------------------------------------
+
+void RenderContext::SetScreenSpace() {
+    backend_.SetViewport(Rect(0, 0, static_cast<float>(width_), static_cast<float>(height_)));
+    ViewState v;
+    v.projection = glm::orthoLH_NO(0.0f, static_cast<float>(width_), 0.0f,
+                                   static_cast<float>(height_), -1.0f, 1.0f);
+    backend_.SetView(v);
+}
+
+void RenderContext::Draw(const Mesh& mesh, const Material& material, const Matrix4& model) {
+    Draw(DrawBatch{&mesh, &material, &model, 1});
+}
+
+void RenderContext::Draw(const DrawBatch& batch) {
+    if (!batch.mesh || !batch.material || batch.count == 0 || batch.mesh->triangles.empty()) return;
+    backend_.Draw(batch);
+    ++stats_.drawCalls;
+    stats_.instances += static_cast<int>(batch.count);
+    stats_.triangles += TriangleCount(*batch.mesh) * static_cast<long long>(batch.count);
+}
+
+// --- RenderPipeline --------------------------------------------------------------------------
+
+RenderPipeline::RenderPipeline(World& world) : world_(world) {
+    hookId_ = world.AddHook(FramePhase::Render, [this] { Render(); });
+    AddPass(kScenePass, [this](RenderContext& ctx) { DrawScene(ctx); });
+}
+
+RenderPipeline::~RenderPipeline() {
+    world_.RemoveHook(hookId_);
+}
+
+RenderPipeline* RenderPipeline::Current() {
+    World* w = World::Current();
+    return w ? &w->GetService<RenderPipeline>() : nullptr;
+}
+
+void RenderPipeline::SetBackend(RenderBackend* backend) {
+    g_backend = backend ? backend : &g_nullBackend;
+}
+RenderBackend& RenderPipeline::backend() {
+    return *g_backend;
+}
+
+int RenderPipeline::AddPass(int order, std::function<void(RenderContext&)> pass) {
+    const int id = nextPassId_++;
+    auto at = std::upper_bound(passes_.begin(), passes_.end(), order,
+                               [](int o, const Pass& p) { return o < p.order; });
+    passes_.insert(at, Pass{id, order, std::move(pass)});
+    return id;
+}
+
+void RenderPipeline::RemovePass(int id) {
+    passes_.erase(
+        std::remove_if(passes_.begin(), passes_.end(), [id](const Pass& p) { return p.id == id; }),
+        passes_.end());
+}
+
+void RenderPipeline::Register(Renderer* r) {
+    renderers_.push_back(r);
+}
+void RenderPipeline::Unregister(Renderer* r) {
+    auto it = std::find(renderers_.begin(), renderers_.end(), r);
+    if (it == renderers_.end()) return;
+    *it = renderers_.back();
+    renderers_.pop_back();
+}
+void RenderPipeline::Register(Light* l) {
+    lights_.push_back(l);
+}
+void RenderPipeline::Unregister(Light* l) {
+    lights_.erase(std::remove(lights_.begin(), lights_.end(), l), lights_.end());
+}
+
+LightingState RenderPipeline::CurrentLighting() const {
+    LightingState s;
+    s.ambient = ambientLight;
+    for (const Light* l : lights_) {
+        if (l->gameObject()->isDestroying()) continue;
+        s.direction = l->transform()->forward();
+        s.color = Color(l->color.r * l->intensity, l->color.g * l->intensity,
+                        l->color.b * l->intensity, 1);
+        break;
+    }
+    return s;
+}
+
+void RenderPipeline::Render() {
+    RenderBackend& be = backend();
+    stats_ = FrameStats{};
+    const int w = Screen::width(), h = Screen::height();
+    be.BeginFrame(w, h);
+    RenderContext ctx(be, w, h, stats_);
+    // Copy: a pass may add or remove passes.
+    const std::vector<Pass> passes = passes_;
+    for (const Pass& p : passes)
+        p.fn(ctx);
+    be.EndFrame();
+}
+
+void RenderPipeline::DrawScene(RenderContext& ctx) {
+    RenderBackend& be = ctx.backend();
+    const std::vector<Camera*> cameras = Camera::allCameras();
+    if (cameras.empty()) {
+        // Nothing looks at the world: show black rather than last frame's leftovers.
+        be.SetViewport(
+            Rect(0, 0, static_cast<float>(ctx.width()), static_cast<float>(ctx.height())));
+        const Color black = Color::Black();
+        be.Clear(&black, true);
+        return;
+    }
+    be.SetLighting(CurrentLighting());
+    for (Camera* cam : cameras) {
+        if (&cam->world() != &world_) continue;
+        DrawCamera(ctx, *cam);
+    }
+}
+
+void RenderPipeline::DrawCamera(RenderContext& ctx, Camera& camera) {
+    RenderBackend& be = ctx.backend();
+    ++stats_.cameras;
+    be.SetViewport(camera.pixelRect());
+    switch (camera.clearFlags) {
+        case CameraClearFlags::SolidColor:
+            be.Clear(&camera.backgroundColor, true);
+            break;
+        case CameraClearFlags::Depth:
+            be.Clear(nullptr, true);
+            break;
+        case CameraClearFlags::Nothing:
+            break;
+    }
+    ViewState view;
+    view.view = camera.worldToCameraMatrix();
+    view.projection = camera.projectionMatrix();
+    view.position = camera.transform()->position();
+    be.SetView(view);
+
+    queue_.Clear();
+    queue_.SetCameraPosition(view.position);
+    // Collect may enable or disable renderers (particles finishing): iterate over a copy.
+    const std::vector<Renderer*> renderers = renderers_;
+    for (Renderer* r : renderers) {
+        if (r->gameObject()->isDestroying() || !camera.DrawsLayer(r->gameObject()->layer()))
+            continue;
+        r->Collect(queue_, camera);
+    }
+
+    // Opaque: group identical mesh + material so each group is one instanced draw.
+    auto& opaque = queue_.opaque();
+    std::sort(opaque.begin(), opaque.end(), [](const RenderItem& a, const RenderItem& b) {
+        if (a.material->renderQueue != b.material->renderQueue)
+            return a.material->renderQueue < b.material->renderQueue;
+        if (a.material != b.material) return a.material->id() < b.material->id();
+        return a.mesh->id() < b.mesh->id();
+    });
+    // Transparent: back to front, keeping sorting orders; neighbours that match still batch.
+    auto& transparent = queue_.transparent();
+    std::stable_sort(transparent.begin(), transparent.end(),
+                     [](const RenderItem& a, const RenderItem& b) {
+                         if (a.material->renderQueue != b.material->renderQueue)
+                             return a.material->renderQueue < b.material->renderQueue;
+                         if (a.sortingOrder != b.sortingOrder)
+                             return a.sortingOrder < b.sortingOrder;
+                         return a.distance > b.distance;
+                     });
+    for (auto* list : {&opaque, &transparent}) {
+        for (size_t i = 0; i < list->size();) {
+            size_t j = i;
+            batchModels_.clear();
+            while (j < list->size() && SameBatch((*list)[i], (*list)[j]))
+                batchModels_.push_back((*list)[j++].model);
+            ctx.Draw(DrawBatch{(*list)[i].mesh, (*list)[i].material, batchModels_.data(),
+                               batchModels_.size()});
+            i = j;
+        }
+    }
+}
+
+bool RenderPipeline::Capture(Image& out) {
+    if (!backend().drawsPixels()) return false;
+    Render();
+    return backend().ReadPixels(out);
+}
+
+bool RenderPipeline::Screenshot(const std::string& path, std::string* error) {
+    Image img;
+    if (!Capture(img)) {
+        if (error)
+            *error = "cannot take a screenshot: the " + std::string(backend().name()) +
+                     " backend draws nothing";
+        return false;
+    }
+    if (!stbi_write_png(path.c_str(), img.width, img.height, 4, img.rgba.data(), img.width * 4)) {
+        if (error) *error = "cannot write PNG " + path;
+        return false;
+    }
+    return true;
+}
+
+bool Screenshot(const std::string& path) {
+    RenderPipeline* p = RenderPipeline::Current();
+    std::string error = "cannot take a screenshot: no world";
+    if (p && p->Screenshot(path, &error)) {
+        Log::Info("screenshot saved to " + path);
+        return true;
+    }
+    Log::Error(error);
+    return false;
+}
+
+}  // namespace kiln

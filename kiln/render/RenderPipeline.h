@@ -1,0 +1,154 @@
+#pragma once
+// The render pipeline of a world: what is drawn each frame, in what order, on which backend.
+//
+// Each frame (FramePhase::Render) the pipeline runs its passes in increasing order:
+//
+//   order 0     kScenePass: every enabled camera by depth: clear, then opaque renderers
+//               (grouped by mesh + material into instanced draws), then transparent ones
+//               back to front.
+//   order 1000  kOverlayPass, a suggested slot for screen-space UI: register with
+//                   world.GetService<RenderPipeline>().AddPass(RenderPipeline::kOverlayPass,
+//                       [](RenderContext& ctx) {
+//                           ctx.SetScreenSpace();          // pixels, origin bottom-left
+//                           ctx.Draw(mesh, material, Matrix4(1.0f));
+//                       });
+//               Use materials with depthTest = false and BlendMode::Transparent for UI.
+//               Meshes built per frame must call Mesh::MarkChanged() after editing.
+//
+// Screenshots render the current state once more into the backbuffer and read it back, so
+// they can be taken at any time between frames.
+//
+// The backend is process-wide (there is one screen): the null backend until a platform
+// (WindowPlatform) installs the GL one with SetBackend.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "kiln/core/World.h"
+#include "kiln/render/RenderBackend.h"
+
+namespace kiln {
+
+class Camera;
+class Light;
+class Renderer;
+
+struct FrameStats {
+    int drawCalls = 0;  // backend Draw calls
+    int instances = 0;  // objects drawn (a batch of n instances counts n)
+    long long triangles = 0;
+    int cameras = 0;
+};
+
+// One thing to draw: `mesh` with `material` at `model`. Renderers add these.
+struct RenderItem {
+    const Mesh* mesh;
+    const Material* material;
+    Matrix4 model;
+    float distance;  // from the camera, for sorting transparent items
+    int sortingOrder;
+};
+
+class RenderQueue {
+  public:
+    void Add(const Mesh* mesh, const Material* material, const Matrix4& model,
+             int sortingOrder = 0);
+    void SetCameraPosition(const Vector3& p) { cameraPosition_ = p; }
+    void Clear() {
+        opaque_.clear();
+        transparent_.clear();
+    }
+    std::vector<RenderItem>& opaque() { return opaque_; }
+    std::vector<RenderItem>& transparent() { return transparent_; }
+
+  private:
+    std::vector<RenderItem> opaque_;
+    std::vector<RenderItem> transparent_;
+    Vector3 cameraPosition_{0, 0, 0};
+};
+
+// Given to passes: the backend plus helpers that keep the frame's statistics right.
+class RenderContext {
+  public:
+    RenderContext(RenderBackend& backend, int width, int height, FrameStats& stats)
+        : backend_(backend), width_(width), height_(height), stats_(stats) {}
+    RenderBackend& backend() { return backend_; }
+    int width() const { return width_; }
+    int height() const { return height_; }
+    FrameStats& stats() { return stats_; }
+
+    // Full-screen viewport, identity view, orthographic projection in pixels from the
+    // bottom-left (z from -1 near to 1 far in clip space; draw at z = 0).
+    void SetScreenSpace();
+    void SetView(const ViewState& view) { backend_.SetView(view); }
+    void Draw(const Mesh& mesh, const Material& material, const Matrix4& model);
+    void Draw(const DrawBatch& batch);
+
+  private:
+    RenderBackend& backend_;
+    int width_, height_;
+    FrameStats& stats_;
+};
+
+class RenderPipeline : public WorldService {
+  public:
+    static constexpr int kScenePass = 0;
+    static constexpr int kOverlayPass = 1000;
+
+    explicit RenderPipeline(World& world);
+    ~RenderPipeline() override;
+
+    // The current world's pipeline (created on first use), or null without a world.
+    static RenderPipeline* Current();
+    static void SetBackend(RenderBackend* backend);  // null restores the null backend
+    static RenderBackend& backend();
+
+    // Passes run by increasing order (equal orders in the order added). Returns an id.
+    int AddPass(int order, std::function<void(RenderContext&)> pass);
+    void RemovePass(int id);
+
+    // Draws the frame now (the Render hook calls this once per frame).
+    void Render();
+    const FrameStats& lastFrame() const { return stats_; }
+
+    // Renders the current state and returns the picture; false on a backend without pixels.
+    bool Capture(Image& out);
+    // Renders the current state to a PNG file. On failure returns false and says why.
+    bool Screenshot(const std::string& path, std::string* error = nullptr);
+
+    Color ambientLight{0.25f, 0.25f, 0.3f, 1};
+
+    // Kept in sync by Renderer, Camera and Light.
+    void Register(Renderer* r);
+    void Unregister(Renderer* r);
+    void Register(Light* l);
+    void Unregister(Light* l);
+    const std::vector<Renderer*>& renderers() const { return renderers_; }
+
+  private:
+    struct Pass {
+        int id;
+        int order;
+        std::function<void(RenderContext&)> fn;
+    };
+    void DrawScene(RenderContext& ctx);
+    void DrawCamera(RenderContext& ctx, Camera& camera);
+    LightingState CurrentLighting() const;
+
+    World& world_;
+    int hookId_;
+    int nextPassId_ = 1;
+    std::vector<Pass> passes_;
+    std::vector<Renderer*> renderers_;
+    std::vector<Light*> lights_;
+    RenderQueue queue_;
+    std::vector<Matrix4> batchModels_;
+    FrameStats stats_;
+};
+
+// Saves what the current world's cameras see to a PNG. False (and a logged error) when
+// nothing can be drawn (headless) or the file cannot be written.
+bool Screenshot(const std::string& path);
+
+}  // namespace kiln

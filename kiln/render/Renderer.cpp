@@ -1,0 +1,38 @@
+#include "kiln/render/Renderer.h"
+
+#include "kiln/core/World.h"
+#include "kiln/render/Light.h"
+#include "kiln/render/RenderPipeline.h"
+
+namespace kiln {
+
+void Renderer::SetSharedMaterial(std::shared_ptr<Material> m) {
+    material_ = std::move(m);
+    ownsMaterial_ = false;
+}
+
+Material* Renderer::material() {
+    if (!ownsMaterial_) {
+        material_ = material_ ? material_->Clone() : std::make_shared<Material>();
+        if (material_->name.find(" (Instance)") == std::string::npos)
+            material_->name += " (Instance)";
+        ownsMaterial_ = true;
+    }
+    return material_.get();
+}
+
+void Renderer::OnEnable() {
+    world().GetService<RenderPipeline>().Register(this);
+}
+void Renderer::OnDisable() {
+    world().GetService<RenderPipeline>().Unregister(this);
+}
+
+void Light::OnEnable() {
+    world().GetService<RenderPipeline>().Register(this);
+}
+void Light::OnDisable() {
+    world().GetService<RenderPipeline>().Unregister(this);
+}
+
+}  // namespace kiln

@@ -1,0 +1,83 @@
+#include "kiln/render/Texture.h"
+
+#include <stb_image.h>
+
+#include <atomic>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+namespace kiln {
+namespace {
+std::atomic<uint64_t> g_nextTextureId{1};
+
+void SetError(std::string* error, std::string message) {
+    if (error) *error = std::move(message);
+}
+}  // namespace
+
+Texture::Texture(int width, int height, int channels)
+    : width_(width > 0 ? width : 1),
+      height_(height > 0 ? height : 1),
+      channels_(channels == 1 ? 1 : 4),
+      pixels_(static_cast<size_t>(width_) * height_ * channels_, 0),
+      id_(g_nextTextureId++) {}
+
+void Texture::SetPixel(int x, int y, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+    uint8_t* p = &pixels_[(static_cast<size_t>(y) * width_ + x) * channels_];
+    if (channels_ == 1) {
+        p[0] = a;
+        return;
+    }
+    p[0] = r;
+    p[1] = g;
+    p[2] = b;
+    p[3] = a;
+}
+
+std::shared_ptr<Texture> Texture::FromMemory(const void* data, size_t size, const std::string& name,
+                                             std::string* error) {
+    if (size == 0 || size > 0x7fffffff) {
+        SetError(error, name + ": not an image (" + std::to_string(size) + " bytes)");
+        return nullptr;
+    }
+    int w = 0, h = 0, n = 0;
+    // Row 0 of our textures is the bottom row; images are stored top row first.
+    stbi_set_flip_vertically_on_load_thread(1);
+    unsigned char* decoded = stbi_load_from_memory(static_cast<const stbi_uc*>(data),
+                                                   static_cast<int>(size), &w, &h, &n, 4);
+    stbi_set_flip_vertically_on_load_thread(0);
+    if (!decoded) {
+        SetError(error, name + ": cannot decode image: " + stbi_failure_reason());
+        return nullptr;
+    }
+    auto tex = std::make_shared<Texture>(w, h, 4);
+    std::memcpy(tex->pixels_.data(), decoded, tex->pixels_.size());
+    stbi_image_free(decoded);
+    tex->name = name;
+    return tex;
+}
+
+std::shared_ptr<Texture> Texture::Load(const std::string& path, std::string* error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        SetError(error, path + ": cannot open image file");
+        return nullptr;
+    }
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)),
+                                  std::istreambuf_iterator<char>());
+    return FromMemory(bytes.data(), bytes.size(), path, error);
+}
+
+std::shared_ptr<Texture> Texture::White() {
+    static const std::shared_ptr<Texture> white = [] {
+        auto t = std::make_shared<Texture>(1, 1, 4);
+        t->SetPixel(0, 0, 255, 255, 255, 255);
+        t->name = "White";
+        return t;
+    }();
+    return white;
+}
+
+}  // namespace kiln

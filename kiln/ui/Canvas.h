@@ -1,0 +1,55 @@
+#pragma once
+// The root of a UI: everything below a canvas is laid out in its rect and drawn with its
+// sort order.
+//
+//   ScreenSpaceOverlay  drawn over every camera; the root rect covers the screen (pixels,
+//                       origin bottom-left, divided by the scale factor of a CanvasScaler)
+//   WorldSpace          placed by its own transform (set its size and scale), drawn and hit
+//                       through `worldCamera` (Camera::main() when unset)
+//
+// Higher sortingOrder draws on top. A canvas nested in another draws as part of its parent
+// (in hierarchy order) unless overrideSorting is set: then it draws with its own sortingOrder.
+#include "kiln/core/Component.h"
+#include "kiln/core/Handle.h"
+
+namespace kiln {
+class Camera;
+}
+
+namespace kiln::ui {
+
+class RectTransform;
+
+enum class RenderMode { ScreenSpaceOverlay, WorldSpace };
+
+class Canvas : public Component {
+  public:
+    RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
+    Handle<Camera> worldCamera;
+    int sortingOrder = 0;
+    bool overrideSorting = false;
+
+    RectTransform* rectTransform() const;
+    // No enabled canvas above it.
+    bool isRootCanvas() const;
+    Canvas* rootCanvas() const;
+    // The render mode of the root canvas (nested canvases follow their root).
+    RenderMode effectiveRenderMode() const;
+    // The camera that draws this canvas and turns screen points into rays: null for
+    // screen-space overlay, worldCamera (or the main camera) for world space.
+    Camera* eventCamera() const;
+    // Sort order this canvas draws with: its own when root or overriding, else its parent's.
+    int renderOrder() const;
+    // Canvas units to screen pixels (root screen-space canvases; 1 otherwise).
+    float scaleFactor() const;
+
+    // Sizes a root overlay canvas to the screen, then lays out every rect below it.
+    void UpdateLayout();
+
+  protected:
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+};
+
+}  // namespace kiln::ui

@@ -1,0 +1,22 @@
+#pragma once
+// Settings shared by everything under an object: an alpha that multiplies the graphics'
+// alpha, whether selectables below are interactable, and whether graphics below can be hit.
+// Groups nest (values multiply / combine) unless a group ignores its parents.
+#include "kiln/core/Component.h"
+
+namespace kiln::ui {
+
+class CanvasGroup : public Component {
+  public:
+    float alpha = 1;
+    bool interactable = true;
+    bool blocksRaycasts = true;
+    bool ignoreParentGroups = false;
+
+    // Combined values of the enabled groups at and above `object`.
+    static float AlphaAt(const GameObject* object);
+    static bool InteractableAt(const GameObject* object);
+    static bool BlocksRaycastsAt(const GameObject* object);
+};
+
+}  // namespace kiln::ui

@@ -1,0 +1,205 @@
+#include "kiln/ui/EventSystem.h"
+
+#include <algorithm>
+
+#include "kiln/core/GameObject.h"
+#include "kiln/core/Log.h"
+#include "kiln/ui/Canvas.h"
+#include "kiln/ui/GraphicRaycaster.h"
+#include "kiln/ui/RectTransform.h"
+#include "kiln/ui/RectTransformUtility.h"
+#include "kiln/ui/UISystem.h"
+
+#if __has_include("kiln/input/Input.h")
+#include "kiln/input/Input.h"
+#define KILN_UI_HAS_INPUT 1
+#endif
+
+namespace kiln::ui {
+
+namespace {
+
+// A handler on the object itself (not its parents).
+template <class Handler>
+Handler* FindOn(GameObject* object) {
+    if (!object) return nullptr;
+    for (const auto& c : object->components()) {
+        if (!c->isActiveAndEnabled()) continue;
+        if (auto* h = dynamic_cast<Handler*>(c.get())) return h;
+    }
+    return nullptr;
+}
+
+// Screen point at the centre of an element, as its canvas's camera sees it.
+Vector2 ScreenCentreOf(GameObject* target) {
+    auto* rt = dynamic_cast<RectTransform*>(target->transform());
+    if (!rt) return {0, 0};
+    Vector3 corners[4];
+    rt->GetWorldCorners(corners);
+    const Vector3 centre = (corners[0] + corners[2]) * 0.5f;
+    const Canvas* canvas = target->GetComponentInParent<Canvas>();
+    return RectTransformUtility::WorldToScreenPoint(canvas ? canvas->eventCamera() : nullptr,
+                                                    centre);
+}
+
+}  // namespace
+
+EventSystem::EventSystem(World& world) : world_(world) {
+    // After the input module (order 0) has read this frame's events.
+    hook_ = world_.AddHook(
+        FramePhase::Input, [this] { ProcessFrame(); }, 100);
+}
+
+EventSystem::~EventSystem() {
+    world_.RemoveHook(hook_);
+}
+
+EventSystem* EventSystem::current() {
+    World* w = World::Current();
+    return w ? &w->GetService<EventSystem>() : nullptr;
+}
+
+std::vector<RaycastResult> EventSystem::RaycastAll(const Vector2& screenPoint) {
+    std::vector<RaycastResult> hits;
+    const std::vector<DrawGroup> groups = world_.GetService<UISystem>().DrawGroups();
+    for (GraphicRaycaster* r : world_.FindObjectsOfType<GraphicRaycaster>())
+        r->Raycast(screenPoint, groups, hits);
+    std::stable_sort(hits.begin(), hits.end(), [](const RaycastResult& a, const RaycastResult& b) {
+        if (a.groupRank != b.groupRank) return a.groupRank > b.groupRank;
+        return a.depth > b.depth;
+    });
+    return hits;
+}
+
+RaycastResult EventSystem::RaycastTop(const Vector2& screenPoint) {
+    auto hits = RaycastAll(screenPoint);
+    return hits.empty() ? RaycastResult{} : hits.front();
+}
+
+void EventSystem::SetSelectedGameObject(GameObject* object) {
+    if (selected_.get() == object) return;
+    if (changingSelection_) {
+        Log::Warning("EventSystem: selection changed again while changing selection; ignored");
+        return;
+    }
+    changingSelection_ = true;
+    GameObject* old = selected_.get();
+    selected_ = object;
+    BaseEventData data;
+    data.eventSystem = this;
+    if (auto* h = FindOn<IDeselectHandler>(old)) h->OnDeselect(data);
+    if (auto* h = FindOn<ISelectHandler>(selected_.get())) h->OnSelect(data);
+    changingSelection_ = false;
+}
+
+void EventSystem::Press(GameObject* hit, const RaycastResult& top, const Vector2& screenPoint) {
+    pointer_ = PointerEventData{};
+    pointer_.eventSystem = this;
+    pointer_.position = screenPoint;
+    pointer_.pressPosition = screenPoint;
+    pointer_.pointerCurrentRaycast = top;
+    pointer_.pointerPressRaycast = top;
+    pointer_.rawPointerPress = hit;
+
+    // Pressing anything but the selected object (or nothing) clears the selection; a
+    // selectable selects itself in its OnPointerDown.
+    GameObject* selectOwner = nullptr;
+    FindEventHandler<ISelectHandler>(hit, &selectOwner);
+    if (selectOwner != selected_.get()) SetSelectedGameObject(nullptr);
+
+    GameObject* downOwner = nullptr;
+    if (auto* h = FindEventHandler<IPointerDownHandler>(hit, &downOwner))
+        h->OnPointerDown(pointer_);
+    GameObject* clickOwner = nullptr;
+    FindEventHandler<IPointerClickHandler>(hit, &clickOwner);
+    pointer_.pointerPress = downOwner ? downOwner : clickOwner;
+    pointer_.eligibleForClick = true;
+    clickCandidate_ = clickOwner;
+    pressed_ = true;
+}
+
+bool EventSystem::Release(GameObject* hit, const RaycastResult& top, const Vector2& screenPoint) {
+    pressed_ = false;
+    pointer_.position = screenPoint;
+    pointer_.pointerCurrentRaycast = top;
+    if (auto* h = FindOn<IPointerUpHandler>(pointer_.pointerPress.get())) h->OnPointerUp(pointer_);
+    GameObject* clickOwner = nullptr;
+    IPointerClickHandler* click = FindEventHandler<IPointerClickHandler>(hit, &clickOwner);
+    bool clicked = false;
+    if (click && clickOwner == clickCandidate_.get() && pointer_.eligibleForClick) {
+        ++pointer_.clickCount;
+        click->OnPointerClick(pointer_);
+        clicked = true;
+    }
+    pointer_.eligibleForClick = false;
+    pointer_.pointerPress.reset();
+    clickCandidate_.reset();
+    return clicked;
+}
+
+void EventSystem::PointerDown(const Vector2& screenPoint) {
+    const RaycastResult top = RaycastTop(screenPoint);
+    pointerOverUI_ = top.isValid();
+    Press(top.gameObject.get(), top, screenPoint);
+}
+
+void EventSystem::PointerUp(const Vector2& screenPoint) {
+    if (!pressed_) return;
+    const RaycastResult top = RaycastTop(screenPoint);
+    pointerOverUI_ = top.isValid();
+    Release(top.gameObject.get(), top, screenPoint);
+}
+
+void EventSystem::Click(const Vector2& screenPoint) {
+    PointerDown(screenPoint);
+    PointerUp(screenPoint);
+}
+
+bool EventSystem::ExecuteClick(GameObject* target) {
+    if (!target) return false;
+    Handle<GameObject> keep(target);
+    RaycastResult fake;
+    fake.gameObject = target;
+    const Vector2 point = ScreenCentreOf(target);
+    fake.screenPosition = point;
+    Press(target, fake, point);
+    if (!keep) {
+        pressed_ = false;
+        return false;
+    }
+    return Release(target, fake, point);
+}
+
+bool EventSystem::Submit() {
+    auto* h = FindOn<ISubmitHandler>(selected_.get());
+    if (!h) return false;
+    BaseEventData data;
+    data.eventSystem = this;
+    h->OnSubmit(data);
+    return true;
+}
+
+void EventSystem::UpdateSelected(const TextInputFrame& text) {
+    BaseEventData data;
+    data.eventSystem = this;
+    data.textInput = &text;
+    if (auto* h = FindOn<IUpdateSelectedHandler>(selected_.get())) h->OnUpdateSelected(data);
+    if (!data.used && text.submit) Submit();
+}
+
+void EventSystem::ProcessFrame() {
+    if (!readsInput) return;
+#ifdef KILN_UI_HAS_INPUT
+    const PointerState& p = Input::pointer();
+    if (p.pressed) PointerDown(p.position);
+    if (p.released) PointerUp(p.position);
+    TextInputFrame text;
+    text.typed = Input::inputString();
+    text.backspaces = Input::GetKeyDown("backspace") ? 1 : 0;
+    text.submit = Input::GetKeyDown("return") || Input::GetKeyDown("keypad enter");
+    text.cancel = Input::GetKeyDown("escape");
+    if (selected_ || !text.typed.empty()) UpdateSelected(text);
+#endif
+}
+
+}  // namespace kiln::ui

@@ -1,0 +1,97 @@
+#pragma once
+// Delivers pointer and keyboard events to UI elements (one per world).
+//
+// Every frame, after the input module has read the platform, the event system takes the
+// primary pointer and the typed text from kiln::Input and:
+//   pointer down  raycasts all canvases; the top element's first IPointerDownHandler (walking
+//                 up from the hit graphic) gets OnPointerDown; selection moves to it or clears
+//   pointer up    the object that took the press gets OnPointerUp; if the top element's
+//                 IPointerClickHandler is the one found at the press, it gets OnPointerClick
+//   selected      gets OnUpdateSelected (input fields type here); otherwise return submits
+// Elements are top first across canvases by draw order (sort order, then hierarchy: later
+// siblings on top). A graphic that is hit blocks what lies under it even if nothing on it
+// handles the event, so a disabled button swallows the tap without firing.
+//
+// Tests and bots can drive it with PointerDown/PointerUp/Click and ExecuteClick.
+#include <vector>
+
+#include "kiln/core/Handle.h"
+#include "kiln/core/World.h"
+#include "kiln/ui/EventData.h"
+
+namespace kiln::ui {
+
+class EventSystem : public WorldService {
+  public:
+    explicit EventSystem(World& world);
+    ~EventSystem() override;
+
+    // The current world's event system (created on first use), or null without a world.
+    static EventSystem* current();
+
+    // Turn off to stop reading the input module each frame (explicit calls still work).
+    bool readsInput = true;
+
+    // Every UI element under the point, top first.
+    std::vector<RaycastResult> RaycastAll(const Vector2& screenPoint);
+    // The top element under the point (invalid result if none).
+    RaycastResult RaycastTop(const Vector2& screenPoint);
+    // True while the pointer is over a UI element (tested at the last pointer event).
+    bool IsPointerOverGameObject() const { return pointerOverUI_; }
+
+    GameObject* currentSelectedGameObject() const { return selected_.get(); }
+    void SetSelectedGameObject(GameObject* object);
+
+    // Pointer events at a screen point, as the input module would send them.
+    void PointerDown(const Vector2& screenPoint);
+    void PointerUp(const Vector2& screenPoint);
+    // Down then up at the same point.
+    void Click(const Vector2& screenPoint);
+    // Pointer down, up and click on a chosen element (its handlers found by walking up from
+    // it), as if it had been tapped. False if nothing on or above it handles a click.
+    bool ExecuteClick(GameObject* target);
+    // Sends OnSubmit to the selected object (or its first handler above). False if none.
+    bool Submit();
+    // Runs OnUpdateSelected on the selected object with this frame's typing.
+    void UpdateSelected(const TextInputFrame& text);
+
+    // One frame of input, as read from kiln::Input by the frame hook.
+    void ProcessFrame();
+
+  private:
+    void Press(GameObject* hit, const RaycastResult& top, const Vector2& screenPoint);
+    bool Release(GameObject* hit, const RaycastResult& top, const Vector2& screenPoint);
+
+    World& world_;
+    bool changingSelection_ = false;
+    int hook_ = 0;
+    Handle<GameObject> selected_;
+    PointerEventData pointer_;
+    bool pressed_ = false;
+    Handle<GameObject> clickCandidate_;
+    bool pointerOverUI_ = false;
+};
+
+// The first object, walking up from `from`, with an active and enabled component implementing
+// `Handler`, and that component (null, null if none).
+template <class Handler>
+Handler* FindEventHandler(GameObject* from, GameObject** owner = nullptr);
+
+}  // namespace kiln::ui
+
+namespace kiln::ui {
+template <class Handler>
+Handler* FindEventHandler(GameObject* from, GameObject** owner) {
+    for (GameObject* g = from; g; g = g->parentObject()) {
+        for (const auto& c : g->components()) {
+            if (!c->isActiveAndEnabled()) continue;
+            if (auto* h = dynamic_cast<Handler*>(c.get())) {
+                if (owner) *owner = g;
+                return h;
+            }
+        }
+    }
+    if (owner) *owner = nullptr;
+    return nullptr;
+}
+}  // namespace kiln::ui

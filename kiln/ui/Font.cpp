@@ -1,0 +1,164 @@
+#include "kiln/ui/Font.h"
+
+#include <stb_truetype.h>
+
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+
+#include "kiln/core/Log.h"
+
+namespace kiln::ui {
+
+namespace {
+constexpr int kGlyphTableSize = 256;
+constexpr char32_t kFallback = U'?';
+
+// Ranges baked into the atlas: printable ASCII and printable Latin-1.
+struct Range {
+    int first;
+    int count;
+};
+constexpr Range kRanges[] = {{0x20, 0x7F - 0x20}, {0xA0, 0x100 - 0xA0}};
+}  // namespace
+
+struct Font::Impl {
+    std::vector<uint8_t> ttf;
+    stbtt_fontinfo info{};
+    float scale = 1;  // font units to bake pixels
+};
+
+Font::~Font() = default;
+
+std::shared_ptr<Font> Font::Load(const std::string& path, float bakeSize, std::string* error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        if (error) *error = "font " + path + ": cannot open the file";
+        return nullptr;
+    }
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
+    return FromMemory(std::move(bytes), path, bakeSize, error);
+}
+
+std::shared_ptr<Font> Font::FromMemory(std::vector<uint8_t> ttf, const std::string& name,
+                                       float bakeSize, std::string* error) {
+    auto fail = [&](const std::string& what) -> std::shared_ptr<Font> {
+        if (error) *error = "font " + name + ": " + what;
+        return nullptr;
+    };
+    if (!(bakeSize >= 4.0f && bakeSize <= 256.0f)) return fail("bake size must be 4-256 px");
+    // stb_truetype trusts the tables it reads; check the basic layout before handing it over.
+    if (ttf.size() < 12) return fail("too short to be a TrueType file");
+    const int offset = stbtt_GetFontOffsetForIndex(ttf.data(), 0);
+    if (offset < 0 || static_cast<size_t>(offset) >= ttf.size())
+        return fail("not a TrueType or OpenType file");
+
+    std::shared_ptr<Font> font(new Font());
+    font->impl_ = std::make_unique<Impl>();
+    Impl& impl = *font->impl_;
+    impl.ttf = std::move(ttf);
+    if (!stbtt_InitFont(&impl.info, impl.ttf.data(), offset))
+        return fail("the font tables cannot be read");
+    font->name_ = name;
+    font->bakeSize_ = bakeSize;
+    impl.scale = stbtt_ScaleForMappingEmToPixels(&impl.info, bakeSize);
+    int ascent = 0, descent = 0, gap = 0;
+    stbtt_GetFontVMetrics(&impl.info, &ascent, &descent, &gap);
+    font->ascent_ = static_cast<float>(ascent) * impl.scale;
+    font->descent_ = static_cast<float>(descent) * impl.scale;
+    font->lineHeight_ = static_cast<float>(ascent - descent + gap) * impl.scale;
+
+    // Pack into the smallest atlas that holds every glyph.
+    std::vector<stbtt_packedchar> packed(kGlyphTableSize);
+    const int sizes[][2] = {{256, 256},   {512, 256},   {512, 512},  {1024, 512},
+                            {1024, 1024}, {2048, 1024}, {2048, 2048}};
+    bool done = false;
+    for (const auto& size : sizes) {
+        font->atlasWidth_ = size[0];
+        font->atlasHeight_ = size[1];
+        font->atlas_.assign(static_cast<size_t>(size[0]) * static_cast<size_t>(size[1]), 0);
+        stbtt_pack_context pc;
+        if (!stbtt_PackBegin(&pc, font->atlas_.data(), size[0], size[1], 0, 1, nullptr))
+            return fail("cannot start packing the atlas");
+        stbtt_pack_range ranges[std::size(kRanges)];
+        for (size_t i = 0; i < std::size(kRanges); ++i) {
+            ranges[i] = {};
+            ranges[i].font_size = STBTT_POINT_SIZE(bakeSize);
+            ranges[i].first_unicode_codepoint_in_range = kRanges[i].first;
+            ranges[i].num_chars = kRanges[i].count;
+            ranges[i].chardata_for_range = &packed[static_cast<size_t>(kRanges[i].first)];
+        }
+        const int ok = stbtt_PackFontRanges(&pc, impl.ttf.data(), offset, ranges,
+                                            static_cast<int>(std::size(kRanges)));
+        stbtt_PackEnd(&pc);
+        if (ok) {
+            done = true;
+            break;
+        }
+    }
+    if (!done) return fail("the glyphs do not fit a 2048x2048 atlas at this bake size");
+
+    font->glyphs_.assign(kGlyphTableSize, Glyph{});
+    font->present_.assign(kGlyphTableSize, false);
+    const float invW = 1.0f / static_cast<float>(font->atlasWidth_);
+    const float invH = 1.0f / static_cast<float>(font->atlasHeight_);
+    for (const Range& r : kRanges) {
+        for (int cp = r.first; cp < r.first + r.count; ++cp) {
+            const stbtt_packedchar& p = packed[static_cast<size_t>(cp)];
+            Glyph& g = font->glyphs_[static_cast<size_t>(cp)];
+            g.codepoint = static_cast<char32_t>(cp);
+            g.advance = p.xadvance;
+            // stb's offsets grow downwards; ours grow upwards.
+            g.min = {p.xoff, -p.yoff2};
+            g.max = {p.xoff2, -p.yoff};
+            g.uvMin = {static_cast<float>(p.x0) * invW, static_cast<float>(p.y0) * invH};
+            g.uvMax = {static_cast<float>(p.x1) * invW, static_cast<float>(p.y1) * invH};
+            font->present_[static_cast<size_t>(cp)] =
+                stbtt_FindGlyphIndex(&impl.info, cp) != 0 || cp == 0x20 || cp == 0xA0;
+        }
+    }
+    if (!font->present_[kFallback]) return fail("the font has no '?' glyph");
+    return font;
+}
+
+std::shared_ptr<Font> Font::Default() {
+    static std::once_flag once;
+    static std::shared_ptr<Font> font;
+    std::call_once(once, [] {
+        std::string error;
+        font = Load(kDefaultPath, kDefaultBakeSize, &error);
+        if (!font) Log::Error(error, " (install fonts-dejavu-core)");
+    });
+    return font;
+}
+
+bool Font::HasGlyph(char32_t cp) const {
+    return cp < kGlyphTableSize && present_[cp];
+}
+
+const Glyph& Font::GetGlyph(char32_t cp) const {
+    if (HasGlyph(cp)) return glyphs_[cp];
+    return glyphs_[kFallback];
+}
+
+const std::shared_ptr<Texture>& Font::atlasTexture() const {
+    if (!atlasTexture_) {
+        auto tex = std::make_shared<Texture>(atlasWidth_, atlasHeight_, 1);
+        tex->pixels() = atlas_;
+        tex->name = name_ + " atlas";
+        tex->wrap = TextureWrap::Clamp;
+        atlasTexture_ = std::move(tex);
+    }
+    return atlasTexture_;
+}
+
+float Font::Kerning(char32_t left, char32_t right) const {
+    if (!HasGlyph(left) || !HasGlyph(right)) return 0;
+    const int k = stbtt_GetCodepointKernAdvance(&impl_->info, static_cast<int>(left),
+                                                static_cast<int>(right));
+    return static_cast<float>(k) * impl_->scale;
+}
+
+}  // namespace kiln::ui

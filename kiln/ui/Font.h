@@ -1,0 +1,88 @@
+#pragma once
+// A TrueType font baked once into a single-channel glyph atlas (coverage 0-255), shared by
+// UI texts and world-space text meshes. Glyphs cover printable Latin-1 (U+0020-U+007E and
+// U+00A0-U+00FF); any other code point draws as '?'.
+//
+// Metrics are in pixels at the bake size, y up, relative to the pen on the baseline. Draw at
+// another size by scaling with ScaleFor(fontSize): font sizes are em sizes in pixels.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "kiln/core/Math.h"
+#include "kiln/render/Texture.h"
+
+namespace kiln::ui {
+
+struct Glyph {
+    char32_t codepoint = 0;
+    float advance = 0;  // pen advance at the bake size
+    Vector2 min{0, 0};  // quad corners relative to the pen, y up
+    Vector2 max{0, 0};
+    Vector2 uvMin{0, 0};  // atlas coordinates, v = 0 at the first atlas row
+    Vector2 uvMax{0, 0};
+};
+
+class Font {
+  public:
+    static constexpr const char* kDefaultPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    static constexpr float kDefaultBakeSize = 40.0f;
+
+    // Reads and bakes a .ttf file. On failure returns null and, if given, sets `error` to a
+    // message naming the file and what is wrong.
+    static std::shared_ptr<Font> Load(const std::string& path, float bakeSize = kDefaultBakeSize,
+                                      std::string* error = nullptr);
+    static std::shared_ptr<Font> FromMemory(std::vector<uint8_t> ttf, const std::string& name,
+                                            float bakeSize = kDefaultBakeSize,
+                                            std::string* error = nullptr);
+    // DejaVu Sans at 40 px, loaded once per process. Null (with one logged error) if missing.
+    static std::shared_ptr<Font> Default();
+
+    ~Font();
+    Font(const Font&) = delete;
+    Font& operator=(const Font&) = delete;
+
+    const std::string& name() const { return name_; }
+    float bakeSize() const { return bakeSize_; }
+    float ScaleFor(float fontSize) const { return fontSize / bakeSize_; }
+
+    // Vertical metrics at the bake size: ascent above the baseline (positive), descent below
+    // it (negative), and the baseline-to-baseline distance of single-spaced lines.
+    float ascent() const { return ascent_; }
+    float descent() const { return descent_; }
+    float lineHeight() const { return lineHeight_; }
+
+    // The glyph for a code point, or the '?' glyph when the font has none baked for it.
+    const Glyph& GetGlyph(char32_t codepoint) const;
+    bool HasGlyph(char32_t codepoint) const;
+    // Extra advance between two code points at the bake size (usually 0 or negative).
+    float Kerning(char32_t left, char32_t right) const;
+
+    int atlasWidth() const { return atlasWidth_; }
+    int atlasHeight() const { return atlasHeight_; }
+    // atlasWidth * atlasHeight coverage bytes, row 0 first.
+    const std::vector<uint8_t>& atlas() const { return atlas_; }
+    // The atlas as a one-channel texture (made on first use) whose texture coordinates are
+    // the glyphs' uvMin/uvMax as they are: draw it with the "Text" shader.
+    const std::shared_ptr<Texture>& atlasTexture() const;
+
+  private:
+    struct Impl;
+    Font() = default;
+
+    std::unique_ptr<Impl> impl_;
+    std::string name_;
+    float bakeSize_ = kDefaultBakeSize;
+    float ascent_ = 0;
+    float descent_ = 0;
+    float lineHeight_ = 0;
+    std::vector<Glyph> glyphs_;  // indexed by code point for U+0000-U+00FF (absent: advance 0)
+    std::vector<bool> present_;
+    int atlasWidth_ = 0;
+    int atlasHeight_ = 0;
+    std::vector<uint8_t> atlas_;
+    mutable std::shared_ptr<Texture> atlasTexture_;
+};
+
+}  // namespace kiln::ui

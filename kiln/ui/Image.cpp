@@ -1,0 +1,137 @@
+#include "kiln/ui/Image.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "kiln/ui/RectTransform.h"
+
+namespace kiln::ui {
+
+void Image::SetFillAmount(float amount) {
+    fillAmount_ = math::Clamp01(amount);
+}
+
+UITexture Image::mainTexture() const {
+    UITexture t;
+    if (sprite) t.image = sprite->texture;
+    return t;
+}
+
+void Image::SetNativeSize() {
+    if (!sprite) return;
+    RectTransform* rt = rectTransform();
+    rt->SetAnchorMax(rt->anchorMin());
+    rt->SetSizeDelta(sprite->rect.size());
+}
+
+namespace {
+
+// Maps normalised rect coordinates (0-1 on both axes) to a vertex.
+struct QuadMapper {
+    Rect rect;
+    Vector2 uv0;  // at (0, 0)
+    Vector2 uv1;  // at (1, 1)
+    Color color;
+    UIVertex At(Vector2 n) const {
+        UIVertex v;
+        v.position = {rect.x + rect.width * n.x, rect.y + rect.height * n.y, 0};
+        v.uv = uv0 + (uv1 - uv0) * n;
+        v.color = color;
+        return v;
+    }
+    void Quad(UIMesh& mesh, Vector2 n0, Vector2 n1) const {
+        mesh.AddQuad(At(n0), At({n0.x, n1.y}), At(n1), At({n1.x, n0.y}));
+    }
+};
+
+// Where a ray from the centre of the unit square at `angle` (radians, 0 = +x, counter-
+// clockwise) leaves it, in 0-1 coordinates.
+Vector2 EdgePoint(float angle) {
+    const Vector2 d(std::cos(angle), std::sin(angle));
+    const float t = 0.5f / std::max(std::abs(d.x), std::abs(d.y));
+    return Vector2(0.5f, 0.5f) + d * t;
+}
+
+void RadialFill(UIMesh& mesh, const QuadMapper& map, float amount, FillOrigin origin,
+                bool clockwise) {
+    constexpr float kTau = 2 * math::kPi;
+    const float startAngles[] = {-0.5f * math::kPi, 0, 0.5f * math::kPi, math::kPi};
+    const float start = startAngles[static_cast<int>(origin)];
+    const float sweep = amount * kTau * (clockwise ? -1.0f : 1.0f);
+    // Boundary points: the start, each square corner the sweep passes, and the end.
+    std::vector<Vector2> points{EdgePoint(start)};
+    const float cornerAngles[] = {0.25f * math::kPi, 0.75f * math::kPi, 1.25f * math::kPi,
+                                  1.75f * math::kPi};
+    std::vector<float> passed;
+    for (float corner : cornerAngles) {
+        // Signed travel from the start to the corner in the sweep's direction, in (0, 2pi].
+        float travel = clockwise ? start - corner : corner - start;
+        travel = std::fmod(travel, kTau);
+        if (travel <= 0) travel += kTau;
+        if (travel < std::abs(sweep)) passed.push_back(travel);
+    }
+    std::sort(passed.begin(), passed.end());
+    for (float travel : passed)
+        points.push_back(EdgePoint(start + (clockwise ? -travel : travel)));
+    points.push_back(EdgePoint(start + sweep));
+    const UIVertex centre = map.At({0.5f, 0.5f});
+    for (size_t i = 0; i + 1 < points.size(); ++i) {
+        // Keep a counter-clockwise winding for every triangle.
+        if (clockwise)
+            mesh.AddTriangle(centre, map.At(points[i + 1]), map.At(points[i]));
+        else
+            mesh.AddTriangle(centre, map.At(points[i]), map.At(points[i + 1]));
+    }
+}
+
+}  // namespace
+
+void Image::PopulateMesh(UIMesh& mesh) const {
+    Rect r = rectTransform()->rect();
+    QuadMapper map;
+    map.color = drawColor();
+    map.uv0 = sprite ? sprite->uvMin() : Vector2(0, 0);
+    map.uv1 = sprite ? sprite->uvMax() : Vector2(1, 1);
+    if (preserveAspect && sprite && sprite->rect.width > 0 && sprite->rect.height > 0 &&
+        r.width > 0 && r.height > 0) {
+        // Fit the sprite inside the rect, centred on the pivot's side of it.
+        const float spriteAspect = sprite->rect.width / sprite->rect.height;
+        const Vector2 pivot = rectTransform()->pivot();
+        if (r.width / r.height > spriteAspect) {
+            const float w = r.height * spriteAspect;
+            r.x += (r.width - w) * pivot.x;
+            r.width = w;
+        } else {
+            const float h = r.width / spriteAspect;
+            r.y += (r.height - h) * pivot.y;
+            r.height = h;
+        }
+    }
+    map.rect = r;
+    if (type == ImageType::Simple || fillAmount_ >= 1.0f) {
+        map.Quad(mesh, {0, 0}, {1, 1});
+        return;
+    }
+    const float a = fillAmount_;
+    if (a <= 0) return;
+    switch (fillMethod) {
+        case FillMethod::Horizontal:
+            if (fillOrigin == FillOrigin::Right)
+                map.Quad(mesh, {1 - a, 0}, {1, 1});
+            else
+                map.Quad(mesh, {0, 0}, {a, 1});
+            break;
+        case FillMethod::Vertical:
+            if (fillOrigin == FillOrigin::Top)
+                map.Quad(mesh, {0, 1 - a}, {1, 1});
+            else
+                map.Quad(mesh, {0, 0}, {1, a});
+            break;
+        case FillMethod::Radial360:
+            RadialFill(mesh, map, a, fillOrigin, fillClockwise);
+            break;
+    }
+}
+
+}  // namespace kiln::ui

@@ -1,0 +1,96 @@
+#include "kiln/ui/Text.h"
+
+#include "kiln/ui/RectTransform.h"
+
+namespace kiln::ui {
+
+namespace {
+bool SameSettings(const TextSettings& a, const TextSettings& b) {
+    return a.fontSize == b.fontSize && a.alignment == b.alignment &&
+           a.horizontalOverflow == b.horizontalOverflow &&
+           a.verticalOverflow == b.verticalOverflow && a.lineSpacing == b.lineSpacing &&
+           a.boxSize == b.boxSize && a.bestFit == b.bestFit && a.minSize == b.minSize &&
+           a.maxSize == b.maxSize;
+}
+}  // namespace
+
+const Font* Text::activeFont() const {
+    return font ? font.get() : Font::Default().get();
+}
+
+TextSettings Text::Settings() const {
+    TextSettings s;
+    s.fontSize = fontSize;
+    s.alignment = alignment;
+    s.horizontalOverflow = horizontalOverflow;
+    s.verticalOverflow = verticalOverflow;
+    s.lineSpacing = lineSpacing;
+    s.boxSize = rectTransform()->rect().size();
+    s.bestFit = resizeTextForBestFit;
+    s.minSize = resizeTextMinSize;
+    s.maxSize = resizeTextMaxSize;
+    return s;
+}
+
+const TextLayoutResult& Text::layout() const {
+    const Font* f = activeFont();
+    const TextSettings s = Settings();
+    if (!cacheValid_ || cachedFont_ != f || cachedText_ != text ||
+        !SameSettings(s, cachedSettings_)) {
+        cached_ = f ? LayoutText(*f, std::string_view(text), s) : TextLayoutResult{};
+        cachedFont_ = f;
+        cachedText_ = text;
+        cachedSettings_ = s;
+        cacheValid_ = true;
+    }
+    return cached_;
+}
+
+float Text::preferredWidth() const {
+    const Font* f = activeFont();
+    if (!f) return 0;
+    TextSettings s = Settings();
+    s.horizontalOverflow = HorizontalWrapMode::Overflow;
+    s.verticalOverflow = VerticalWrapMode::Overflow;
+    s.bestFit = false;
+    return LayoutText(*f, std::string_view(text), s).width;
+}
+
+float Text::preferredHeight() const {
+    const Font* f = activeFont();
+    if (!f) return 0;
+    TextSettings s = Settings();
+    s.verticalOverflow = VerticalWrapMode::Overflow;
+    s.bestFit = false;
+    return LayoutText(*f, std::string_view(text), s).height;
+}
+
+void Text::PopulateMesh(UIMesh& mesh) const {
+    const TextLayoutResult& r = layout();
+    const Rect rect = rectTransform()->rect();
+    const Color c = drawColor();
+    for (const LaidOutGlyph& g : r.glyphs) {
+        const float x0 = rect.x + g.min.x, x1 = rect.x + g.max.x;
+        const float y0 = rect.y + g.min.y, y1 = rect.y + g.max.y;
+        // Atlas v grows downwards: the glyph's top edge is at uvMin.y.
+        mesh.AddQuad(
+            {{x0, y0, 0}, {g.uvMin.x, g.uvMax.y}, c}, {{x0, y1, 0}, {g.uvMin.x, g.uvMin.y}, c},
+            {{x1, y1, 0}, {g.uvMax.x, g.uvMin.y}, c}, {{x1, y0, 0}, {g.uvMax.x, g.uvMax.y}, c});
+    }
+}
+
+UITexture Text::mainTexture() const {
+    UITexture t;
+    t.fontAtlas = font ? font : Font::Default();
+    return t;
+}
+
+void Text::SetNativeSize() {
+    RectTransform* rt = rectTransform();
+    rt->SetAnchorMax(rt->anchorMin());
+    const float w = preferredWidth();
+    rt->SetSizeDelta({w, rt->sizeDelta().y});
+    rt->SetSizeDelta({w, preferredHeight()});
+}
+
+}  // namespace kiln::ui

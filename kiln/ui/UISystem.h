@@ -1,0 +1,63 @@
+#pragma once
+// Per-world UI state: the enabled canvases, their layout, and the order everything draws in.
+// Raycasts and drawing both read DrawGroups(), so what is hit is what is seen on top.
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "kiln/core/Handle.h"
+#include "kiln/core/Ray.h"
+#include "kiln/core/World.h"
+
+namespace kiln {
+class Camera;
+}
+
+namespace kiln::ui {
+
+class Canvas;
+class Graphic;
+
+// The graphics that draw together with one sort order: a root canvas, or a nested canvas
+// that overrides sorting, minus nested groups of its own.
+struct DrawGroup {
+    Canvas* canvas = nullptr;  // the root or overriding canvas
+    Canvas* root = nullptr;
+    bool overlay = true;
+    Camera* camera = nullptr;  // world space: the camera that draws it
+    int sortingOrder = 0;
+    float distance = 0;              // world space: from the camera to the canvas along its forward
+    std::vector<Graphic*> graphics;  // draw order: later ones on top
+};
+
+class UISystem : public WorldService {
+  public:
+    explicit UISystem(World& world);
+    ~UISystem() override;
+
+    // Called by Canvas as it is enabled or disabled.
+    void Register(Canvas* canvas);
+    void Unregister(Canvas* canvas);
+    std::vector<Canvas*> canvases() const;
+
+    // Lays out every root canvas for the current screen size.
+    void UpdateLayout();
+    // Every group of active, enabled graphics in draw order: world-space groups (by camera
+    // depth, sort order, then far to near), then overlay groups by sort order. Lays out first.
+    std::vector<DrawGroup> DrawGroups();
+
+    // Things in the world that can hide world-space UI from a camera: given a ray and a
+    // layer mask, the distance to the nearest blocker (physics sets this up, or a game).
+    using BlockingQuery = std::function<std::optional<float>(const Ray&, uint32_t layerMask)>;
+    void SetBlockingQuery(BlockingQuery query) { blocking_ = std::move(query); }
+    const BlockingQuery& blockingQuery() const { return blocking_; }
+
+  private:
+    World& world_;
+    std::vector<Handle<Canvas>> canvases_;
+    BlockingQuery blocking_;
+    int hookInput_ = 0;
+    int hookRender_ = 0;
+};
+
+}  // namespace kiln::ui

@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "game/core/EvtDispatcher.h"
+#include "kiln/core/Log.h"
+
+using namespace meltrun;
+
+namespace {
+struct Listener {
+    std::vector<std::string>* calls;
+    std::string id;
+    void On(const EvtParams&) { calls->push_back(id); }
+    void Fail(const EvtParams&) { throw std::runtime_error("boom"); }
+};
+
+class EvtDispatcherTest : public ::testing::Test {
+  protected:
+    void SetUp() override { EvtDispatcher::RemoveAllListener(); }
+    void TearDown() override { EvtDispatcher::RemoveAllListener(); }
+};
+}  // namespace
+
+TEST_F(EvtDispatcherTest, UnregisteredIdDoesNothingAndLogsNothing) {
+    kiln::LogCapture log;
+    EvtDispatcher::Trigger(Events::OnLvAdd);
+    EXPECT_TRUE(log.lines().empty());
+    EXPECT_FALSE(EvtDispatcher::HasEvent(Events::OnLvAdd));
+}
+
+TEST_F(EvtDispatcherTest, NewestListenerRunsFirst) {
+    std::vector<std::string> calls;
+    Listener a{&calls, "a"}, b{&calls, "b"}, c{&calls, "c"};
+    EvtDispatcher::AddListener(Events::OnTimeChange, EvtListener::Of(&a, &Listener::On));
+    EvtDispatcher::AddListener(Events::OnTimeChange, EvtListener::Of(&b, &Listener::On));
+    EvtDispatcher::AddListener(Events::OnTimeChange, EvtListener::Of(&c, &Listener::On));
+    EvtDispatcher::Trigger(Events::OnTimeChange);
+    EXPECT_EQ(calls, (std::vector<std::string>{"c", "b", "a"}));
+}
+
+TEST_F(EvtDispatcherTest, DuplicatesAreCalledTwiceAndRemovedTogether) {
+    std::vector<std::string> calls;
+    Listener a{&calls, "a"}, b{&calls, "b"};
+    EvtDispatcher::AddListener(Events::OnMoneyChange, EvtListener::Of(&a, &Listener::On));
+    EvtDispatcher::AddListener(Events::OnMoneyChange, EvtListener::Of(&b, &Listener::On));
+    EvtDispatcher::AddListener(Events::OnMoneyChange, EvtListener::Of(&a, &Listener::On));
+    EvtDispatcher::Trigger(Events::OnMoneyChange);
+    EXPECT_EQ(calls, (std::vector<std::string>{"a", "b", "a"}));
+    calls.clear();
+    EvtDispatcher::RemoveListener(Events::OnMoneyChange, EvtListener::Of(&a, &Listener::On));
+    EvtDispatcher::Trigger(Events::OnMoneyChange);
+    EXPECT_EQ(calls, (std::vector<std::string>{"b"}));
+}
+
+TEST_F(EvtDispatcherTest, HasEventSurvivesRemovingListenersButNotTheId) {
+    std::vector<std::string> calls;
+    Listener a{&calls, "a"};
+    EvtDispatcher::AddListener(Events::OnHatChange, EvtListener::Of(&a, &Listener::On));
+    EvtDispatcher::RemoveListener(Events::OnHatChange, EvtListener::Of(&a, &Listener::On));
+    EXPECT_TRUE(EvtDispatcher::HasEvent(Events::OnHatChange));
+    EvtDispatcher::RemoveListener(Events::OnHatChange);
+    EXPECT_FALSE(EvtDispatcher::HasEvent(Events::OnHatChange));
+}
+
+TEST_F(EvtDispatcherTest, FailingListenerIsLoggedAndOthersStillRun) {
+    std::vector<std::string> calls;
+    Listener a{&calls, "a"}, bad{&calls, "bad"};
+    EvtDispatcher::AddListener(Events::OnTimeChange, EvtListener::Of(&a, &Listener::On));
+    EvtDispatcher::AddListener(Events::OnTimeChange, EvtListener::Of(&bad, &Listener::Fail));
+    EvtDispatcher::AddListener(Events::OnTimeChange, EvtListener());
+    kiln::LogCapture log;
+    EvtDispatcher::Trigger(Events::OnTimeChange);
+    EXPECT_EQ(calls, (std::vector<std::string>{"a"}));
+    EXPECT_TRUE(log.Contains("Event is Trigger:OnTimeChange:boom"));
+    EXPECT_TRUE(log.Contains("evt is NULL!!"));
+}
+
+TEST_F(EvtDispatcherTest, ListenerMayRemoveItselfWithoutSkippingOthers) {
+    std::vector<std::string> calls;
+    struct SelfRemover {
+        std::vector<std::string>* calls;
+        void On(const EvtParams&) {
+            calls->push_back("self");
+            EvtDispatcher::RemoveListener(Events::OnAICreat,
+                                          EvtListener::Of(this, &SelfRemover::On));
+        }
+    } self{&calls};
+    Listener a{&calls, "a"};
+    EvtDispatcher::AddListener(Events::OnAICreat, EvtListener::Of(&a, &Listener::On));
+    EvtDispatcher::AddListener(Events::OnAICreat, EvtListener::Of(&self, &SelfRemover::On));
+    EvtDispatcher::Trigger(Events::OnAICreat, {std::any(3)});
+    EvtDispatcher::Trigger(Events::OnAICreat);
+    EXPECT_EQ(calls, (std::vector<std::string>{"self", "a", "a"}));
+}

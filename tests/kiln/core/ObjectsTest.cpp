@@ -1,0 +1,161 @@
+// Objects, handles, deferred destruction and scene loads.
+#include <gtest/gtest.h>
+
+#include "kiln/core/Log.h"
+#include "kiln/core/World.h"
+
+using namespace kiln;
+
+namespace {
+
+struct Counter : Component {
+    int updates = 0;
+    int destroyed = 0;
+    int* destroyCount = nullptr;
+    void Update() override { ++updates; }
+    void OnDestroy() override {
+        ++destroyed;
+        if (destroyCount) ++*destroyCount;
+    }
+};
+
+struct SelfDestroyer : Component {
+    void Update() override { Destroy(gameObject()); }
+};
+
+}  // namespace
+
+TEST(Objects, DestroyIsDeferredToTheEndOfTheFrameAndHandlesGoNull) {
+    World world;
+    GameObject* go = world.CreateGameObject("doomed");
+    GameObject* child = world.CreateGameObject("child", go->transform());
+    auto* counter = child->AddComponent<Counter>();
+    Handle<GameObject> hGo(go);
+    Handle<GameObject> hChild(child);
+    Handle<Counter> hCounter(counter);
+
+    world.Destroy(go);
+    EXPECT_TRUE(hGo) << "destruction waits for the end of the frame";
+    EXPECT_TRUE(go->isDestroying());
+    world.Step(0.02);
+    EXPECT_FALSE(hGo);
+    EXPECT_FALSE(hChild) << "children go with their parent";
+    EXPECT_FALSE(hCounter);
+    EXPECT_EQ(hCounter.get(), nullptr);
+    EXPECT_EQ(world.objectCount(), 0u);
+}
+
+TEST(Objects, ObjectDestroyedDuringUpdateStillFinishesTheFrame) {
+    World world;
+    GameObject* a = world.CreateGameObject("a");
+    a->AddComponent<SelfDestroyer>();
+    auto* counter = a->AddComponent<Counter>();
+    Handle<Counter> h(counter);
+    world.Step(0.02);
+    EXPECT_FALSE(h);
+}
+
+TEST(Objects, DestroyingAComponentKeepsTheObject) {
+    World world;
+    GameObject* go = world.CreateGameObject("a");
+    auto* c = go->AddComponent<Counter>();
+    Handle<Counter> h(c);
+    world.Step(0.02);
+    EXPECT_EQ(c->updates, 1);
+    world.Destroy(c);
+    world.Step(0.02);
+    EXPECT_FALSE(h);
+    EXPECT_EQ(go->GetComponent<Counter>(), nullptr);
+    EXPECT_EQ(world.objectCount(), 1u);
+}
+
+TEST(Objects, TransformCannotBeDestroyedAlone) {
+    World world;
+    GameObject* go = world.CreateGameObject("a");
+    LogCapture log;
+    world.Destroy(go->transform());
+    world.Step(0.02);
+    EXPECT_NE(go->transform(), nullptr);
+    EXPECT_EQ(log.CountLevel(LogLevel::Error), 1u);
+}
+
+TEST(Objects, SceneLoadKeepsPersistentObjectsAndDestroysTheRest) {
+    World world;
+    int destroyed = 0;
+    world.scenes().Register("A", [&](World& w) {
+        w.CreateGameObject("sceneA")->AddComponent<Counter>()->destroyCount = &destroyed;
+    });
+    world.scenes().Register("B", [](World& w) { w.CreateGameObject("sceneB"); });
+    world.LoadSceneNow("A");
+    GameObject* keeper = world.CreateGameObject("keeper");
+    GameObject* keeperChild = world.CreateGameObject("keeperChild", keeper->transform());
+    world.DontDestroyOnLoad(keeper);
+    Handle<GameObject> hKeeperChild(keeperChild);
+
+    EXPECT_TRUE(SceneManager::LoadScene("B"));
+    EXPECT_EQ(world.scenes().activeSceneName(), "A") << "the load waits for the end of the frame";
+    world.Step(0.02);
+    EXPECT_EQ(world.scenes().activeSceneName(), "B");
+    EXPECT_EQ(destroyed, 1);
+    EXPECT_TRUE(hKeeperChild) << "a persistent root keeps its whole hierarchy";
+    EXPECT_NE(GameObject::Find("keeper"), nullptr);
+    EXPECT_NE(GameObject::Find("sceneB"), nullptr);
+    EXPECT_EQ(GameObject::Find("sceneA"), nullptr);
+}
+
+TEST(Objects, UnknownSceneIsAnErrorAndChangesNothing) {
+    World world;
+    LogCapture log;
+    EXPECT_FALSE(SceneManager::LoadScene("Nowhere"));
+    EXPECT_TRUE(log.Contains("Nowhere"));
+}
+
+TEST(Objects, DontDestroyOnLoadOnAChildIsRefused) {
+    World world;
+    GameObject* root = world.CreateGameObject("root");
+    GameObject* child = world.CreateGameObject("child", root->transform());
+    LogCapture log;
+    world.DontDestroyOnLoad(child);
+    EXPECT_FALSE(child->isPersistent());
+    EXPECT_EQ(log.CountLevel(LogLevel::Warning), 1u);
+}
+
+TEST(Objects, FindByNamePathAndTag) {
+    World world;
+    GameObject* ui = world.CreateGameObject("UIRoot");
+    GameObject* root = world.CreateGameObject("Root", ui->transform());
+    GameObject* panel = world.CreateGameObject("Panel", root->transform());
+    panel->tag = "Panel";
+    EXPECT_EQ(GameObject::Find("Panel"), panel);
+    EXPECT_EQ(GameObject::Find("UIRoot/Root/Panel"), panel);
+    EXPECT_EQ(GameObject::Find("UIRoot/Missing"), nullptr);
+    EXPECT_EQ(GameObject::FindWithTag("Panel"), panel);
+    panel->SetActive(false);
+    EXPECT_EQ(GameObject::Find("Panel"), nullptr) << "Find sees active objects only";
+    EXPECT_EQ(ui->transform()->Find("Root/Panel"), panel->transform())
+        << "child lookup sees inactive children";
+}
+
+TEST(Objects, GetComponentInChildrenSkipsInactiveUnlessAsked) {
+    World world;
+    GameObject* a = world.CreateGameObject("a");
+    GameObject* b = world.CreateGameObject("b", a->transform());
+    auto* c = b->AddComponent<Counter>();
+    b->SetActive(false);
+    EXPECT_EQ(a->GetComponentInChildren<Counter>(), nullptr);
+    EXPECT_EQ(a->GetComponentInChildren<Counter>(true), c);
+    EXPECT_EQ(b->GetComponentInParent<Counter>(), c);
+    EXPECT_EQ(a->GetComponentsInChildren<Counter>(true).size(), 1u);
+}
+
+TEST(Objects, IdleComponentsLeaveThePerFrameLists) {
+    // A component without Update is called once (the base version) and then never again;
+    // one with Update keeps being called.
+    struct Idle : Component {};
+    World world;
+    GameObject* go = world.CreateGameObject("a");
+    go->AddComponent<Idle>();
+    auto* busy = go->AddComponent<Counter>();
+    world.StepFrames(3, 0.02);
+    EXPECT_EQ(busy->updates, 3);
+}

@@ -1,0 +1,138 @@
+// Transform hierarchy and maths.
+#include <gtest/gtest.h>
+
+#include "kiln/core/World.h"
+
+using namespace kiln;
+
+namespace {
+void ExpectNear(const Vector3& a, const Vector3& b, float eps = 1e-4f) {
+    EXPECT_NEAR(a.x, b.x, eps);
+    EXPECT_NEAR(a.y, b.y, eps);
+    EXPECT_NEAR(a.z, b.z, eps);
+}
+}  // namespace
+
+TEST(Transform, EulerAnglesApplyZThenXThenY) {
+    // Rotating forward by yaw 90 points it along +x; pitch 90 points it down (-y) in a
+    // left-handed, y-up frame.
+    ExpectNear(math::Euler({0, 90, 0}) * math::Forward(), {1, 0, 0});
+    ExpectNear(math::Euler({90, 0, 0}) * math::Forward(), {0, -1, 0});
+    ExpectNear(math::Euler({0, 0, 90}) * math::Right(), {0, 1, 0});
+    // z first, then x, then y
+    const Quaternion composed = glm::angleAxis(glm::radians(30.f), Vector3(0, 1, 0)) *
+                                glm::angleAxis(glm::radians(20.f), Vector3(1, 0, 0)) *
+                                glm::angleAxis(glm::radians(10.f), Vector3(0, 0, 1));
+    const Quaternion q = math::Euler({20, 30, 10});
+    EXPECT_NEAR(std::fabs(glm::dot(q, composed)), 1.0f, 1e-6f);
+}
+
+TEST(Transform, EulerAnglesReadBackInZeroTo360) {
+    const Vector3 cases[] = {{10, 20, 30}, {-10, 0, 0}, {0, -90, 0}, {45, 200, 350}, {0, 0, 0}};
+    for (const Vector3& e : cases) {
+        const Vector3 back = math::ToEuler(math::Euler(e));
+        // The angles may differ as a set, but must give the same rotation and lie in range.
+        EXPECT_NEAR(std::fabs(glm::dot(math::Euler(back), math::Euler(e))), 1.0f, 1e-5f);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_GE(back[i], 0.0f);
+            EXPECT_LT(back[i], 360.0f);
+        }
+    }
+    World world;
+    Transform* t = world.CreateGameObject("t")->transform();
+    t->SetLocalEulerAngles({0, 0, -30});
+    ExpectNear(t->localEulerAngles(), {0, 0, 330});
+}
+
+TEST(Transform, WorldAndLocalPoseThroughParents) {
+    World world;
+    Transform* parent = world.CreateGameObject("p")->transform();
+    Transform* child = world.CreateGameObject("c", parent)->transform();
+    parent->SetPosition({10, 0, 0});
+    parent->SetLocalEulerAngles({0, 90, 0});
+    parent->SetLocalScale({2, 2, 2});
+    child->SetLocalPosition({0, 0, 1});
+    ExpectNear(child->position(), {12, 0, 0});
+    ExpectNear(child->forward(), {1, 0, 0});
+    ExpectNear(child->lossyScale(), {2, 2, 2});
+    child->SetPosition({10, 0, -4});
+    ExpectNear(child->localPosition(), {2, 0, 0});
+    ExpectNear(parent->InverseTransformPoint(child->position()), child->localPosition());
+}
+
+TEST(Transform, SetParentKeepsWorldPoseUnlessAsked) {
+    World world;
+    Transform* a = world.CreateGameObject("a")->transform();
+    Transform* b = world.CreateGameObject("b")->transform();
+    a->SetPosition({5, 0, 0});
+    b->SetPosition({1, 2, 3});
+    b->SetParent(a);
+    ExpectNear(b->position(), {1, 2, 3});
+    ExpectNear(b->localPosition(), {-4, 2, 3});
+    b->SetParent(nullptr, false);
+    ExpectNear(b->position(), {-4, 2, 3});
+}
+
+TEST(Transform, SetParentRefusesCycles) {
+    World world;
+    Transform* a = world.CreateGameObject("a")->transform();
+    Transform* b = world.CreateGameObject("b", a)->transform();
+    a->SetParent(b);
+    EXPECT_EQ(a->parent(), nullptr);
+    EXPECT_EQ(b->parent(), a);
+}
+
+TEST(Transform, SiblingOrderAndPaths) {
+    World world;
+    Transform* root = world.CreateGameObject("root")->transform();
+    Transform* x = world.CreateGameObject("x", root)->transform();
+    Transform* y = world.CreateGameObject("y", root)->transform();
+    Transform* z = world.CreateGameObject("z", y)->transform();
+    EXPECT_EQ(x->GetSiblingIndex(), 0);
+    y->SetAsFirstSibling();
+    EXPECT_EQ(root->GetChild(0), y);
+    EXPECT_EQ(x->GetSiblingIndex(), 1);
+    EXPECT_EQ(root->Find("y/z"), z);
+    EXPECT_EQ(root->Find("x/z"), nullptr);
+    EXPECT_EQ(z->Path(), "root/y/z");
+}
+
+TEST(Transform, LookAtTurnsForwardToTheTarget) {
+    World world;
+    Transform* t = world.CreateGameObject("t")->transform();
+    t->SetPosition({0, 5, -10});
+    t->LookAt(Vector3(0, 0, 0));
+    ExpectNear(t->forward(), glm::normalize(Vector3(0, -5, 10)));
+    EXPECT_GT(t->up().y, 0.0f);
+}
+
+TEST(Transform, ReparentingUnderInactiveParentDeactivates) {
+    World world;
+    GameObject* off = world.CreateGameObject("off");
+    off->SetActive(false);
+    GameObject* mover = world.CreateGameObject("mover");
+    EXPECT_TRUE(mover->activeInHierarchy());
+    mover->transform()->SetParent(off->transform());
+    EXPECT_FALSE(mover->activeInHierarchy());
+    EXPECT_TRUE(mover->activeSelf());
+}
+
+TEST(Transform, WatchersHearEachChangeBurstOnce) {
+    struct Watcher : TransformWatcher {
+        int calls = 0;
+        void OnTransformChanged(Transform*) override { ++calls; }
+    };
+    World world;
+    Transform* parent = world.CreateGameObject("p")->transform();
+    Transform* child = world.CreateGameObject("c", parent)->transform();
+    Watcher w;
+    child->AddWatcher(&w);
+    child->localToWorldMatrix();  // arm
+    parent->SetPosition({1, 0, 0});
+    parent->SetPosition({2, 0, 0});
+    EXPECT_EQ(w.calls, 1) << "told once until the pose is read again";
+    ExpectNear(child->position(), {2, 0, 0});
+    child->SetLocalPosition({0, 1, 0});
+    EXPECT_EQ(w.calls, 2);
+    child->RemoveWatcher(&w);
+}
