@@ -311,25 +311,50 @@ void World::RunPendingStarts() {
 // ---------------------------------------------------------------- hooks
 
 int World::AddHook(FramePhase phase, std::function<void()> fn, int order) {
-    auto& v = hooks_[static_cast<int>(phase)];
-    const int id = nextId_++;
-    Hook hook{id, order, std::move(fn)};
-    auto pos = std::upper_bound(v.begin(), v.end(), order,
-                                [](int o, const Hook& hk) { return o < hk.order; });
-    v.insert(pos, std::move(hook));
+    Hook hook{nextId_++, order, std::move(fn)};
+    const int id = hook.id;
+    // Inserting into the running phase would move the hook being called and shift the loop.
+    if (static_cast<int>(phase) == runningPhase_) {
+        hooksAddedWhileRunning_.emplace_back(phase, std::move(hook));
+        return id;
+    }
+    InsertHook(phase, std::move(hook));
     return id;
 }
 
+void World::InsertHook(FramePhase phase, Hook hook) {
+    auto& v = hooks_[static_cast<int>(phase)];
+    auto pos = std::upper_bound(v.begin(), v.end(), hook.order,
+                                [](int o, const Hook& hk) { return o < hk.order; });
+    v.insert(pos, std::move(hook));
+}
+
 void World::RemoveHook(int id) {
-    for (auto& v : hooks_)
-        v.erase(std::remove_if(v.begin(), v.end(), [id](const Hook& h) { return h.id == id; }),
-                v.end());
+    std::erase_if(hooksAddedWhileRunning_, [id](const auto& p) { return p.second.id == id; });
+    for (int phase = 0; phase < static_cast<int>(FramePhase::Count); ++phase) {
+        auto& v = hooks_[phase];
+        if (phase == runningPhase_) {
+            // Erased after the phase: the hook may be the one running right now.
+            for (Hook& h : v)
+                if (h.id == id) h.removed = true;
+        } else {
+            std::erase_if(v, [id](const Hook& h) { return h.id == id; });
+        }
+    }
 }
 
 void World::RunHooks(FramePhase phase) {
     auto& v = hooks_[static_cast<int>(phase)];
+    runningPhase_ = static_cast<int>(phase);
     for (size_t i = 0; i < v.size(); ++i)
-        v[i].fn();
+        if (!v[i].removed) v[i].fn();
+    runningPhase_ = -1;
+    std::erase_if(v, [](const Hook& h) { return h.removed; });
+    if (hooksAddedWhileRunning_.empty()) return;
+    auto added = std::move(hooksAddedWhileRunning_);
+    hooksAddedWhileRunning_.clear();
+    for (auto& [p, hook] : added)
+        InsertHook(p, std::move(hook));
 }
 
 int World::AddDeactivationListener(std::function<void(GameObject*)> fn) {

@@ -85,6 +85,9 @@ class World {
     void LoadSceneNow(const std::string& name);
 
     // Hooks into the frame; smaller order runs first. Returns an id for RemoveHook.
+    // A hook added while its phase runs first runs the next time that phase runs; a hook
+    // removed while its phase runs (itself included) is not called again, and the others
+    // still run.
     int AddHook(FramePhase phase, std::function<void()> fn, int order = 0);
     void RemoveHook(int id);
 
@@ -122,6 +125,7 @@ class World {
         int id;
         int order;
         std::function<void()> fn;
+        bool removed = false;
     };
     struct Listener {
         int id;
@@ -135,6 +139,7 @@ class World {
     void RunList(List which);
     void RunPendingStarts();
     void RunHooks(FramePhase phase);
+    void InsertHook(FramePhase phase, Hook hook);
     void RunFixedSteps();
     void EndOfFrame();
     void DestroyNow(GameObject* object);
@@ -156,6 +161,8 @@ class World {
     std::vector<Handle<GameObject>> destroyQueue_;
     std::vector<Handle<Component>> componentDestroyQueue_;
     std::vector<Hook> hooks_[static_cast<int>(FramePhase::Count)];
+    std::vector<std::pair<FramePhase, Hook>> hooksAddedWhileRunning_;
+    int runningPhase_ = -1;
     std::vector<Listener> deactivationListeners_;
     std::vector<std::pair<std::type_index, std::unique_ptr<WorldService>>> services_;
     int nextId_ = 1;

@@ -128,7 +128,7 @@ bool RoutineScheduler::Ready(const Task& task) const {
 void RoutineScheduler::Resume(Task& task) {
     std::coroutine_handle<> frame = task.current ? task.current : task.root.handle();
     task.current = {};
-    task.wait = Wait{};
+    task.wait.predicate = nullptr;
     task.running = true;
     frame.resume();
     task.running = false;
@@ -176,15 +176,20 @@ void RoutineScheduler::Tick() {
     if (ticking_) return;
     ticking_ = true;
     // Index loop: resumed routines may start others (appended, and not due this frame).
+    // Nothing is erased before the loop ends, so the raw pointer stays valid.
     for (size_t i = 0; i < tasks_.size(); ++i) {
-        std::shared_ptr<Task> task = tasks_[i];
+        Task* task = tasks_[i].get();
         if (task->finished) continue;
-        const Component* owner = task->owner.get();
-        if (!owner || !owner->gameObject()->activeInHierarchy()) {
+        if (!task->owner) {  // the component alone was destroyed
             Finish(*task);
             continue;
         }
-        if (Ready(*task)) Resume(*task);
+        if (!Ready(*task)) continue;
+        if (!task->owner->gameObject()->activeInHierarchy()) {
+            Finish(*task);
+            continue;
+        }
+        Resume(*task);
     }
     ticking_ = false;
     std::erase_if(tasks_, [](const std::shared_ptr<Task>& t) { return t->finished; });

@@ -86,9 +86,10 @@ size_t TweenManager::activeCount() const {
 
 void TweenManager::Tick() {
     const TimeState& time = world_.time();
-    // Index loop: callbacks may create tweens (appended; they start next frame).
+    // Index loop: callbacks may create tweens (appended; they start next frame). Nothing is
+    // erased before the loop ends, so the raw pointer stays valid through callbacks.
     for (size_t i = 0; i < tweens_.size(); ++i) {
-        std::shared_ptr<TweenState> t = tweens_[i];
+        TweenState* t = tweens_[i].get();
         if (!IsRoot(*t)) continue;
         if (t->TargetGone()) {
             t->killed = true;  // quietly: the target is gone, and so may be its callbacks' owner

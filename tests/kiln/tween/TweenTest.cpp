@@ -3,8 +3,10 @@
 #include <vector>
 
 #include "kiln/core/World.h"
+#include "kiln/routine/RoutineScheduler.h"
 #include "kiln/tween/TweenManager.h"
 #include "kiln/tween/Tweens.h"
+#include "kiln/tween/WaitForTween.h"
 
 using namespace kiln;
 
@@ -26,6 +28,15 @@ struct Starter : Component {
             tween::DOMoveX(transform(), 1.0f, 2 * kFrame).SetEase(Ease::Linear);
         }
         xs->push_back(transform()->position().x);
+    }
+};
+
+// Scales up, waits for the tween in a routine, then records the frame.
+struct Waiter : Component {
+    long long resumedAt = -1;
+    Routine Grow() {
+        co_await WaitForCompletion(tween::DOScale(transform(), 2.0f, 0.5));
+        resumedAt = world().time().frameCount;
     }
 };
 
@@ -278,4 +289,15 @@ TEST(Tween, DelayedCallAndWorldTeardownWithLiveTweens) {
         EXPECT_EQ(called, 1);
     }
     EXPECT_EQ(called, 1) << "a world going away completes nothing";
+}
+
+TEST(Tween, RoutinesCanWaitForATween) {
+    World world;
+    auto* w = world.CreateGameObject("w")->AddComponent<Waiter>();
+    StartRoutine(w, w->Grow());
+    world.StepFrames(30, kFrame);  // the tween completes in frame 30's tween pass
+    EXPECT_EQ(w->resumedAt, -1);
+    world.Step(kFrame);
+    EXPECT_EQ(w->resumedAt, 31);
+    EXPECT_EQ(w->transform()->localScale(), Vector3(2, 2, 2));
 }
