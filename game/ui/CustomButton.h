@@ -8,6 +8,13 @@ namespace meltrun {
 
 class CustomButton : public kiln::ui::Button {
   public:
+    // The fields a template may set (the base's own list is private to the engine's UI).
+    template <class Table>
+    static void DeclareFields(Table& f) {
+        f.Add("transition", &Selectable::transition)
+            .Add("targetGraphic", &Selectable::targetGraphic);
+    }
+
     void OnPointerDown(kiln::ui::PointerEventData& eventData) override;
     void OnPointerClick(kiln::ui::PointerEventData& eventData) override;
 

@@ -8,7 +8,7 @@
 #include "kiln/core/Component.h"
 #include "kiln/core/Handle.h"
 #include "kiln/ui/Image.h"
-#include "kiln/ui/UiComponentTypes.h"
+#include "kiln/ui/SpriteField.h"
 
 namespace meltrun {
 

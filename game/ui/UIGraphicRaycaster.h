@@ -8,6 +8,12 @@ namespace meltrun {
 
 class UIGraphicRaycaster : public kiln::ui::GraphicRaycaster {
   public:
+    template <class Table>
+    static void DeclareFields(Table& f) {
+        f.Add("ignoreReversedGraphics", &GraphicRaycaster::ignoreReversedGraphics)
+            .Add("blockingObjects", &GraphicRaycaster::blockingObjects);
+    }
+
     // The layers whose objects stop hits.
     void SetLayerMask(uint32_t m) { blockingMask = m; }
 };

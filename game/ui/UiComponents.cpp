@@ -11,25 +11,19 @@
 #include "game/ui/UIGraphicRaycaster.h"
 #include "game/ui/UIRoot.h"
 #include "kiln/assets/ComponentRegistry.h"
-#include "kiln/ui/UiComponentTypes.h"
+#include "kiln/ui/UIReflection.h"
 
 namespace meltrun {
 
 void RegisterUiComponents() {
-    kiln::ui::RegisterUiComponentTypes();
+    kiln::ui::RegisterUIComponents();
     kiln::RegisterEnumNames<RedPointType>(
         {{"None", RedPointType::None}, {"FreePeopleFull", RedPointType::FreePeopleFull}});
 
     auto& registry = kiln::ComponentRegistry::Instance();
     registry.Register<UIRoot>("UIRoot");
-    registry.Register<UIGraphicRaycaster>(
-        "UIGraphicRaycaster", [](kiln::FieldTable<UIGraphicRaycaster>& f) {
-            f.Add("ignoreReversedGraphics", &kiln::ui::GraphicRaycaster::ignoreReversedGraphics);
-        });
-    registry.Register<CustomButton>("CustomButton", [](kiln::FieldTable<CustomButton>& f) {
-        f.Add("transition", &kiln::ui::Selectable::transition)
-            .Add("targetGraphic", &kiln::ui::Selectable::targetGraphic);
-    });
+    registry.Register<UIGraphicRaycaster>("UIGraphicRaycaster");
+    registry.Register<CustomButton>("CustomButton");
     registry.Register<RedPoint>("RedPoint");
     registry.Register<UGUISpriteAnimation>("UGUISpriteAnimation");
     registry.Register<TutorialPanel>(TutorialPanel::kClassName);

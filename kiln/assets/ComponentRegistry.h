@@ -122,19 +122,6 @@ class ComponentRegistry {
         }
         return Add(std::move(type));
     }
-    // The same for a class that cannot declare its own fields (an engine class whose header
-    // stays free of prefab code): `declare` fills the field table instead of T::DeclareFields.
-    template <class T, class Declare>
-    const ComponentType& Register(const std::string& name, Declare&& declare) {
-        static_assert(std::is_base_of_v<Component, T>);
-        if (const ComponentType* existing = FindExisting(name, std::type_index(typeid(T))))
-            return *existing;
-        auto type = std::unique_ptr<ComponentType>(new ComponentType(
-            name, std::type_index(typeid(T)), [] { return std::make_unique<T>(); }));
-        FieldTable<T> table(*type);
-        declare(table);
-        return Add(std::move(type));
-    }
 
     const ComponentType* Find(const std::string& name) const;
     const ComponentType* Find(std::type_index type) const;
