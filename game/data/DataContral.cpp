@@ -9,7 +9,9 @@
 #include <limits>
 #include <sstream>
 
+#include "game/core/ToolManager.h"
 #include "kiln/core/Log.h"
+#include "kiln/routine/RoutineScheduler.h"
 
 #ifndef MELTRUN_STREAMING_ASSETS_DIR
 #define MELTRUN_STREAMING_ASSETS_DIR "StreamingAssets"
@@ -119,6 +121,24 @@ kiln::Routine DataContral::LoadGameConfigurations(std::string path,
     }
     kiln::Log::Info("Configuration tables loaded: ", path);
     if (InitFinishCB) InitFinishCB();
+}
+
+void DataContral::LoadData(std::function<void()> InitFinishCB,
+                           std::function<void(const std::string&)> onError) {
+    ToolManager* host = ToolManager::inst();
+    if (!host) {
+        const std::string error = "DataContral.LoadData: no world to run the loading in";
+        kiln::Log::Error(error);
+        if (onError) onError(error);
+        return;
+    }
+    auto continuation = [InitFinishCB = std::move(InitFinishCB)] {
+        gameData = Load<GameData>();
+        playerData = Load<PlayerInfo>();
+        if (InitFinishCB) InitFinishCB();
+    };
+    kiln::StartRoutine(host, LoadGameConfigurations(GameConfigurationsPath(),
+                                                    std::move(continuation), std::move(onError)));
 }
 
 void DataContral::SaveData() {

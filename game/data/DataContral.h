@@ -53,6 +53,15 @@ class DataContral {
     static bool ValidateGameConfigurations(const config::GameConfigurations& data,
                                            const std::string& fileName, std::string* error);
 
+    // ---- start-up
+
+    // Loads the configuration tables (a routine on the ToolManager, so it spans frames),
+    // then the two records, then calls InitFinishCB. If the tables cannot be loaded, the
+    // error is logged and given to `onError`, the records are not loaded and InitFinishCB
+    // is not called. Needs a live World.
+    static void LoadData(std::function<void()> InitFinishCB,
+                         std::function<void(const std::string&)> onError = {});
+
     // ---- saved records
 
     // Null until loaded.

@@ -10,10 +10,7 @@
 #include "kiln/ui/RectTransformUtility.h"
 #include "kiln/ui/UISystem.h"
 
-#if __has_include("kiln/input/Input.h")
-#include "kiln/input/Input.h"
-#define KILN_UI_HAS_INPUT 1
-#endif
+#include "kiln/input/InputSystem.h"
 
 namespace kiln::ui {
 
@@ -189,17 +186,17 @@ void EventSystem::UpdateSelected(const TextInputFrame& text) {
 
 void EventSystem::ProcessFrame() {
     if (!readsInput) return;
-#ifdef KILN_UI_HAS_INPUT
-    const PointerState& p = Input::pointer();
+    const InputSystem& input = world_.GetService<InputSystem>();
+    const PointerState& p = input.pointer();
     if (p.pressed) PointerDown(p.position);
     if (p.released) PointerUp(p.position);
+    if (!selected_) return;
     TextInputFrame text;
-    text.typed = Input::inputString();
-    text.backspaces = Input::GetKeyDown("backspace") ? 1 : 0;
-    text.submit = Input::GetKeyDown("return") || Input::GetKeyDown("keypad enter");
-    text.cancel = Input::GetKeyDown("escape");
-    if (selected_ || !text.typed.empty()) UpdateSelected(text);
-#endif
+    text.typed = input.inputString();
+    text.backspaces = input.GetKeyDown("backspace") ? 1 : 0;
+    text.submit = input.GetKeyDown("return") || input.GetKeyDown("keypad enter");
+    text.cancel = input.GetKeyDown("escape");
+    UpdateSelected(text);
 }
 
 }  // namespace kiln::ui

@@ -26,6 +26,7 @@ void BuildDrawList(UISystem& ui, UIDrawList& out) {
                 UIDrawCommand cmd;
                 cmd.texture = tex;
                 cmd.firstIndex = static_cast<uint32_t>(out.indices.size());
+                cmd.firstVertex = base;
                 cmd.overlay = group.overlay;
                 cmd.camera = group.camera;
                 cmd.canvas = group.canvas;
@@ -36,6 +37,7 @@ void BuildDrawList(UISystem& ui, UIDrawList& out) {
             for (uint32_t i : mesh.indices)
                 out.indices.push_back(base + i);
             out.commands.back().indexCount += static_cast<uint32_t>(mesh.indices.size());
+            out.commands.back().vertexCount += static_cast<uint32_t>(mesh.vertices.size());
         }
     }
 }

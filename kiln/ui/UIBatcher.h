@@ -21,6 +21,8 @@ struct UIDrawCommand {
     UITexture texture;
     uint32_t firstIndex = 0;
     uint32_t indexCount = 0;
+    uint32_t firstVertex = 0;  // the command's indices refer only to this vertex range
+    uint32_t vertexCount = 0;
     bool overlay = true;
     Camera* camera = nullptr;  // world space: the camera whose view it is drawn in
     Canvas* canvas = nullptr;  // the group's canvas

@@ -6,6 +6,7 @@
 #include "kiln/render/Camera.h"
 #include "kiln/ui/Canvas.h"
 #include "kiln/ui/Graphic.h"
+#include "kiln/ui/UIRenderer.h"
 
 namespace kiln::ui {
 
@@ -15,6 +16,7 @@ UISystem::UISystem(World& world) : world_(world) {
         FramePhase::Input, [this] { UpdateLayout(); }, 50);
     hookRender_ = world_.AddHook(
         FramePhase::Render, [this] { UpdateLayout(); }, -100);
+    world_.GetService<UIRenderer>();
 }
 
 UISystem::~UISystem() {

@@ -6,6 +6,7 @@
 
 #include "game/data/DataContral.h"
 #include "kiln/core/Log.h"
+#include "kiln/core/World.h"
 
 using meltrun::AIMapInfo;
 using meltrun::DataContral;
@@ -67,6 +68,9 @@ TEST(SaveRecords, JsonIsByFieldNameInDeclarationOrder) {
     EXPECT_EQ(j["WorldInfos"][0]["Power"], (json{{"Rank", 0}, {"Lv", 0}}));
     EXPECT_EQ(j["WorldInfos"][0]["FreeInfo"]["Index"], -1);
     EXPECT_EQ(j["HasMusic"], true);
+    p.WorldInfos[0].Money = 0.1f;
+    EXPECT_EQ(p.ToJson()["WorldInfos"][0]["Money"].dump(), "0.1");  // readable, and exact:
+    EXPECT_EQ(Filled(p.ToJson()).WorldInfos[0].Money, 0.1f);
     std::vector<std::string> names;
     struct Names : meltrun::SaveFieldVisitor {
         std::vector<std::string>& out;
@@ -306,4 +310,35 @@ TEST(DataContralTime, LevelTimeIsTheDifferenceInSeconds) {
     const int64_t a = DataContral::NowTime();
     EXPECT_GT(a, 1'600'000'000'000LL);  // a real clock, in milliseconds since 1970
     DataContral::Reset();
+}
+
+TEST_F(DataContralSaveTest, LoadDataReadsTheTablesThenTheRecords) {
+    kiln::World world;
+    int finished = 0;
+    DataContral::LoadData([&] {
+        ++finished;
+        EXPECT_NE(DataContral::ExcleData(), nullptr);
+        EXPECT_NE(DataContral::gameData, nullptr);
+        EXPECT_NE(DataContral::playerData, nullptr);
+    });
+    EXPECT_EQ(finished, 0);
+    EXPECT_EQ(DataContral::playerData, nullptr);
+    world.StepFrames(2, 1.0 / 60);
+    EXPECT_EQ(finished, 1);
+    EXPECT_TRUE(store_->Has("PlayerInfo"));
+    EXPECT_TRUE(store_->Has("GameData"));
+}
+
+TEST_F(DataContralSaveTest, LoadDataStopsWhenTheTablesAreMissing) {
+    kiln::World world;
+    kiln::LogCapture log;
+    DataContral::SetStreamingAssetsPath((folder_ / "nowhere").string());
+    int finished = 0;
+    std::string error;
+    DataContral::LoadData([&] { ++finished; }, [&](const std::string& e) { error = e; });
+    world.StepFrames(2, 1.0 / 60);
+    EXPECT_EQ(finished, 0);
+    EXPECT_NE(error.find("GameConfigurations.bin"), std::string::npos) << error;
+    EXPECT_EQ(DataContral::playerData, nullptr);
+    EXPECT_FALSE(store_->Has("PlayerInfo"));
 }

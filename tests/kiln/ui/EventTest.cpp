@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "UITestScene.h"
+#include "kiln/input/InputSystem.h"
 #include "kiln/ui/CanvasGroup.h"
 #include "kiln/ui/InputField.h"
 #include "kiln/ui/Text.h"
@@ -266,4 +267,32 @@ TEST_F(InputFieldTest, ContentTypeAndCharacterLimit) {
     EXPECT_EQ(field->text(), "3.14");
     field->SetInteractable(false);
     EXPECT_FALSE(field->isFocused()) << "a field that stops being interactable loses focus";
+}
+
+// The same paths driven the way the game is: through the input module, frame by frame.
+TEST_F(InputFieldTest, DrivenByTheInputModule) {
+    auto& input = world.GetService<InputSystem>();
+    const double dt = 1.0 / 60;
+    input.PointerDown({200, 200});
+    world.Step(dt);
+    EXPECT_TRUE(events.IsPointerOverGameObject());
+    input.PointerUp({200, 200});
+    world.Step(dt);
+    EXPECT_EQ(topClicks, 1);
+
+    input.PointerDown({100, 830});
+    world.Step(dt);
+    input.PointerUp({100, 830});
+    world.Step(dt);
+    ASSERT_TRUE(field->isFocused());
+    input.Text("caf\xC3\xA9s");
+    world.Step(dt);
+    input.Key("backspace");
+    world.Step(dt);
+    world.Step(dt);
+    EXPECT_EQ(field->text(), "caf\xC3\xA9");
+    input.Key("return");
+    world.Step(dt);
+    EXPECT_FALSE(field->isFocused());
+    EXPECT_EQ(submitted, (std::vector<std::string>{"caf\xC3\xA9"}));
 }

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "UITestScene.h"
+#include "kiln/render/RenderPipeline.h"
 #include "kiln/ui/Text.h"
 #include "kiln/ui/UIBatcher.h"
+#include "kiln/ui/UIRenderer.h"
 #include "kiln/ui/UISystem.h"
 
 using namespace uitest;
@@ -153,4 +155,23 @@ TEST(TextGraphic, LaysOutInItsRectAndSizesToContent) {
     UIMesh mesh;
     text->PopulateMesh(mesh);
     EXPECT_EQ(mesh.vertices.size(), 4u * text->layout().glyphs.size());
+}
+
+TEST(UIRenderer, DrawsEachBatchOnceAFrameThroughThePipeline) {
+    World world;
+    Screen::SetSize(540, 960);
+    Canvas* canvas = MakeCanvas("canvas", 0);
+    for (int i = 0; i < 20; ++i)
+        MakeImage("img", canvas->transform(), i * 10.0f, 0, 8, 8);
+    GameObject* label = CreateUIObject("label", canvas->transform());
+    Place(label, 0, 100, 300, 50);
+    label->AddComponent<Text>()->text = "Score 100";
+    world.Step(1.0 / 60);
+    const auto& ui = world.GetService<UIRenderer>();
+    EXPECT_EQ(ui.lastDrawList().commands.size(), 2u) << "twenty images in one batch, then text";
+    EXPECT_EQ(ui.lastDrawCalls(), 2);
+    EXPECT_EQ(world.GetService<RenderPipeline>().lastFrame().drawCalls, 2);
+    canvas->gameObject()->SetActive(false);
+    world.Step(1.0 / 60);
+    EXPECT_EQ(ui.lastDrawCalls(), 0);
 }

@@ -1,0 +1,103 @@
+#include "kiln/physics/Collider.h"
+
+#include "kiln/core/GameObject.h"
+#include "kiln/core/World.h"
+#include "kiln/physics/PhysicsInternal.h"
+#include "kiln/physics/PhysicsWorld.h"
+
+namespace kiln {
+namespace {
+uint64_t g_nextColliderId = 1;
+}
+
+bool ColliderShape::operator==(const ColliderShape& o) const {
+    return kind == o.kind && center == o.center && halfExtents == o.halfExtents &&
+           radius == o.radius && height == o.height && axis == o.axis && scale == o.scale &&
+           vertices == o.vertices && version == o.version;
+}
+
+Collider::Collider()
+    : state_(std::make_unique<physics_detail::ColliderState>()), id_(g_nextColliderId++) {
+    state_->owner = this;
+}
+
+Collider::~Collider() {
+    if (world_ && state_->registered) world_->impl().RemoveCollider(this);
+}
+
+void Collider::OnEnable() {
+    world_ = &world().GetService<PhysicsWorld>();
+    transform()->AddWatcher(this);
+    world_->impl().AddCollider(this);
+}
+
+void Collider::OnDisable() {
+    transform()->RemoveWatcher(this);
+    if (world_) world_->impl().RemoveCollider(this);
+}
+
+void Collider::OnTransformChanged(Transform*) {
+    if (world_ && state_->registered) world_->impl().QueueCollider(*state_);
+}
+
+void Collider::ShapeChanged() {
+    if (world_ && state_->registered) world_->impl().QueueCollider(*state_);
+}
+
+void Collider::SetTrigger(bool trigger) {
+    if (trigger == isTrigger_) return;
+    isTrigger_ = trigger;
+    ShapeChanged();
+}
+
+bool Collider::isSimulated() const {
+    return state_->registered && state_->valid;
+}
+
+Rigidbody* Collider::attachedRigidbody() const {
+    for (Transform* t = transform(); t; t = t->parent()) {
+        for (const auto& c : t->gameObject()->components()) {
+            auto* r = dynamic_cast<Rigidbody*>(c.get());
+            if (r && r->isActiveAndEnabled()) return r;
+        }
+    }
+    return nullptr;
+}
+
+Bounds Collider::bounds() const {
+    const Transform* t = transform();
+    const Vector3 origin = t->position();
+    if (!isActiveAndEnabled()) return Bounds(origin, Vector3(0));
+    ColliderShape s;
+    std::string problem;
+    const Vector3 scale = t->lossyScale();
+    if (!Describe(scale, s, problem)) return Bounds(origin, Vector3(0));
+    const glm::mat3 r = glm::mat3_cast(t->rotation());
+    const glm::mat3 ar(glm::abs(r[0]), glm::abs(r[1]), glm::abs(r[2]));
+    const Vector3 center = t->TransformPoint(s.center);
+    using K = ColliderShape::Kind;
+    switch (s.kind) {
+        case K::Box:
+            return Bounds(center, 2.0f * (ar * s.halfExtents));
+        case K::Sphere:
+            return Bounds(center, Vector3(2 * s.radius));
+        case K::Capsule: {
+            const float segment = std::max(0.0f, s.height * 0.5f - s.radius);
+            const Vector3 e = ar[s.axis] * segment + Vector3(s.radius);
+            return Bounds(center, 2.0f * e);
+        }
+        case K::ConvexMesh: {
+            Bounds b(t->TransformPoint((*s.vertices)[0]), Vector3(0));
+            for (const Vector3& v : *s.vertices)
+                b.Encapsulate(t->TransformPoint(v));
+            return b;
+        }
+    }
+    return Bounds(origin, Vector3(0));
+}
+
+Vector3 Collider::ClosestPointOnBounds(const Vector3& point) const {
+    return bounds().ClosestPoint(point);
+}
+
+}  // namespace kiln

@@ -1,0 +1,226 @@
+#pragma once
+// Internal to kiln/physics: the Bullet side of colliders, bodies and the world.
+//
+// Two Bullet worlds:
+//   detect   every collider, as a plain collision object in a bounding-volume tree. It
+//            forms no pairs: each step, every collider attached to a body asks the tree
+//            for the colliders its box touches and tests those exactly. Only moved
+//            colliders update the tree, so resting ones cost nothing. Queries use it too.
+//   dynamics solid colliders only: static and kinematic ones as collision objects, each
+//            dynamic body as one rigid body with a compound of its solid colliders. It is
+//            stepped only while a dynamic body is awake or a solid near one moved.
+#include <btBulletCollisionCommon.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "kiln/physics/Collider.h"
+#include "kiln/physics/Physics.h"
+#include "kiln/physics/PhysicsWorld.h"
+#include "kiln/physics/Rigidbody.h"
+
+namespace kiln::physics_detail {
+
+// Flags kept in the detect world's collision filter group.
+enum DetectFlags : int { kHasBody = 1, kTriggerFlag = 2 };
+// Dynamics world groups.
+enum DynamicsGroups : int { kStaticSolid = 1, kDynamicBody = 2, kKinematicSolid = 4 };
+enum UserKind : int { kColliderObject = 1, kBodyObject = 2 };
+
+inline btVector3 ToBt(const Vector3& v) {
+    return btVector3(v.x, v.y, v.z);
+}
+inline Vector3 FromBt(const btVector3& v) {
+    return Vector3(v.x(), v.y(), v.z());
+}
+inline btQuaternion ToBt(const Quaternion& q) {
+    return btQuaternion(q.x, q.y, q.z, q.w);
+}
+inline Quaternion FromBt(const btQuaternion& q) {
+    return Quaternion(q.w(), q.x(), q.y(), q.z());
+}
+
+struct BodyState;
+
+struct ColliderState {
+    // Hot fields first: contact search reads these for every nearby collider.
+    bool valid = false;  // in the Bullet worlds
+    int detectFlags = 0;
+    uint32_t serial = 0;  // new on every registration
+    uint32_t slot = 0;
+    Rigidbody* body = nullptr;     // the attached body, registered
+    GameObject* object = nullptr;  // the owner's object
+    btVector3 aabbMin, aabbMax;    // tight world box
+    ColliderShape shape;
+    Vector3 position{0, 0, 0};  // world pose of the shape
+    glm::mat3 axes{1.0f};       // rotation as a matrix, for exact tests
+    Quaternion rotation{1, 0, 0, 0};
+
+    Collider* owner = nullptr;
+    bool registered = false;  // enabled and active
+    bool queued = false;      // waiting in the moved list
+    bool inDetect = false;
+    bool hasShape = false;
+    std::string problem;  // last degeneracy logged
+    std::unique_ptr<btCollisionShape> btShape;
+    btCollisionObject detect;
+    std::unique_ptr<btCollisionObject> solid;  // static/kinematic solid in the dynamics world
+
+    // For colliders on bodies: the colliders whose boxes lie within a margin of this one
+    // (sorted by serial), reused while it stays inside that margin and nothing else moved.
+    struct Nearby {
+        uint32_t serial;
+        ColliderState* state;
+        btVector3 aabbMin, aabbMax;  // copied: any move elsewhere rebuilds the list
+    };
+    std::vector<Nearby> nearby;
+    btVector3 nearbyMin, nearbyMax;
+    uint64_t nearbyVersion = ~uint64_t(0);
+
+    int compoundIndex = -1;
+    btTransform compoundLocal;
+};
+
+struct BodyState {
+    Rigidbody* owner = nullptr;
+    bool registered = false;
+    bool queued = false;
+    bool rebuild = true;
+    std::vector<Collider*> members;
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btSphereShape> placeholder;  // for a body without solid colliders
+    std::unique_ptr<btRigidBody> rb;
+    bool hasWritten = false;
+    Vector3 writtenPosition{0, 0, 0};
+    Quaternion writtenRotation{1, 0, 0, 0};
+    int depth = 0;
+};
+
+}  // namespace kiln::physics_detail
+
+namespace kiln::physics_detail {
+
+// The detect world keeps no pairs (contacts are found by querying the tree).
+struct DetectFilter : btOverlapFilterCallback {
+    const struct WorldImpl* impl = nullptr;
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
+};
+
+// Group/mask, layer matrix and self-collision groups for the dynamics world.
+struct DynamicsFilter : btOverlapFilterCallback {
+    const struct WorldImpl* impl = nullptr;
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
+};
+
+struct WorldImpl {
+    explicit WorldImpl(World& w);
+    ~WorldImpl();
+    WorldImpl(const WorldImpl&) = delete;
+    WorldImpl& operator=(const WorldImpl&) = delete;
+
+    // Registration, from the components.
+    void AddCollider(Collider* c);
+    void RemoveCollider(Collider* c);
+    void QueueCollider(ColliderState& s);
+    void AddBody(Rigidbody* r);
+    void RemoveBody(Rigidbody* r);
+    void QueueBody(BodyState& b);
+    void BodyChanged(Rigidbody* r);
+
+    void SyncMoved();
+    void Step(double dt);
+
+    // Ball joints between two dynamic bodies, pinned at a world point (ragdoll limbs).
+    int AddJoint(Rigidbody* a, Rigidbody* b, const Vector3& worldPivot);
+    void RemoveJoint(int id);
+
+    bool LayersIgnored(int a, int b) const { return (ignore[a & 31] >> (b & 31)) & 1u; }
+    void SetLayersIgnored(int a, int b, bool ignored);
+
+    std::vector<Collider*> Overlap(const ColliderShape& query, const Vector3& center, int layerMask,
+                                   QueryTriggers triggers);
+    bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit,
+                 float maxDistance, int layerMask, QueryTriggers triggers);
+
+    World& world;
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher detectDispatcher{&config};
+    btDbvtBroadphase detectBroadphase;
+    btCollisionWorld detectWorld{&detectDispatcher, &detectBroadphase, &config};
+    btCollisionDispatcher dynDispatcher{&config};
+    btDbvtBroadphase dynBroadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld dynWorld{&dynDispatcher, &dynBroadphase, &solver, &config};
+    DetectFilter detectFilter;
+    DynamicsFilter dynFilter;
+
+    uint32_t ignore[32] = {};
+    bool filtersStale = false;
+    bool solidMoved = false;
+
+    struct Slot {
+        ColliderState* state = nullptr;
+        uint32_t serial = 0;
+    };
+    std::vector<Slot> slots;
+    std::vector<uint32_t> freeSlots;
+    uint32_t nextSerial = 0;
+    size_t registeredCount = 0;
+
+    std::vector<ColliderState*> moved;
+    std::vector<BodyState*> movedBodies;
+    std::vector<BodyState*> bodies;
+
+    struct Contact {
+        uint64_t key;  // lower serial in the high half
+        uint32_t slotA, slotB;
+        uint32_t serialA() const { return static_cast<uint32_t>(key >> 32); }
+        uint32_t serialB() const { return static_cast<uint32_t>(key); }
+        bool operator<(const Contact& o) const { return key < o.key; }
+    };
+    std::vector<Contact> previous, current, exits, enters;
+    std::vector<ColliderState*> candidates;
+    size_t insertedSinceOptimize = 0;
+    uint64_t treeVersion = 0;  // bumps whenever a box in the detect tree changes
+    uint64_t removals = 0;     // bumps whenever a collider leaves; callbacks are checked against it
+
+    PhysicsWorld::Stats stats;
+
+    struct Joint {
+        int id;
+        Rigidbody* a;
+        Rigidbody* b;
+        Vector3 pivot;
+        std::unique_ptr<btPoint2PointConstraint> constraint;
+    };
+    std::vector<Joint> joints;
+    int nextJointId = 1;
+
+  private:
+    void CreatePendingJoints();
+    void DropJointsOf(BodyState& b, bool forget);
+    void SyncCollider(ColliderState& s);
+    void SyncBody(BodyState& b);
+    void RebuildBody(BodyState& b, const btTransform& pose);
+    void RemoveFromWorlds(ColliderState& s);
+    void DetachFromBody(ColliderState& s);
+    void RefreshFilters();
+    void WriteBack();
+    void Detect();
+    void FindContacts(ColliderState& s);
+    void Deliver();
+    enum class Event { Enter, Stay, Exit };
+    void Dispatch(Event e, const Contact& c);
+    struct Pair {
+        const Contact& contact;
+        GameObject *objA, *objB;
+        const Component *colliderA, *colliderB, *bodyA, *bodyB;
+    };
+    bool Send(GameObject* target, Collider* other, Event e, const Pair& p);
+    ColliderState* Live(uint32_t slot, uint32_t serial) const;
+    bool Accepts(const ColliderState& s, int layerMask, QueryTriggers triggers) const;
+};
+
+}  // namespace kiln::physics_detail

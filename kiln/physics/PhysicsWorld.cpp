@@ -1,0 +1,1021 @@
+#include "kiln/physics/PhysicsWorld.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "kiln/core/GameObject.h"
+#include "kiln/core/Log.h"
+#include "kiln/physics/ExactOverlap.h"
+#include "kiln/physics/PhysicsInternal.h"
+
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpaPenetrationDepthSolver.h>
+#include <BulletCollision/NarrowPhaseCollision/btGjkPairDetector.h>
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+#include <BulletCollision/NarrowPhaseCollision/btVoronoiSimplexSolver.h>
+
+namespace kiln {
+namespace physics_detail {
+namespace {
+
+constexpr float kTol = Physics::kTouchTolerance;
+// Bullet's default margin (0.04) rounds box edges; ours keeps shapes true to 0.001.
+constexpr float kShapeMargin = 0.001f;
+// How far around a body's collider its list of nearby colliders reaches.
+constexpr float kNearbyMargin = 0.1f;
+
+bool Finite(const Vector3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+bool Finite(const Quaternion& q) {
+    return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
+}
+bool Finite(const Matrix4& m) {
+    for (int c = 0; c < 4; ++c)
+        for (int r = 0; r < 4; ++r)
+            if (!std::isfinite(m[c][r])) return false;
+    return true;
+}
+
+ColliderState* StateOf(const btBroadphaseProxy* p) {
+    auto* o = static_cast<const btCollisionObject*>(p->m_clientObject);
+    return static_cast<ColliderState*>(o->getUserPointer());
+}
+
+int LayerOf(const btCollisionObject* o) {
+    if (o->getUserIndex() == kColliderObject)
+        return static_cast<ColliderState*>(o->getUserPointer())->owner->gameObject()->layer();
+    return static_cast<BodyState*>(o->getUserPointer())->owner->gameObject()->layer();
+}
+
+int SelfGroupOf(const btCollisionObject* o) {
+    if (o->getUserIndex() != kBodyObject) return 0;
+    return static_cast<BodyState*>(o->getUserPointer())->owner->selfCollisionGroup();
+}
+
+bool Exact(const ColliderShape& s) {
+    return s.kind == ColliderShape::Kind::Box || s.kind == ColliderShape::Kind::Sphere;
+}
+
+// Exact test of two box/sphere shapes at their world poses.
+bool ExactTouch(const ColliderShape& sa, const Vector3& pa, const glm::mat3& ra,
+                const ColliderShape& sb, const Vector3& pb, const glm::mat3& rb) {
+    using K = ColliderShape::Kind;
+    if (sa.kind == K::Sphere && sb.kind == K::Sphere)
+        return Overlaps(Ball{pa, sa.radius}, Ball{pb, sb.radius}, kTol);
+    if (sa.kind == K::Box && sb.kind == K::Box)
+        return Overlaps(OrientedBox{pa, ra, sa.halfExtents}, OrientedBox{pb, rb, sb.halfExtents},
+                        kTol);
+    if (sa.kind == K::Box)
+        return Overlaps(OrientedBox{pa, ra, sa.halfExtents}, Ball{pb, sb.radius}, kTol);
+    return Overlaps(OrientedBox{pb, rb, sb.halfExtents}, Ball{pa, sa.radius}, kTol);
+}
+
+// Signed distance test through Bullet's GJK/EPA, for capsules and convex meshes.
+bool GjkTouch(const btCollisionShape* a, const btTransform& ta, const btCollisionShape* b,
+              const btTransform& tb) {
+    struct Result : btDiscreteCollisionDetectorInterface::Result {
+        btScalar distance = BT_LARGE_FLOAT;
+        void setShapeIdentifiersA(int, int) override {}
+        void setShapeIdentifiersB(int, int) override {}
+        void addContactPoint(const btVector3&, const btVector3&, btScalar depth) override {
+            distance = std::min(distance, depth);
+        }
+    } result;
+    btVoronoiSimplexSolver simplex;
+    btGjkEpaPenetrationDepthSolver epa;
+    btGjkPairDetector gjk(static_cast<const btConvexShape*>(a),
+                          static_cast<const btConvexShape*>(b), &simplex, &epa);
+    btGjkPairDetector::ClosestPointInput input;
+    input.m_transformA = ta;
+    input.m_transformB = tb;
+    gjk.getClosestPoints(input, result, nullptr);
+    return result.distance <= kTol;
+}
+
+bool Touch(const ColliderState& a, const ColliderState& b) {
+    if (Exact(a.shape) && Exact(b.shape))
+        return ExactTouch(a.shape, a.position, a.axes, b.shape, b.position, b.axes);
+    return GjkTouch(a.btShape.get(), a.detect.getWorldTransform(), b.btShape.get(),
+                    b.detect.getWorldTransform());
+}
+
+bool BoxesTouch(const btVector3& amin, const btVector3& amax, const btVector3& bmin,
+                const btVector3& bmax) {
+    return amin.x() <= bmax.x() + kTol && bmin.x() <= amax.x() + kTol &&
+           amin.y() <= bmax.y() + kTol && bmin.y() <= amax.y() + kTol &&
+           amin.z() <= bmax.z() + kTol && bmin.z() <= amax.z() + kTol;
+}
+
+std::unique_ptr<btCollisionShape> BuildShape(const ColliderShape& s) {
+    using K = ColliderShape::Kind;
+    switch (s.kind) {
+        case K::Box: {
+            auto box = std::make_unique<btBoxShape>(ToBt(s.halfExtents));
+            const float smallest = std::min({s.halfExtents.x, s.halfExtents.y, s.halfExtents.z});
+            box->setMargin(std::min(kShapeMargin, smallest * 0.5f));
+            return box;
+        }
+        case K::Sphere:
+            return std::make_unique<btSphereShape>(s.radius);
+        case K::Capsule: {
+            const float cylinder = std::max(0.0f, s.height - 2 * s.radius);
+            if (s.axis == 0) return std::make_unique<btCapsuleShapeX>(s.radius, cylinder);
+            if (s.axis == 2) return std::make_unique<btCapsuleShapeZ>(s.radius, cylinder);
+            return std::make_unique<btCapsuleShape>(s.radius, cylinder);
+        }
+        case K::ConvexMesh: {
+            auto hull = std::make_unique<btConvexHullShape>();
+            for (const Vector3& v : *s.vertices)
+                hull->addPoint(ToBt(v * s.scale), false);
+            hull->recalcLocalAabb();
+            hull->setMargin(kShapeMargin);
+            return hull;
+        }
+    }
+    return nullptr;
+}
+
+bool SamePose(const Vector3& p0, const Quaternion& q0, const Vector3& p1, const Quaternion& q1) {
+    const Vector3 d = p0 - p1;
+    return glm::dot(d, d) < 1e-10f && std::fabs(glm::dot(q0, q1)) > 1.0f - 1e-7f;
+}
+
+struct CollectProxies : btBroadphaseAabbCallback {
+    std::vector<ColliderState*>* out;
+    bool process(const btBroadphaseProxy* proxy) override {
+        out->push_back(StateOf(proxy));
+        return true;
+    }
+};
+
+}  // namespace
+
+bool DetectFilter::needBroadphaseCollision(btBroadphaseProxy*, btBroadphaseProxy*) const {
+    return false;
+}
+
+bool DynamicsFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
+    if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
+        !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
+        return false;
+    auto* o0 = static_cast<const btCollisionObject*>(p0->m_clientObject);
+    auto* o1 = static_cast<const btCollisionObject*>(p1->m_clientObject);
+    const int g0 = SelfGroupOf(o0);
+    if (g0 != 0 && g0 == SelfGroupOf(o1)) return false;
+    return !impl->LayersIgnored(LayerOf(o0), LayerOf(o1));
+}
+
+// ------------------------------------------------------------------ world
+
+WorldImpl::WorldImpl(World& w) : world(w) {
+    detectFilter.impl = this;
+    dynFilter.impl = this;
+    detectBroadphase.getOverlappingPairCache()->setOverlapFilterCallback(&detectFilter);
+    dynBroadphase.getOverlappingPairCache()->setOverlapFilterCallback(&dynFilter);
+    // Resting objects must cost nothing per step: no whole-world box updates, and no
+    // per-step re-optimisation proportional to the number of resting leaves.
+    detectWorld.setForceUpdateAllAabbs(false);
+    dynWorld.setForceUpdateAllAabbs(false);
+    // The detect tree is only queried: no pair search when objects move.
+    detectBroadphase.m_deferedcollide = true;
+    dynWorld.setGravity(btVector3(0, -9.81f, 0));
+}
+
+WorldImpl::~WorldImpl() {
+    // Normally every component has left already (objects die before services).
+    for (Slot& slot : slots) {
+        if (!slot.state) continue;
+        ColliderState& s = *slot.state;
+        RemoveFromWorlds(s);
+        s.registered = false;
+        s.queued = false;
+        s.body = nullptr;
+        s.owner->world_ = nullptr;
+    }
+    for (Joint& j : joints)
+        if (j.constraint) dynWorld.removeConstraint(j.constraint.get());
+    joints.clear();
+    for (BodyState* b : bodies) {
+        if (b->rb && b->rb->isInWorld()) dynWorld.removeRigidBody(b->rb.get());
+        b->rb.reset();
+        b->registered = false;
+        b->queued = false;
+        b->members.clear();
+        b->owner->world_ = nullptr;
+    }
+}
+
+void WorldImpl::SetLayersIgnored(int a, int b, bool ignored) {
+    const uint32_t bitB = 1u << (b & 31), bitA = 1u << (a & 31);
+    if (ignored) {
+        ignore[a & 31] |= bitB;
+        ignore[b & 31] |= bitA;
+    } else {
+        ignore[a & 31] &= ~bitB;
+        ignore[b & 31] &= ~bitA;
+    }
+    filtersStale = true;
+}
+
+// ------------------------------------------------------------------ registration
+
+void WorldImpl::AddCollider(Collider* c) {
+    ColliderState& s = *c->state_;
+    if (s.registered) return;
+    s.registered = true;
+    if (freeSlots.empty()) {
+        s.slot = static_cast<uint32_t>(slots.size());
+        slots.emplace_back();
+    } else {
+        s.slot = freeSlots.back();
+        freeSlots.pop_back();
+    }
+    s.serial = ++nextSerial;
+    s.object = c->gameObject();
+    slots[s.slot] = {&s, s.serial};
+    ++registeredCount;
+    QueueCollider(s);
+}
+
+void WorldImpl::RemoveCollider(Collider* c) {
+    ColliderState& s = *c->state_;
+    if (!s.registered) return;
+    if (s.queued) {
+        moved.erase(std::find(moved.begin(), moved.end(), &s));
+        s.queued = false;
+    }
+    DetachFromBody(s);
+    RemoveFromWorlds(s);
+    slots[s.slot] = {};
+    freeSlots.push_back(s.slot);
+    s.registered = false;
+    ++removals;
+    --registeredCount;
+}
+
+void WorldImpl::QueueCollider(ColliderState& s) {
+    if (!s.registered || s.queued) return;
+    s.queued = true;
+    moved.push_back(&s);
+}
+
+void WorldImpl::AddBody(Rigidbody* r) {
+    BodyState& b = *r->state_;
+    if (b.registered) return;
+    b.registered = true;
+    b.rebuild = true;
+    b.hasWritten = false;
+    bodies.push_back(&b);
+    QueueBody(b);
+    // Colliders below it may now belong to it.
+    for (Collider* c : r->gameObject()->GetComponentsInChildren<Collider>())
+        QueueCollider(*c->state_);
+}
+
+void WorldImpl::RemoveBody(Rigidbody* r) {
+    BodyState& b = *r->state_;
+    if (!b.registered) return;
+    b.registered = false;
+    bodies.erase(std::find(bodies.begin(), bodies.end(), &b));
+    if (b.queued) {
+        movedBodies.erase(std::find(movedBodies.begin(), movedBodies.end(), &b));
+        b.queued = false;
+    }
+    // Its colliders go back to static (or to a body further up) at the next sync.
+    std::vector<Collider*> members;
+    members.swap(b.members);
+    for (Collider* c : members) {
+        ColliderState& s = *c->state_;
+        s.body = nullptr;
+        s.compoundIndex = -1;
+        RemoveFromWorlds(s);
+        QueueCollider(s);
+    }
+    DropJointsOf(b, true);
+    if (b.rb) {
+        r->velocity_ = FromBt(b.rb->getLinearVelocity());
+        r->angularVelocity_ = FromBt(b.rb->getAngularVelocity());
+        if (b.rb->isInWorld()) dynWorld.removeRigidBody(b.rb.get());
+        b.rb.reset();
+    }
+    b.compound.reset();
+}
+
+int WorldImpl::AddJoint(Rigidbody* a, Rigidbody* b, const Vector3& worldPivot) {
+    // Only registered bodies: their removal is what drops the joint again.
+    if (!a || !b || a == b || !a->state_->registered || !b->state_->registered) return 0;
+    const int id = nextJointId++;
+    joints.push_back({id, a, b, worldPivot, nullptr});
+    return id;
+}
+
+void WorldImpl::RemoveJoint(int id) {
+    for (auto it = joints.begin(); it != joints.end(); ++it) {
+        if (it->id != id) continue;
+        if (it->constraint) dynWorld.removeConstraint(it->constraint.get());
+        joints.erase(it);
+        return;
+    }
+}
+
+// Removes the constraints on a body about to lose its simulated body; `forget` drops
+// the joints for good (the body is going away), otherwise they wait to be re-made.
+void WorldImpl::DropJointsOf(BodyState& b, bool forget) {
+    for (size_t i = 0; i < joints.size();) {
+        Joint& j = joints[i];
+        if (j.a->state_.get() != &b && j.b->state_.get() != &b) {
+            ++i;
+            continue;
+        }
+        if (j.constraint) {
+            dynWorld.removeConstraint(j.constraint.get());
+            j.constraint.reset();
+        }
+        if (forget)
+            joints.erase(joints.begin() + static_cast<long>(i));
+        else
+            ++i;
+    }
+}
+
+void WorldImpl::CreatePendingJoints() {
+    for (Joint& j : joints) {
+        if (j.constraint) continue;
+        btRigidBody* a = j.a->state_->rb.get();
+        btRigidBody* b = j.b->state_->rb.get();
+        if (!a || !b || !a->isInWorld() || !b->isInWorld()) continue;
+        const btVector3 pivot = ToBt(j.pivot);
+        j.constraint = std::make_unique<btPoint2PointConstraint>(
+            *a, *b, a->getWorldTransform().inverse() * pivot,
+            b->getWorldTransform().inverse() * pivot);
+        dynWorld.addConstraint(j.constraint.get(), true);  // joined parts do not collide
+    }
+}
+
+void WorldImpl::QueueBody(BodyState& b) {
+    if (!b.registered || b.queued) return;
+    b.queued = true;
+    movedBodies.push_back(&b);
+}
+
+void WorldImpl::BodyChanged(Rigidbody* r) {
+    BodyState& b = *r->state_;
+    if (!b.registered) return;
+    b.rebuild = true;
+    QueueBody(b);
+    for (Collider* c : b.members)
+        QueueCollider(*c->state_);
+}
+
+// ------------------------------------------------------------------ sync
+
+void WorldImpl::SyncMoved() {
+    if (filtersStale) RefreshFilters();
+    // Index loops: syncing a collider may queue its body.
+    for (size_t i = 0; i < moved.size(); ++i) {
+        ColliderState* s = moved[i];
+        s->queued = false;
+        SyncCollider(*s);
+    }
+    stats.synced += moved.size();
+    moved.clear();
+    // A tree grown one insertion at a time is slow to query; rebuild it after a big batch
+    // (a level being built), which costs once what every later query saves.
+    if (insertedSinceOptimize >= 64 && insertedSinceOptimize * 4 >= registeredCount) {
+        detectBroadphase.optimize();
+        insertedSinceOptimize = 0;
+    }
+    for (size_t i = 0; i < movedBodies.size(); ++i) {
+        BodyState* b = movedBodies[i];
+        b->queued = false;
+        SyncBody(*b);
+    }
+    movedBodies.clear();
+    if (!joints.empty()) CreatePendingJoints();
+}
+
+static Rigidbody* FindBody(const Collider* c) {
+    for (Transform* t = c->transform(); t; t = t->parent()) {
+        for (const auto& comp : t->gameObject()->components()) {
+            auto* r = dynamic_cast<Rigidbody*>(comp.get());
+            if (r && r->isActiveAndEnabled()) return r;
+        }
+    }
+    return nullptr;
+}
+
+void WorldImpl::RemoveFromWorlds(ColliderState& s) {
+    if (s.inDetect) {
+        detectWorld.removeCollisionObject(&s.detect);
+        s.inDetect = false;
+        ++treeVersion;
+    }
+    if (s.solid) {
+        if (s.solid->getBroadphaseHandle()) dynWorld.removeCollisionObject(s.solid.get());
+        s.solid.reset();
+    }
+    if (s.compoundIndex >= 0 && s.body) {
+        BodyState& b = *s.body->state_;
+        b.rebuild = true;
+        QueueBody(b);
+    }
+    s.compoundIndex = -1;
+    s.valid = false;
+}
+
+void WorldImpl::DetachFromBody(ColliderState& s) {
+    if (!s.body) return;
+    BodyState& b = *s.body->state_;
+    auto it = std::find(b.members.begin(), b.members.end(), s.owner);
+    if (it != b.members.end()) b.members.erase(it);
+    if (s.compoundIndex >= 0 || !s.owner->isTrigger()) {
+        b.rebuild = true;
+        QueueBody(b);
+    }
+    s.compoundIndex = -1;
+    s.body = nullptr;
+}
+
+void WorldImpl::SyncCollider(ColliderState& s) {
+    Collider* c = s.owner;
+    Transform* t = c->transform();
+    const Matrix4& m = t->localToWorldMatrix();  // reading it re-arms the watcher
+    const Vector3 scale = t->lossyScale();
+    const Quaternion rotation = t->rotation();
+
+    ColliderShape shape;
+    std::string problem;
+    bool ok = false;
+    if (!Finite(m) || !Finite(scale) || !Finite(rotation)) {
+        problem = "its transform has a NaN or infinite position, rotation or scale";
+    } else if (std::fabs(scale.x) < 1e-12f || std::fabs(scale.y) < 1e-12f ||
+               std::fabs(scale.z) < 1e-12f) {
+        problem = "its transform has a zero scale";
+    } else {
+        ok = c->Describe(scale, shape, problem);
+    }
+    if (!ok) {
+        if (problem != s.problem) {
+            Log::Error("Physics: ", c->typeName(), " on ", t->Path(), " skipped: ", problem);
+            s.problem = problem;
+        }
+        DetachFromBody(s);
+        RemoveFromWorlds(s);
+        return;
+    }
+    if (!s.problem.empty()) {
+        Log::Info("Physics: ", c->typeName(), " on ", t->Path(), " is valid again");
+        s.problem.clear();
+    }
+
+    Rigidbody* body = FindBody(c);
+    const int flags = (body ? kHasBody : 0) | (c->isTrigger() ? kTriggerFlag : 0);
+    const bool shapeChanged = !s.hasShape || !(shape == s.shape);
+    if (body != s.body || flags != s.detectFlags || shapeChanged) {
+        DetachFromBody(s);
+        RemoveFromWorlds(s);
+        if (shapeChanged) {
+            s.btShape = BuildShape(shape);
+            s.shape = shape;
+            s.hasShape = true;
+        }
+        s.detectFlags = flags;
+        s.body = body;
+        if (body) {
+            BodyState& b = *body->state_;
+            b.members.push_back(c);
+            b.rebuild = true;
+            QueueBody(b);
+        }
+    }
+
+    s.position = Vector3(m * Vector4(shape.center, 1.0f));
+    s.rotation = rotation;
+    s.axes = glm::mat3_cast(rotation);
+    const btTransform pose(ToBt(rotation), ToBt(s.position));
+    s.detect.setWorldTransform(pose);
+    s.btShape->getAabb(pose, s.aabbMin, s.aabbMax);
+    if (!s.inDetect) {
+        s.detect.setCollisionShape(s.btShape.get());
+        s.detect.setUserPointer(&s);
+        s.detect.setUserIndex(kColliderObject);
+        detectWorld.addCollisionObject(&s.detect, flags, -1);
+        s.inDetect = true;
+        ++insertedSinceOptimize;
+    }
+    const btVector3 slack(kTol, kTol, kTol);
+    detectBroadphase.setAabb(s.detect.getBroadphaseHandle(), s.aabbMin - slack, s.aabbMax + slack,
+                             &detectDispatcher);
+    // Its own move does not spoil its own nearby list; everyone else's, yes.
+    const bool ownListCurrent = s.nearbyVersion == treeVersion;
+    ++treeVersion;
+    if (ownListCurrent) s.nearbyVersion = treeVersion;
+    s.valid = true;
+
+    if (c->isTrigger()) return;
+    const bool dynamicBody = body && !body->isKinematic();
+    const bool kinematic = body != nullptr;
+    if (s.solid && (dynamicBody || s.solid->isKinematicObject() != kinematic)) {
+        if (s.solid->getBroadphaseHandle()) dynWorld.removeCollisionObject(s.solid.get());
+        s.solid.reset();
+    }
+    if (!dynamicBody) {
+        // A static or kinematic solid: its own object in the dynamics world.
+        if (!s.solid) {
+            s.solid = std::make_unique<btCollisionObject>();
+            s.solid->setCollisionShape(s.btShape.get());
+            s.solid->setUserPointer(&s);
+            s.solid->setUserIndex(kColliderObject);
+            s.solid->setWorldTransform(pose);
+            if (kinematic) {
+                s.solid->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT);
+                s.solid->setActivationState(DISABLE_DEACTIVATION);
+                dynWorld.addCollisionObject(s.solid.get(), kKinematicSolid, kDynamicBody);
+            } else {
+                s.solid->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+                // Sleeping statics are skipped by the step's box updates; we update them
+                // here when they move.
+                s.solid->setActivationState(ISLAND_SLEEPING);
+                dynWorld.addCollisionObject(s.solid.get(), kStaticSolid, kDynamicBody);
+            }
+        } else {
+            s.solid->setWorldTransform(pose);
+            dynWorld.updateSingleAabb(s.solid.get());
+        }
+        solidMoved = true;
+        return;
+    }
+    // Part of a dynamic body's compound: follow moves relative to the body.
+    BodyState& b = *body->state_;
+    if (b.rebuild || s.compoundIndex < 0 || !b.compound) return;
+    Transform* bt = body->transform();
+    const btTransform bodyPose(ToBt(bt->rotation()), ToBt(bt->position()));
+    const btTransform local = bodyPose.inverse() * pose;
+    if (!(local.getOrigin() - s.compoundLocal.getOrigin()).fuzzyZero() ||
+        std::fabs(local.getRotation().dot(s.compoundLocal.getRotation())) < 1.0f - 1e-7f) {
+        b.rebuild = true;
+        QueueBody(b);
+    }
+}
+
+void WorldImpl::SyncBody(BodyState& b) {
+    Rigidbody* r = b.owner;
+    Transform* t = r->transform();
+    t->localToWorldMatrix();  // re-arms the watcher
+    const Vector3 position = t->position();
+    const Quaternion rotation = t->rotation();
+    int depth = 0;
+    for (Transform* p = t->parent(); p; p = p->parent())
+        ++depth;
+    b.depth = depth;
+
+    if (r->isKinematic() || !Finite(position) || !Finite(rotation)) {
+        if (!r->isKinematic())
+            Log::Error("Physics: Rigidbody on ", t->Path(), " has a NaN pose; not simulated");
+        DropJointsOf(b, false);
+        if (b.rb) {
+            r->velocity_ = FromBt(b.rb->getLinearVelocity());
+            r->angularVelocity_ = FromBt(b.rb->getAngularVelocity());
+            if (b.rb->isInWorld()) dynWorld.removeRigidBody(b.rb.get());
+            b.rb.reset();
+            b.compound.reset();
+        }
+        b.hasWritten = false;
+        b.rebuild = true;
+        return;
+    }
+    const btTransform pose(ToBt(rotation), ToBt(position));
+    if (b.rebuild || !b.rb) {
+        RebuildBody(b, pose);
+    } else if (!b.hasWritten ||
+               !SamePose(position, rotation, b.writtenPosition, b.writtenRotation)) {
+        // Game code moved it: teleport.
+        b.rb->setWorldTransform(pose);
+        b.rb->setInterpolationWorldTransform(pose);
+        b.rb->activate(true);
+        dynWorld.updateSingleAabb(b.rb.get());
+    }
+    b.hasWritten = true;
+    b.writtenPosition = position;
+    b.writtenRotation = rotation;
+}
+
+void WorldImpl::RebuildBody(BodyState& b, const btTransform& pose) {
+    Rigidbody* r = b.owner;
+    auto compound = std::make_unique<btCompoundShape>(false);
+    const btTransform inverse = pose.inverse();
+    for (Collider* c : b.members) {
+        ColliderState& s = *c->state_;
+        s.compoundIndex = -1;
+        if (!s.valid || c->isTrigger()) continue;
+        s.compoundLocal = inverse * s.detect.getWorldTransform();
+        compound->addChildShape(s.compoundLocal, s.btShape.get());
+        s.compoundIndex = compound->getNumChildShapes() - 1;
+    }
+    const bool hasSolids = compound->getNumChildShapes() > 0;
+    if (!b.placeholder) b.placeholder = std::make_unique<btSphereShape>(0.1f);
+    btCollisionShape* shape = hasSolids ? static_cast<btCollisionShape*>(compound.get())
+                                        : static_cast<btCollisionShape*>(b.placeholder.get());
+    btVector3 inertia(0, 0, 0);
+    shape->calculateLocalInertia(r->mass(), inertia);
+    if (!b.rb) {
+        btRigidBody::btRigidBodyConstructionInfo info(r->mass(), nullptr, shape, inertia);
+        b.rb = std::make_unique<btRigidBody>(info);
+        b.rb->setUserPointer(&b);
+        b.rb->setUserIndex(kBodyObject);
+        b.rb->setLinearVelocity(ToBt(r->velocity_));
+        b.rb->setAngularVelocity(ToBt(r->angularVelocity_));
+    } else {
+        if (b.rb->isInWorld()) dynWorld.removeRigidBody(b.rb.get());
+        b.rb->setCollisionShape(shape);
+        b.rb->setMassProps(r->mass(), inertia);
+        b.rb->updateInertiaTensor();
+    }
+    b.rb->setWorldTransform(pose);
+    b.rb->setInterpolationWorldTransform(pose);
+    b.rb->setDamping(r->drag(), r->angularDrag());
+    if (r->useGravity())
+        b.rb->setFlags(b.rb->getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+    else
+        b.rb->setFlags(b.rb->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    dynWorld.addRigidBody(b.rb.get(), kDynamicBody,
+                          hasSolids ? (kStaticSolid | kDynamicBody | kKinematicSolid) : 0);
+    if (!r->useGravity()) b.rb->setGravity(btVector3(0, 0, 0));
+    b.rb->activate(true);
+    b.compound = std::move(compound);
+    b.rebuild = false;
+}
+
+void WorldImpl::RefreshFilters() {
+    filtersStale = false;
+    // Re-adding every object re-runs the pair filters; matrix edits are a set-up affair.
+    auto refresh = [](btCollisionWorld& w, bool dynamics) {
+        struct Entry {
+            btCollisionObject* object;
+            int group, mask;
+        };
+        std::vector<Entry> entries;
+        auto& objects = w.getCollisionObjectArray();
+        for (int i = 0; i < objects.size(); ++i) {
+            btBroadphaseProxy* p = objects[i]->getBroadphaseHandle();
+            entries.push_back({objects[i], p->m_collisionFilterGroup, p->m_collisionFilterMask});
+        }
+        for (auto& e : entries)
+            w.removeCollisionObject(e.object);
+        for (auto& e : entries) {
+            btRigidBody* rb = dynamics ? btRigidBody::upcast(e.object) : nullptr;
+            if (rb)
+                static_cast<btDiscreteDynamicsWorld&>(w).addRigidBody(rb, e.group, e.mask);
+            else
+                w.addCollisionObject(e.object, e.group, e.mask);
+        }
+    };
+    refresh(detectWorld, false);
+    refresh(dynWorld, true);
+    for (BodyState* b : bodies)
+        if (b->rb && !b->owner->useGravity()) b->rb->setGravity(btVector3(0, 0, 0));
+}
+
+// ------------------------------------------------------------------ step
+
+void WorldImpl::Step(double dt) {
+    stats.synced = 0;
+    SyncMoved();
+    bool anyDynamic = false, awake = false;
+    for (BodyState* b : bodies) {
+        if (!b->rb || !b->rb->isInWorld()) continue;
+        anyDynamic = true;
+        if (b->rb->isActive()) awake = true;
+    }
+    stats.simulated = awake || (solidMoved && anyDynamic);
+    solidMoved = false;
+    if (stats.simulated) {
+        dynWorld.stepSimulation(static_cast<btScalar>(dt), 0, static_cast<btScalar>(dt));
+        WriteBack();
+        SyncMoved();
+        solidMoved = false;
+    }
+    Detect();
+    Deliver();
+    stats.colliders = registeredCount;
+}
+
+void WorldImpl::WriteBack() {
+    std::vector<BodyState*> order;
+    for (BodyState* b : bodies)
+        if (b->rb && b->rb->isInWorld() && b->rb->isActive()) order.push_back(b);
+    // Parents first, so a child's own pose is written last.
+    std::stable_sort(order.begin(), order.end(),
+                     [](const BodyState* a, const BodyState* b) { return a->depth < b->depth; });
+    for (BodyState* b : order) {
+        const btTransform& pose = b->rb->getWorldTransform();
+        Transform* t = b->owner->transform();
+        t->SetPosition(FromBt(pose.getOrigin()));
+        t->SetRotation(FromBt(pose.getRotation()));
+        b->writtenPosition = t->position();
+        b->writtenRotation = t->rotation();
+        b->hasWritten = true;
+    }
+}
+
+void WorldImpl::Detect() {
+    current.clear();
+    stats.candidatePairs = 0;
+    for (BodyState* b : bodies) {
+        for (Collider* c : b->members) {
+            ColliderState& s = *c->state_;
+            if (s.valid && !s.object->isDestroying()) FindContacts(s);
+        }
+    }
+    if (!std::is_sorted(current.begin(), current.end())) std::sort(current.begin(), current.end());
+    stats.contacts = current.size();
+}
+
+// Contacts of one collider attached to a body, with everything its box touches.
+void WorldImpl::FindContacts(ColliderState& s) {
+    const btVector3 slack(kTol, kTol, kTol);
+    const btVector3 lo = s.aabbMin - slack, hi = s.aabbMax + slack;
+    const bool inside = s.nearbyVersion == treeVersion && s.nearbyMin.x() <= lo.x() &&
+                        s.nearbyMin.y() <= lo.y() && s.nearbyMin.z() <= lo.z() &&
+                        hi.x() <= s.nearbyMax.x() && hi.y() <= s.nearbyMax.y() &&
+                        hi.z() <= s.nearbyMax.z();
+    if (!inside) {
+        const btVector3 margin(kNearbyMargin, kNearbyMargin, kNearbyMargin);
+        s.nearbyMin = lo - margin;
+        s.nearbyMax = hi + margin;
+        candidates.clear();
+        CollectProxies collect;
+        collect.out = &candidates;
+        detectBroadphase.aabbTest(s.nearbyMin, s.nearbyMax, collect);
+        s.nearby.clear();
+        for (ColliderState* o : candidates)
+            if (o != &s && o->valid) s.nearby.push_back({o->serial, o, o->aabbMin, o->aabbMax});
+        // In serial order, this collider's contacts come out already sorted.
+        std::sort(s.nearby.begin(), s.nearby.end(),
+                  [](const auto& a, const auto& b) { return a.serial < b.serial; });
+        s.nearbyVersion = treeVersion;
+    }
+    const bool trigger = s.detectFlags & kTriggerFlag;
+    const int layer = s.object->layer();
+    for (const auto& near : s.nearby) {
+        if (!BoxesTouch(lo, hi, near.aabbMin, near.aabbMax)) continue;
+        ColliderState* o = near.state;
+        if (!o->valid) continue;
+        if (!trigger && !(o->detectFlags & kTriggerFlag)) continue;
+        if (o->body) {
+            // Colliders of one body never meet; two bodies' colliders are found once, by
+            // the one enabled first.
+            if (o->body == s.body || near.serial < s.serial) continue;
+        }
+        if (o->object->isDestroying() || LayersIgnored(layer, o->object->layer())) continue;
+        if (!Touch(s, *o)) continue;
+        const ColliderState* a = &s;
+        const ColliderState* b = o;
+        if (a->serial > b->serial) std::swap(a, b);
+        current.push_back({(uint64_t(a->serial) << 32) | b->serial, a->slot, b->slot});
+    }
+    stats.candidatePairs += s.nearby.size();
+}
+
+ColliderState* WorldImpl::Live(uint32_t slot, uint32_t serial) const {
+    if (slot >= slots.size() || slots[slot].serial != serial) return nullptr;
+    ColliderState* s = slots[slot].state;
+    if (!s || !s->valid || s->object->isDestroying()) return nullptr;
+    return s;
+}
+
+void WorldImpl::Deliver() {
+    exits.clear();
+    enters.clear();
+    size_t i = 0, j = 0;
+    while (i < previous.size() || j < current.size()) {
+        if (j == current.size() || (i < previous.size() && previous[i].key < current[j].key)) {
+            const Contact& c = previous[i++];
+            // Only pairs whose colliders are both still simulated end with an Exit.
+            if (Live(c.slotA, c.serialA()) && Live(c.slotB, c.serialB())) exits.push_back(c);
+        } else if (i == previous.size() || current[j].key < previous[i].key) {
+            enters.push_back(current[j++]);
+        } else {
+            ++i;
+            ++j;
+        }
+    }
+    previous.swap(current);
+    // `previous` now holds this step's contacts; callbacks cannot reach these lists.
+    for (const Contact& c : exits)
+        Dispatch(Event::Exit, c);
+    for (const Contact& c : enters)
+        Dispatch(Event::Enter, c);
+    for (size_t k = 0; k < previous.size(); ++k)
+        Dispatch(Event::Stay, previous[k]);
+}
+
+void WorldImpl::Dispatch(Event e, const Contact& c) {
+    ColliderState* a = Live(c.slotA, c.serialA());
+    ColliderState* b = Live(c.slotB, c.serialB());
+    if (!a || !b) return;
+    Collider* ca = a->owner;
+    Collider* cb = b->owner;
+    GameObject* objA = a->object;
+    GameObject* objB = b->object;
+    GameObject* bodyA = a->body ? a->body->gameObject() : nullptr;
+    GameObject* bodyB = b->body ? b->body->gameObject() : nullptr;
+    const Pair pair{c, objA, objB, ca, cb, a->body, b->body};
+    if (!Send(objA, cb, e, pair)) return;
+    if (bodyA && bodyA != objA && !Send(bodyA, cb, e, pair)) return;
+    if (!Send(objB, ca, e, pair)) return;
+    if (bodyB && bodyB != objB) Send(bodyB, ca, e, pair);
+}
+
+// Calls the event on every active, enabled component of `target`. False when one of the
+// pair's colliders left the simulation meanwhile (the rest of the event is dropped).
+bool WorldImpl::Send(GameObject* target, Collider* other, Event e, const Pair& p) {
+    if (!target->activeInHierarchy() || target->isDestroying()) return true;
+    const auto& components = target->components();
+    const Component* transform = target->transform();
+    for (size_t i = 0; i < components.size(); ++i) {
+        Component* comp = components[i].get();
+        // The pair's own colliders and bodies, and the transform, never listen: skip them
+        // without touching their memory.
+        if (comp == transform || comp == p.colliderA || comp == p.colliderB || comp == p.bodyA ||
+            comp == p.bodyB || !comp->isActiveAndEnabled())
+            continue;
+        const uint64_t removalsBefore = removals;
+        switch (e) {
+            case Event::Enter:
+                comp->OnTriggerEnter(other);
+                break;
+            case Event::Stay:
+                comp->OnTriggerStay(other);
+                break;
+            case Event::Exit:
+                comp->OnTriggerExit(other);
+                break;
+        }
+        if (p.objA->isDestroying() || p.objB->isDestroying()) return false;
+        if (removals != removalsBefore && (!Live(p.contact.slotA, p.contact.serialA()) ||
+                                           !Live(p.contact.slotB, p.contact.serialB())))
+            return false;
+        if (!target->activeInHierarchy() || target->isDestroying()) return true;
+    }
+    return true;
+}
+
+// ------------------------------------------------------------------ queries
+
+bool WorldImpl::Accepts(const ColliderState& s, int layerMask, QueryTriggers triggers) const {
+    if (!s.valid) return false;
+    const GameObject* g = s.owner->gameObject();
+    if (g->isDestroying()) return false;
+    if (!(static_cast<uint32_t>(layerMask) & (1u << (g->layer() & 31)))) return false;
+    return triggers == QueryTriggers::Collide || !s.owner->isTrigger();
+}
+
+std::vector<Collider*> WorldImpl::Overlap(const ColliderShape& query, const Vector3& center,
+                                          int layerMask, QueryTriggers triggers) {
+    SyncMoved();
+    const bool isBox = query.kind == ColliderShape::Kind::Box;
+    const Vector3 reach = isBox ? query.halfExtents : Vector3(query.radius);
+    std::vector<ColliderState*> found;
+    CollectProxies collect;
+    collect.out = &found;
+    const Vector3 slack(kTol);
+    detectBroadphase.aabbTest(ToBt(center - reach - slack), ToBt(center + reach + slack), collect);
+
+    const glm::mat3 identity(1.0f);
+    const btVector3 qmin = ToBt(center - reach), qmax = ToBt(center + reach);
+    const btTransform queryPose(btQuaternion::getIdentity(), ToBt(center));
+    std::unique_ptr<btCollisionShape> shape;  // built on demand for non-exact shapes
+    std::vector<Collider*> out;
+    for (ColliderState* s : found) {
+        if (!Accepts(*s, layerMask, triggers)) continue;
+        if (!BoxesTouch(qmin, qmax, s->aabbMin, s->aabbMax)) continue;
+        bool touching;
+        if (Exact(s->shape)) {
+            touching = ExactTouch(query, center, identity, s->shape, s->position, s->axes);
+        } else {
+            if (!shape) shape = BuildShape(query);
+            touching =
+                GjkTouch(shape.get(), queryPose, s->btShape.get(), s->detect.getWorldTransform());
+        }
+        if (touching) out.push_back(s->owner);
+    }
+    std::sort(out.begin(), out.end(), [](Collider* a, Collider* b) { return a->id() < b->id(); });
+    return out;
+}
+
+bool WorldImpl::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit,
+                        float maxDistance, int layerMask, QueryTriggers triggers) {
+    hit = RaycastHit{};
+    const float len = glm::length(direction);
+    if (!(len > 1e-12f) || !Finite(origin) || !(maxDistance > 0)) return false;
+    SyncMoved();
+    const float distance = std::isfinite(maxDistance) ? maxDistance : 1e6f;
+    const Vector3 dir = direction / len;
+    const btVector3 from = ToBt(origin), to = ToBt(origin + dir * distance);
+
+    struct Callback : btCollisionWorld::ClosestRayResultCallback {
+        Callback(const btVector3& f, const btVector3& t) : ClosestRayResultCallback(f, t) {}
+        const WorldImpl* impl;
+        int mask;
+        QueryTriggers triggers;
+        bool needsCollision(btBroadphaseProxy* proxy) const override {
+            return impl->Accepts(*StateOf(proxy), mask, triggers);
+        }
+    } callback(from, to);
+    callback.impl = this;
+    callback.mask = layerMask;
+    callback.triggers = triggers;
+    // GJK casting is the precise one for convex hulls (the default is off by ~0.005).
+    callback.m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+    detectWorld.rayTest(from, to, callback);
+    if (!callback.hasHit()) return false;
+    hit.collider = static_cast<ColliderState*>(callback.m_collisionObject->getUserPointer())->owner;
+    hit.point = FromBt(callback.m_hitPointWorld);
+    hit.normal = glm::normalize(FromBt(callback.m_hitNormalWorld));
+    hit.distance = callback.m_closestHitFraction * distance;
+    return true;
+}
+
+}  // namespace physics_detail
+
+// ------------------------------------------------------------------ service
+
+PhysicsWorld::PhysicsWorld(World& world)
+    : world_(world), impl_(std::make_unique<physics_detail::WorldImpl>(world)) {
+    hook_ = world.AddHook(
+        FramePhase::FixedStep, [this] { Step(); }, 0);
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    world_.RemoveHook(hook_);
+}
+
+void PhysicsWorld::Step() {
+    impl_->Step(world_.time().fixedDeltaTime);
+}
+void PhysicsWorld::SyncTransforms() {
+    impl_->SyncMoved();
+}
+
+std::vector<Collider*> PhysicsWorld::OverlapBox(const Vector3& center, const Vector3& halfExtents,
+                                                int layerMask, QueryTriggers triggers) {
+    const Vector3 h = glm::abs(halfExtents);
+    if (!physics_detail::Finite(center) || !physics_detail::Finite(h)) {
+        Log::Error("Physics.OverlapBox: NaN or infinite box");
+        return {};
+    }
+    ColliderShape q;
+    q.kind = ColliderShape::Kind::Box;
+    q.halfExtents = h;
+    return impl_->Overlap(q, center, layerMask, triggers);
+}
+
+std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vector3& center, float radius,
+                                                   int layerMask, QueryTriggers triggers) {
+    if (!physics_detail::Finite(center) || !std::isfinite(radius) || radius < 0) {
+        Log::Error("Physics.OverlapSphere: bad centre or radius ", radius);
+        return {};
+    }
+    ColliderShape q;
+    q.kind = ColliderShape::Kind::Sphere;
+    q.radius = radius;
+    return impl_->Overlap(q, center, layerMask, triggers);
+}
+
+bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit,
+                           float maxDistance, int layerMask, QueryTriggers triggers) {
+    return impl_->Raycast(origin, direction, hit, maxDistance, layerMask, triggers);
+}
+
+void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
+    if (a < 0 || a >= Physics::kLayerCount || b < 0 || b >= Physics::kLayerCount) {
+        Log::Error("Physics.IgnoreLayerCollision: layers must be 0-31, got ", a, " and ", b);
+        return;
+    }
+    impl_->SetLayersIgnored(a, b, ignore);
+}
+
+bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const {
+    if (a < 0 || a >= Physics::kLayerCount || b < 0 || b >= Physics::kLayerCount) return false;
+    return impl_->LayersIgnored(a, b);
+}
+
+Vector3 PhysicsWorld::gravity() const {
+    return physics_detail::FromBt(impl_->dynWorld.getGravity());
+}
+
+void PhysicsWorld::SetGravity(const Vector3& g) {
+    impl_->dynWorld.setGravity(physics_detail::ToBt(g));
+    for (auto* b : impl_->bodies) {
+        if (!b->rb) continue;
+        if (b->owner->useGravity()) b->rb->setGravity(physics_detail::ToBt(g));
+        b->rb->activate(true);
+    }
+}
+
+const PhysicsWorld::Stats& PhysicsWorld::stats() const {
+    return impl_->stats;
+}
+
+}  // namespace kiln

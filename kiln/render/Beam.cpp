@@ -1,0 +1,93 @@
+#include "kiln/render/Beam.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "kiln/core/World.h"
+#include "kiln/render/Camera.h"
+#include "kiln/render/RenderPipeline.h"
+
+namespace kiln {
+
+std::shared_ptr<Texture> Beam::DefaultTexture() {
+    static const std::shared_ptr<Texture> tex = [] {
+        const int n = 16;
+        auto t = std::make_shared<Texture>(4, n, 4);
+        t->name = "Default-Beam";
+        for (int y = 0; y < n; ++y) {
+            // Across the strip (v): bright core, soft edges.
+            const float v = (static_cast<float>(y) + 0.5f) / n * 2.0f - 1.0f;
+            const float a = std::clamp(1.0f - std::fabs(v), 0.0f, 1.0f);
+            for (int x = 0; x < 4; ++x)
+                t->SetPixel(x, y, 255, 255, 255, static_cast<uint8_t>(std::sqrt(a) * 255.0f));
+        }
+        return t;
+    }();
+    return tex;
+}
+
+void Beam::Awake() {
+    if (!sharedMaterial()) {
+        static const std::shared_ptr<Material> m = [] {
+            auto mat = std::make_shared<Material>("Unlit");
+            mat->name = "Default-Beam";
+            mat->blend = BlendMode::Additive;
+            mat->cull = CullMode::Off;
+            mat->SetMainTexture(DefaultTexture());
+            return mat;
+        }();
+        SetSharedMaterial(m);
+    }
+    mesh_->name = "Beam";
+}
+
+void Beam::Update() {
+    scroll_ = std::fmod(scroll_ + scrollSpeed * static_cast<float>(world().time().deltaTime), 1.0f);
+}
+
+Vector3 Beam::clampedEnd() const {
+    const Vector3 d = end - start;
+    const float len = glm::length(d);
+    const float limit = std::max(maxLength, 0.0f);
+    if (len <= limit || len < 1e-9f) return end;
+    return start + d * (limit / len);
+}
+
+float Beam::length() const {
+    return glm::length(clampedEnd() - start);
+}
+
+void Beam::Collect(RenderQueue& queue, const Camera& camera) {
+    const Material* mat = sharedMaterial().get();
+    if (!mat) return;
+    Vector3 a = start, b = clampedEnd();
+    if (!useWorldSpace) {
+        a = transform()->TransformPoint(a);
+        b = transform()->TransformPoint(b);
+    }
+    const Vector3 axis = b - a;
+    const float len = glm::length(axis);
+    if (len < 1e-6f || width <= 0) return;
+    const Vector3 dir = axis / len;
+    // Turn the strip to face the camera: its width runs across both the axis and the view.
+    Vector3 toCamera = camera.transform()->position() - (a + b) * 0.5f;
+    if (camera.orthographic) toCamera = -(camera.transform()->rotation() * math::Forward());
+    Vector3 side = glm::cross(dir, toCamera);
+    if (glm::length(side) < 1e-6f) side = glm::cross(dir, math::Up());
+    if (glm::length(side) < 1e-6f) side = glm::cross(dir, math::Right());
+    side = glm::normalize(side) * (width * 0.5f);
+    const Vector3 normal = glm::normalize(glm::cross(side, dir));
+    const float u1 = (textureLength > 0 ? len / textureLength : 1.0f);
+    const float u0 = -scroll_;
+
+    Mesh& m = *mesh_;
+    m.vertices = {a - side, a + side, b + side, b - side};
+    m.uv = {{u0, 0}, {u0, 1}, {u0 + u1, 1}, {u0 + u1, 0}};
+    m.colors.assign(4, color);
+    m.normals.assign(4, normal);
+    m.triangles = {0, 1, 2, 0, 2, 3};
+    m.MarkChanged();
+    queue.Add(mesh_.get(), mat, Matrix4(1.0f), sortingOrder);
+}
+
+}  // namespace kiln

@@ -1,0 +1,182 @@
+#include "kiln/render/ParticleSystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "kiln/core/Random.h"
+#include "kiln/core/World.h"
+#include "kiln/render/Camera.h"
+#include "kiln/render/RenderPipeline.h"
+
+namespace kiln {
+namespace {
+
+std::shared_ptr<Material> DefaultParticleMaterial() {
+    static const std::shared_ptr<Material> m = [] {
+        auto mat = std::make_shared<Material>("Unlit");
+        mat->name = "Default-Particle";
+        mat->blend = BlendMode::Additive;
+        mat->cull = CullMode::Off;
+        mat->SetMainTexture(ParticleSystem::DefaultTexture());
+        return mat;
+    }();
+    return m;
+}
+
+Vector3 RandomUnitVector() {
+    // Uniform on the sphere: z uniform in [-1, 1], angle uniform.
+    const float z = Random::Range(-1.0f, 1.0f);
+    const float a = Random::Range(0.0f, 2.0f * math::kPi);
+    const float r = std::sqrt(std::max(0.0f, 1.0f - z * z));
+    return {r * std::cos(a), r * std::sin(a), z};
+}
+
+}  // namespace
+
+std::shared_ptr<Texture> ParticleSystem::DefaultTexture() {
+    static const std::shared_ptr<Texture> tex = [] {
+        const int n = 32;
+        auto t = std::make_shared<Texture>(n, n, 4);
+        t->name = "Default-Particle";
+        t->wrap = TextureWrap::Clamp;
+        for (int y = 0; y < n; ++y)
+            for (int x = 0; x < n; ++x) {
+                const float dx = (static_cast<float>(x) + 0.5f) / n * 2.0f - 1.0f;
+                const float dy = (static_cast<float>(y) + 0.5f) / n * 2.0f - 1.0f;
+                const float d = std::sqrt(dx * dx + dy * dy);
+                const float a = std::clamp(1.0f - d, 0.0f, 1.0f);
+                t->SetPixel(x, y, 255, 255, 255, static_cast<uint8_t>(a * a * 255.0f));
+            }
+        return t;
+    }();
+    return tex;
+}
+
+void ParticleSystem::Awake() {
+    if (!sharedMaterial()) SetSharedMaterial(DefaultParticleMaterial());
+    mesh_->name = "Particles";
+    if (playOnAwake) Play();
+}
+
+void ParticleSystem::Play() {
+    if (!playing_ || !emitting_) {
+        time_ = 0;
+        emitDebt_ = 0;
+    }
+    playing_ = true;
+    emitting_ = true;
+}
+
+void ParticleSystem::Stop(bool clear) {
+    playing_ = false;
+    emitting_ = false;
+    if (clear) Clear();
+}
+
+void ParticleSystem::Clear() {
+    particles_.clear();
+}
+
+void ParticleSystem::Emit(int count) {
+    for (int i = 0; i < count && static_cast<int>(particles_.size()) < maxParticles; ++i)
+        SpawnOne();
+}
+
+void ParticleSystem::SpawnOne() {
+    const Vector3 local = shapePosition + Vector3(Random::Range(-0.5f, 0.5f) * shapeScale.x,
+                                                  Random::Range(-0.5f, 0.5f) * shapeScale.y,
+                                                  Random::Range(-0.5f, 0.5f) * shapeScale.z);
+    Vector3 dir =
+        glm::mix(math::Forward(), RandomUnitVector(), std::clamp(randomizeDirection, 0.0f, 1.0f));
+    dir = glm::length(dir) > 1e-6f ? glm::normalize(dir) : math::Forward();
+    Particle p{local, dir * startSpeed, 0.0f, std::max(startLifetime, 1e-3f)};
+    if (worldSpace) {
+        p.position = transform()->TransformPoint(local);
+        p.velocity = transform()->TransformDirection(dir) * startSpeed;
+    }
+    particles_.push_back(p);
+}
+
+void ParticleSystem::Update() {
+    Simulate(static_cast<float>(world().time().deltaTime));
+}
+
+void ParticleSystem::Simulate(float dt) {
+    if (dt < 0) return;
+    // Age and move what is alive.
+    const Vector3 gravity(0, -9.81f * gravityModifier, 0);
+    for (Particle& p : particles_) {
+        p.age += dt;
+        p.velocity += gravity * dt;
+        p.position += p.velocity * dt;
+    }
+    particles_.erase(std::remove_if(particles_.begin(), particles_.end(),
+                                    [](const Particle& p) { return p.age >= p.lifetime; }),
+                     particles_.end());
+    if (!playing_) return;
+    if (emitting_) {
+        const float cycle = std::max(duration, 1e-3f);
+        float remaining = dt;
+        // Walk the frame in pieces that end at cycle boundaries so bursts fire once per cycle.
+        while (remaining > 0 && emitting_) {
+            const float step = std::min(remaining, cycle - time_);
+            const float from = time_, to = time_ + step;
+            for (const ParticleBurst& b : bursts)
+                if (b.time >= from && b.time < to) Emit(b.count);
+            emitDebt_ += rateOverTime * step;
+            const int whole = static_cast<int>(emitDebt_);
+            emitDebt_ -= static_cast<float>(whole);
+            Emit(whole);
+            time_ = to;
+            remaining -= step;
+            if (time_ >= cycle) {
+                if (looping) {
+                    time_ = 0;
+                } else {
+                    emitting_ = false;
+                }
+            }
+            if (step <= 0) break;
+        }
+    }
+    // A finished one-shot system stops playing once its last particle is gone.
+    if (!emitting_ && particles_.empty()) playing_ = false;
+}
+
+void ParticleSystem::Collect(RenderQueue& queue, const Camera& camera) {
+    const Material* mat = sharedMaterial().get();
+    if (particles_.empty() || !mat) return;
+    Mesh& m = *mesh_;
+    m.vertices.clear();
+    m.uv.clear();
+    m.colors.clear();
+    m.normals.clear();
+    m.triangles.clear();
+    // Billboards face the camera: corners along the camera's right and up.
+    const Quaternion camRot = camera.transform()->rotation();
+    const Vector3 right = camRot * math::Right(), up = camRot * math::Up(),
+                  back = -(camRot * math::Forward());
+    const Matrix4 toWorld = worldSpace ? Matrix4(1.0f) : transform()->localToWorldMatrix();
+    for (const Particle& p : particles_) {
+        const float t = std::clamp(p.age / p.lifetime, 0.0f, 1.0f);
+        const float half =
+            0.5f * startSize *
+            (sizeOverLifetimeStart + (sizeOverLifetimeEnd - sizeOverLifetimeStart) * t);
+        const Color over = Lerp(colorOverLifetimeStart, colorOverLifetimeEnd, t);
+        const Color c(startColor.r * over.r, startColor.g * over.g, startColor.b * over.b,
+                      startColor.a * over.a);
+        const Vector3 centre = Vector3(toWorld * Vector4(p.position, 1.0f));
+        const auto base = static_cast<uint32_t>(m.vertices.size());
+        const Vector3 r = right * half, u = up * half;
+        m.vertices.insert(m.vertices.end(),
+                          {centre - r - u, centre - r + u, centre + r + u, centre + r - u});
+        m.uv.insert(m.uv.end(), {{0, 0}, {0, 1}, {1, 1}, {1, 0}});
+        m.colors.insert(m.colors.end(), {c, c, c, c});
+        m.normals.insert(m.normals.end(), {back, back, back, back});
+        m.triangles.insert(m.triangles.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    }
+    m.MarkChanged();
+    queue.Add(mesh_.get(), mat, Matrix4(1.0f), sortingOrder);
+}
+
+}  // namespace kiln

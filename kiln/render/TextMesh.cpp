@@ -1,0 +1,70 @@
+#include "kiln/render/TextMesh.h"
+
+#include "kiln/core/Transform.h"
+#include "kiln/render/RenderPipeline.h"
+
+namespace kiln {
+namespace {}  // namespace
+
+const Mesh& TextMesh::mesh() {
+    Rebuild();
+    return *mesh_;
+}
+
+void TextMesh::Rebuild() {
+    const std::shared_ptr<ui::Font> f = font ? font : ui::Font::Default();
+    if (built_.font == f.get() && built_.text == text && built_.size == characterSize &&
+        built_.spacing == lineSpacing && built_.anchor == anchor && built_.color == color)
+        return;
+    built_ = {text, characterSize, lineSpacing, anchor, color, f.get()};
+    Mesh& m = *mesh_;
+    m.vertices.clear();
+    m.uv.clear();
+    m.colors.clear();
+    m.normals.clear();
+    m.triangles.clear();
+    if (f && !text.empty()) {
+        ui::TextSettings settings;
+        settings.fontSize = characterSize;
+        settings.alignment = anchor;
+        settings.horizontalOverflow = ui::HorizontalWrapMode::Overflow;
+        settings.verticalOverflow = ui::VerticalWrapMode::Overflow;
+        settings.lineSpacing = lineSpacing;
+        const ui::TextLayoutResult layout = ui::LayoutText(*f, text, settings);
+        for (const ui::LaidOutGlyph& g : layout.glyphs) {
+            const auto base = static_cast<uint32_t>(m.vertices.size());
+            m.vertices.insert(m.vertices.end(), {{g.min.x, g.min.y, 0},
+                                                 {g.min.x, g.max.y, 0},
+                                                 {g.max.x, g.max.y, 0},
+                                                 {g.max.x, g.min.y, 0}});
+            // Atlas v grows downwards: a glyph's top edge is at uvMin.y.
+            m.uv.insert(m.uv.end(), {{g.uvMin.x, g.uvMax.y},
+                                     {g.uvMin.x, g.uvMin.y},
+                                     {g.uvMax.x, g.uvMin.y},
+                                     {g.uvMax.x, g.uvMax.y}});
+            m.colors.insert(m.colors.end(), {color, color, color, color});
+            m.normals.insert(m.normals.end(), 4, Vector3(0, 0, -1));
+            m.triangles.insert(m.triangles.end(),
+                               {base, base + 1, base + 2, base, base + 2, base + 3});
+        }
+    }
+    m.MarkChanged();
+    if (f && materialFont_ != f.get()) {
+        fontMaterial_ = std::make_shared<Material>("Text");
+        fontMaterial_->name = "Text (" + f->name() + ")";
+        fontMaterial_->blend = BlendMode::Transparent;
+        fontMaterial_->cull = CullMode::Off;
+        fontMaterial_->SetMainTexture(f->atlasTexture());
+        materialFont_ = f.get();
+    }
+}
+
+void TextMesh::Collect(RenderQueue& queue, const Camera&) {
+    Rebuild();
+    // An assigned material wins (its texture should be the font atlas); else the font's own.
+    const Material* mat = sharedMaterial() ? sharedMaterial().get() : fontMaterial_.get();
+    if (!mat) return;
+    queue.Add(mesh_.get(), mat, transform()->localToWorldMatrix(), sortingOrder);
+}
+
+}  // namespace kiln

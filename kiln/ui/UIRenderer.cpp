@@ -1,0 +1,109 @@
+#include "kiln/ui/UIRenderer.h"
+
+#include "kiln/render/Camera.h"
+#include "kiln/render/Material.h"
+#include "kiln/render/Mesh.h"
+#include "kiln/render/RenderPipeline.h"
+#include "kiln/ui/Font.h"
+#include "kiln/ui/UISystem.h"
+
+namespace kiln::ui {
+
+UIRenderer::UIRenderer(World& world) : world_(world) {
+    auto& pipeline = world_.GetService<RenderPipeline>();
+    worldPass_ = pipeline.AddPass(kWorldSpacePass, [this](RenderContext& ctx) {
+        // The batch is built once per frame, in the first UI pass.
+        BuildDrawList(world_.GetService<UISystem>(), list_);
+        drawCalls_ = 0;
+        DrawWorldSpace(ctx);
+    });
+    overlayPass_ = pipeline.AddPass(RenderPipeline::kOverlayPass,
+                                    [this](RenderContext& ctx) { DrawOverlay(ctx); });
+}
+
+UIRenderer::~UIRenderer() {
+    if (auto* pipeline = world_.FindService<RenderPipeline>()) {
+        pipeline->RemovePass(worldPass_);
+        pipeline->RemovePass(overlayPass_);
+    }
+}
+
+const Material& UIRenderer::MaterialFor(const UITexture& texture, bool overlay) {
+    const bool text = static_cast<bool>(texture.fontAtlas);
+    const void* key = text ? static_cast<const void*>(texture.fontAtlas.get())
+                           : static_cast<const void*>(texture.image.get());
+    auto& slot = materials_[{key, text, overlay}];
+    if (!slot) {
+        // Old textures would otherwise be kept alive by their materials forever.
+        if (materials_.size() > 256) {
+            materials_.clear();
+            return MaterialFor(texture, overlay);
+        }
+        slot = std::make_shared<Material>(text ? "Text" : "Unlit");
+        slot->name = text ? "UI text" : "UI image";
+        slot->blend = BlendMode::Transparent;
+        slot->cull = CullMode::Off;
+        slot->depthTest = !overlay;
+        slot->depthWrite = false;
+        if (text)
+            slot->SetMainTexture(texture.fontAtlas->atlasTexture());
+        else
+            slot->SetMainTexture(texture.image ? texture.image : Texture::White());
+    }
+    return *slot;
+}
+
+void UIRenderer::DrawCommand(RenderContext& ctx, size_t index) {
+    const UIDrawCommand& cmd = list_.commands[index];
+    if (meshes_.size() <= index) meshes_.push_back(std::make_shared<Mesh>());
+    Mesh& mesh = *meshes_[index];
+    mesh.name = "UI batch";
+    mesh.vertices.resize(cmd.vertexCount);
+    mesh.uv.resize(cmd.vertexCount);
+    mesh.colors.resize(cmd.vertexCount);
+    for (uint32_t i = 0; i < cmd.vertexCount; ++i) {
+        const UIVertex& v = list_.vertices[cmd.firstVertex + i];
+        mesh.vertices[i] = v.position;
+        mesh.uv[i] = v.uv;
+        mesh.colors[i] = v.color;
+    }
+    mesh.normals.clear();
+    mesh.triangles.resize(cmd.indexCount);
+    for (uint32_t i = 0; i < cmd.indexCount; ++i)
+        mesh.triangles[i] = list_.indices[cmd.firstIndex + i] - cmd.firstVertex;
+    mesh.MarkChanged();
+    ctx.Draw(mesh, MaterialFor(cmd.texture, cmd.overlay), Matrix4(1.0f));
+    ++drawCalls_;
+}
+
+void UIRenderer::DrawWorldSpace(RenderContext& ctx) {
+    const Camera* current = nullptr;
+    for (size_t i = 0; i < list_.commands.size(); ++i) {
+        const UIDrawCommand& cmd = list_.commands[i];
+        if (cmd.overlay || !cmd.camera) continue;
+        if (cmd.camera != current) {
+            current = cmd.camera;
+            ctx.backend().SetViewport(current->pixelRect());
+            ViewState view;
+            view.view = current->worldToCameraMatrix();
+            view.projection = current->projectionMatrix();
+            view.position = current->transform()->position();
+            ctx.SetView(view);
+        }
+        DrawCommand(ctx, i);
+    }
+}
+
+void UIRenderer::DrawOverlay(RenderContext& ctx) {
+    bool viewSet = false;
+    for (size_t i = 0; i < list_.commands.size(); ++i) {
+        if (!list_.commands[i].overlay) continue;
+        if (!viewSet) {
+            ctx.SetScreenSpace();
+            viewSet = true;
+        }
+        DrawCommand(ctx, i);
+    }
+}
+
+}  // namespace kiln::ui

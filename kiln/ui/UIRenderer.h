@@ -1,0 +1,49 @@
+#pragma once
+// Draws the world's canvases through the render pipeline: world-space canvases in a pass
+// right after the scene (depth-tested against it, seen by their camera), screen-space
+// overlays in RenderPipeline::kOverlayPass on top of everything. Each draw command of the
+// batched list becomes one draw call with an unlit (images) or text (glyphs) material.
+// With the null backend the same work runs and is counted, only nothing is shown.
+#include <map>
+#include <memory>
+#include <tuple>
+#include <vector>
+
+#include "kiln/core/World.h"
+#include "kiln/ui/UIBatcher.h"
+
+namespace kiln {
+class Material;
+class Mesh;
+class RenderContext;
+}  // namespace kiln
+
+namespace kiln::ui {
+
+class UIRenderer : public WorldService {
+  public:
+    static constexpr int kWorldSpacePass = 10;  // after the scene pass (0)
+
+    explicit UIRenderer(World& world);
+    ~UIRenderer() override;
+
+    // What the last frame drew, and how many draw calls it took.
+    const UIDrawList& lastDrawList() const { return list_; }
+    int lastDrawCalls() const { return drawCalls_; }
+
+  private:
+    void DrawWorldSpace(RenderContext& ctx);
+    void DrawOverlay(RenderContext& ctx);
+    void DrawCommand(RenderContext& ctx, size_t index);
+    const Material& MaterialFor(const UITexture& texture, bool overlay);
+
+    World& world_;
+    int worldPass_ = 0;
+    int overlayPass_ = 0;
+    UIDrawList list_;
+    int drawCalls_ = 0;
+    std::vector<std::shared_ptr<Mesh>> meshes_;  // reused frame to frame, one per command
+    std::map<std::tuple<const void*, bool, bool>, std::shared_ptr<Material>> materials_;
+};
+
+}  // namespace kiln::ui

@@ -1,0 +1,129 @@
+// OverlapBox, OverlapSphere and Raycast: masks, triggers, order, edges and freshness.
+#include <gtest/gtest.h>
+
+#include "PhysicsTestUtil.h"
+
+namespace kiln::test {
+namespace {
+
+std::vector<std::string> Names(const std::vector<Collider*>& cs) {
+    std::vector<std::string> out;
+    for (Collider* c : cs)
+        out.push_back(c->gameObject()->name);
+    return out;
+}
+
+TEST(PhysicsQuery, OverlapResultsComeInCreationOrderAndHonourMasks) {
+    World world;
+    // Created in an order unrelated to position.
+    MakeBox(world, "C", {2, 0, 0}, {1, 1, 1}, false)->SetLayer(3);
+    MakeSphere(world, "A", {0, 0, 0}, 0.5f, true);
+    MakeBox(world, "B", {1, 0, 0}, {1, 1, 1}, false)->SetLayer(5);
+    MakeBox(world, "Far", {10, 0, 0}, {1, 1, 1}, false);
+    world.Step(kStep);
+    using V = std::vector<std::string>;
+    EXPECT_EQ(Names(Physics::OverlapBox({1, 0, 0}, {1.2f, 0.5f, 0.5f})), (V{"C", "A", "B"}));
+    EXPECT_EQ(Names(Physics::OverlapSphere({1, 0, 0}, 1.2f)), (V{"C", "A", "B"}));
+    const int only3and5 = (1 << 3) | (1 << 5);
+    EXPECT_EQ(Names(Physics::OverlapBox({1, 0, 0}, {1.2f, 0.5f, 0.5f}, only3and5)), (V{"C", "B"}));
+    EXPECT_EQ(Names(Physics::OverlapSphere({1, 0, 0}, 1.2f, 1 << 0)), (V{"A"}));
+    EXPECT_EQ(Names(Physics::OverlapBox({1, 0, 0}, {1.2f, 0.5f, 0.5f}, Physics::AllLayers,
+                                        QueryTriggers::Ignore)),
+              (V{"C", "B"}));
+}
+
+TEST(PhysicsQuery, OverlapBoxCountsTouchingEdgesAndFacesEveryTime) {
+    World world;
+    // Cubes in a 0.25 grid, as a block of triggers is built.
+    std::vector<GameObject*> cubes;
+    for (int i = 0; i < 8; ++i)
+        cubes.push_back(MakeBox(world, "Cube" + std::to_string(i),
+                                {0.125f + 0.25f * static_cast<float>(i), 0.125f, 0.125f},
+                                {0.25f, 0.25f, 0.25f}, true));
+    world.Step(kStep);
+    // A query box whose +x face lies exactly on a grid plane touches the cube beyond it.
+    for (int k = 1; k < 7; ++k) {
+        const float face = 0.25f * static_cast<float>(k);
+        const auto hits = Physics::OverlapBox({face - 0.1f, 0.125f, 0.125f}, {0.1f, 0.1f, 0.1f});
+        ASSERT_EQ(hits.size(), 2u) << "face at " << face;
+        EXPECT_EQ(hits[1]->gameObject(), cubes[static_cast<size_t>(k)]);
+        // Moved clear by 0.001 it no longer does.
+        EXPECT_EQ(Physics::OverlapBox({face - 0.101f, 0.125f, 0.125f}, {0.1f, 0.1f, 0.1f}).size(),
+                  1u);
+    }
+    // Touching only along an edge of the grid (and at a corner) counts too.
+    EXPECT_EQ(Physics::OverlapBox({0.5f, 0.35f, 0.125f}, {0.1f, 0.1f, 0.1f}).size(), 2u);
+    EXPECT_EQ(Physics::OverlapBox({0.5f, 0.35f, 0.35f}, {0.1f, 0.1f, 0.1f}).size(), 2u);
+}
+
+TEST(PhysicsQuery, QueriesSeeTransformsMovedSinceTheLastStep) {
+    World world;
+    GameObject* box = MakeBox(world, "Box", {0, 0, 0}, {1, 1, 1}, false);
+    world.Step(kStep);
+    box->transform()->SetPosition({5, 0, 0});
+    EXPECT_TRUE(Physics::OverlapSphere({0, 0, 0}, 0.1f).empty());
+    EXPECT_EQ(Physics::OverlapSphere({5, 0, 0}, 0.1f).size(), 1u);
+    RaycastHit hit;
+    EXPECT_TRUE(Physics::Raycast({5, 5, 0}, {0, -1, 0}, hit));
+    EXPECT_NEAR(hit.distance, 4.5f, 1e-4f);
+    // Destroy requested: gone from queries at once.
+    Destroy(box);
+    EXPECT_TRUE(Physics::OverlapSphere({5, 0, 0}, 0.1f).empty());
+}
+
+TEST(PhysicsQuery, RaycastReturnsTheNearestHit) {
+    World world;
+    GameObject* far = MakeBox(world, "Far", {0, 0, 7}, {1, 1, 1}, false);
+    GameObject* nearTrigger = MakeSphere(world, "NearTrigger", {0, 0, 2}, 0.5f, true);
+    GameObject* mid = MakeBox(world, "Mid", {0, 0, 4}, {1, 1, 1}, false);
+    mid->SetLayer(4);
+    (void)far;
+    world.Step(kStep);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 2}, hit));
+    EXPECT_EQ(hit.collider->gameObject(), nearTrigger);
+    EXPECT_NEAR(hit.distance, 1.5f, 1e-3f);
+    EXPECT_NEAR(hit.point.z, 1.5f, 1e-3f);
+    EXPECT_NEAR(hit.normal.z, -1.0f, 1e-3f);
+
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, Physics::kInfinity, Physics::AllLayers,
+                                 QueryTriggers::Ignore));
+    EXPECT_EQ(hit.collider->gameObject()->name, "Mid");
+    EXPECT_NEAR(hit.distance, 3.5f, 1e-3f);
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, Physics::kInfinity, ~(1 << 4),
+                                 QueryTriggers::Ignore));
+    EXPECT_EQ(hit.collider->gameObject()->name, "Far");
+    EXPECT_NEAR(hit.distance, 6.5f, 1e-3f);
+    EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, 1.0f));
+    EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 0}, hit));
+    EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 1, 0}, hit));
+    EXPECT_EQ(hit.collider, nullptr);
+}
+
+TEST(PhysicsQuery, OtherShapesAnswerQueries) {
+    World world;
+    GameObject* cap = world.CreateGameObject("Capsule");
+    cap->transform()->SetPosition({0, 0, 0});
+    auto* capsule = cap->AddComponent<CapsuleCollider>();
+    capsule->SetRadius(0.5f);
+    capsule->SetHeight(3.0f);  // y from -1.5 to 1.5
+    GameObject* hull = world.CreateGameObject("Hull");
+    hull->transform()->SetPosition({5, 0, 0});
+    hull->AddComponent<MeshCollider>()->SetVertices(
+        {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}});  // a corner tetrahedron
+    world.Step(kStep);
+    EXPECT_EQ(Physics::OverlapSphere({0, 1.9f, 0}, 0.41f).size(), 1u);
+    EXPECT_TRUE(Physics::OverlapSphere({0, 1.9f, 0}, 0.39f).empty());
+    EXPECT_EQ(Physics::OverlapBox({0.6f, 0, 0}, {0.11f, 0.1f, 0.1f}).size(), 1u);
+    EXPECT_TRUE(Physics::OverlapBox({0.6f, 0, 0}, {0.09f, 0.1f, 0.1f}).empty());
+    EXPECT_EQ(Physics::OverlapSphere({5.2f, 0.2f, 0.2f}, 0.05f).size(), 1u);
+    // The tetrahedron's slanted face x+y+z=1: (0.5,0.5,0.5) lies 0.2887 beyond it.
+    EXPECT_TRUE(Physics::OverlapSphere({5.5f, 0.5f, 0.5f}, 0.28f).empty());
+    EXPECT_EQ(Physics::OverlapSphere({5.5f, 0.5f, 0.5f}, 0.30f).size(), 1u);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({5.25f, 5, 0.25f}, {0, -1, 0}, hit));
+    EXPECT_NEAR(hit.point.y, 0.5f, 2e-3f);
+}
+
+}  // namespace
+}  // namespace kiln::test

@@ -1,0 +1,231 @@
+// Trigger enter/stay/exit: who gets them, how often, and what leaving the simulation does.
+#include <gtest/gtest.h>
+
+#include "PhysicsTestUtil.h"
+
+namespace kiln::test {
+namespace {
+
+struct Scene {
+    World world;
+    GameObject* box = nullptr;
+    GameObject* mover = nullptr;
+    TriggerRecorder* boxLog = nullptr;
+    TriggerRecorder* moverLog = nullptr;
+
+    // A static trigger box of size 1 at the origin and a kinematic mover on the x axis.
+    explicit Scene(float moverX, bool moverTrigger = true) {
+        box = MakeBox(world, "Box", {0, 0, 0}, {1, 1, 1}, true);
+        boxLog = box->AddComponent<TriggerRecorder>();
+        mover = MakeSphere(world, "Mover", {moverX, 0, 0}, 0.25f, moverTrigger);
+        MakeKinematic(mover);
+        moverLog = mover->AddComponent<TriggerRecorder>();
+    }
+    Collider* boxCollider() const { return box->GetComponent<Collider>(); }
+    Collider* moverCollider() const { return mover->GetComponent<Collider>(); }
+};
+
+TEST(TriggerContact, MoverThroughBoxGetsOneEnterStaysEveryStepAndOneExit) {
+    for (bool solidMover : {false, true}) {
+        Scene s(-3.02f, !solidMover);
+        std::vector<long long> insideSteps;
+        for (int i = 0; i < 61; ++i) {
+            const float x = -3.02f + 0.1f * static_cast<float>(i);
+            s.mover->transform()->SetPosition({x, 0, 0});
+            s.world.Step(kStep);
+            if (std::fabs(x) <= 0.75f) insideSteps.push_back(s.world.time().frameCount);
+        }
+        ASSERT_EQ(insideSteps.size(), 15u);
+        for (TriggerRecorder* log : {s.boxLog, s.moverLog}) {
+            Collider* other = log == s.boxLog ? s.moverCollider() : s.boxCollider();
+            EXPECT_EQ(log->Count('E', other), 1);
+            EXPECT_EQ(log->Count('X', other), 1);
+            EXPECT_EQ(log->Count('S', other), 15);
+            EXPECT_EQ(log->events.size(), 17u);
+            // Enter then Stay on the first step inside, Stay on each one, Exit right after.
+            EXPECT_EQ(log->events.front().kind, 'E');
+            EXPECT_EQ(log->events.front().step, insideSteps.front());
+            for (long long step : insideSteps)
+                EXPECT_EQ(log->CountInStep('S', step), 1);
+            EXPECT_EQ(log->events.back().kind, 'X');
+            EXPECT_EQ(log->events.back().step, insideSteps.back() + 1);
+        }
+    }
+}
+
+TEST(TriggerContact, TwoTriggerCollidersOfTheMoverAreTwoPairs) {
+    Scene s(0);
+    auto* second = s.mover->AddComponent<SphereCollider>();
+    second->SetRadius(0.1f);
+    second->SetCenter({0, 0.1f, 0});
+    second->SetTrigger(true);
+    s.world.StepFrames(5, kStep);
+    const long long last = s.world.time().frameCount;
+    EXPECT_EQ(s.boxLog->Count('E'), 2);
+    EXPECT_EQ(s.boxLog->CountInStep('S', last), 2);
+    EXPECT_EQ(s.boxLog->Count('S'), 10);
+    EXPECT_EQ(s.boxLog->Count('S', second), 5);
+    EXPECT_EQ(s.moverLog->Count('S'), 10);  // each of its colliders meets the box
+}
+
+TEST(TriggerContact, CollidersWithoutBodiesNeverReport) {
+    World world;
+    GameObject* a = MakeBox(world, "A", {0, 0, 0}, {1, 1, 1}, true);
+    GameObject* b = MakeBox(world, "B", {0.2f, 0, 0}, {1, 1, 1}, false);
+    GameObject* c = MakeSphere(world, "C", {0, 0.2f, 0}, 0.5f, true);
+    auto* la = a->AddComponent<TriggerRecorder>();
+    auto* lb = b->AddComponent<TriggerRecorder>();
+    auto* lc = c->AddComponent<TriggerRecorder>();
+    for (int i = 0; i < 10; ++i) {
+        b->transform()->SetPosition({0.01f * static_cast<float>(i), 0, 0});
+        world.Step(kStep);
+    }
+    EXPECT_TRUE(la->events.empty());
+    EXPECT_TRUE(lb->events.empty());
+    EXPECT_TRUE(lc->events.empty());
+    EXPECT_EQ(world.GetService<PhysicsWorld>().stats().candidatePairs, 0u);
+}
+
+TEST(TriggerContact, ColliderOnChildOfBodyAlsoReportsToTheBodyObject) {
+    World world;
+    GameObject* box = MakeBox(world, "Box", {0, 0, 0}, {1, 1, 1}, true);
+    GameObject* root = world.CreateGameObject("Player");
+    MakeKinematic(root);
+    auto* rootLog = root->AddComponent<TriggerRecorder>();
+    GameObject* hand = MakeSphere(world, "Hand", {0, 0, 0}, 0.2f, false, root->transform());
+    auto* handLog = hand->AddComponent<TriggerRecorder>();
+    auto* boxLog = box->AddComponent<TriggerRecorder>();
+    world.Step(kStep);
+    EXPECT_EQ(rootLog->Count('E', box->GetComponent<Collider>()), 1);
+    EXPECT_EQ(handLog->Count('E', box->GetComponent<Collider>()), 1);
+    EXPECT_EQ(boxLog->Count('E', hand->GetComponent<Collider>()), 1);
+    EXPECT_EQ(hand->GetComponent<Collider>()->attachedRigidbody(), root->GetComponent<Rigidbody>());
+}
+
+TEST(TriggerContact, LayerMatrixFiltersContacts) {
+    Scene s(5);
+    s.box->SetLayer(8);
+    s.mover->SetLayer(9);
+    Physics::IgnoreLayerCollision(8, 9);
+    EXPECT_TRUE(Physics::GetIgnoreLayerCollision(9, 8));
+    s.mover->transform()->SetPosition({0, 0, 0});
+    s.world.StepFrames(3, kStep);
+    EXPECT_TRUE(s.boxLog->events.empty());
+    // Allowed again: the next steps report (the mover keeps moving a little).
+    Physics::IgnoreLayerCollision(8, 9, false);
+    s.mover->transform()->SetPosition({0.01f, 0, 0});
+    s.world.Step(kStep);
+    EXPECT_EQ(s.boxLog->Count('E'), 1);
+    // Ignoring while overlapping ends the pair with an Exit (both colliders remain).
+    Physics::IgnoreLayerCollision(8, 9, true);
+    s.world.Step(kStep);
+    EXPECT_EQ(s.boxLog->Count('X'), 1);
+}
+
+// A collider leaving the simulation while overlapping ends its pairs without an Exit on
+// either side; coming back while still overlapping is a fresh Enter.
+TEST(TriggerContact, LeavingWhileOverlappingSendsNoExit) {
+    enum class How { DisableCollider, DeactivateObject, DestroyObject };
+    struct Case {
+        const char* name;
+        How how;
+        bool leaverIsMover;
+    };
+    const Case cases[] = {
+        {"disable mover collider", How::DisableCollider, true},
+        {"deactivate mover", How::DeactivateObject, true},
+        {"destroy mover", How::DestroyObject, true},
+        {"disable box collider", How::DisableCollider, false},
+        {"deactivate box", How::DeactivateObject, false},
+        {"destroy box", How::DestroyObject, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene s(0);
+        s.world.StepFrames(2, kStep);
+        ASSERT_EQ(s.boxLog->Count('E'), 1);
+        GameObject* leaver = c.leaverIsMover ? s.mover : s.box;
+        TriggerRecorder* stayer = c.leaverIsMover ? s.boxLog : s.moverLog;
+        const size_t before = stayer->events.size();
+        switch (c.how) {
+            case How::DisableCollider:
+                leaver->GetComponent<Collider>()->SetEnabled(false);
+                break;
+            case How::DeactivateObject:
+                leaver->SetActive(false);
+                break;
+            case How::DestroyObject:
+                Destroy(leaver);
+                break;
+        }
+        s.world.StepFrames(3, kStep);
+        EXPECT_EQ(stayer->events.size(), before) << "no Stay and no Exit after leaving";
+        if (c.how == How::DestroyObject) continue;
+        switch (c.how) {
+            case How::DisableCollider:
+                leaver->GetComponent<Collider>()->SetEnabled(true);
+                break;
+            default:
+                leaver->SetActive(true);
+                break;
+        }
+        s.world.Step(kStep);
+        EXPECT_EQ(stayer->Count('E'), 2);
+        EXPECT_EQ(stayer->Count('X'), 0);
+    }
+}
+
+// Deactivates (or destroys) the other collider's object on Enter.
+class Bouncer : public Component {
+  public:
+    bool destroy = false;
+    int enters = 0;
+    void OnTriggerEnter(Collider* other) override {
+        ++enters;
+        if (destroy)
+            Destroy(other->gameObject());
+        else
+            other->gameObject()->SetActive(false);
+    }
+};
+
+TEST(TriggerContact, CallbacksTolerateObjectsRemovedByEarlierCallbacks) {
+    for (bool destroy : {false, true}) {
+        SCOPED_TRACE(destroy ? "destroy" : "deactivate");
+        World world;
+        // Three boxes the mover enters in the same step; the first one removes the mover.
+        GameObject* first = MakeBox(world, "First", {0, 0, 0}, {1, 1, 1}, true);
+        auto* bouncer = first->AddComponent<Bouncer>();
+        bouncer->destroy = destroy;
+        GameObject* second = MakeBox(world, "Second", {0.3f, 0, 0}, {1, 1, 1}, true);
+        GameObject* third = MakeBox(world, "Third", {-0.3f, 0, 0}, {1, 1, 1}, true);
+        auto* secondLog = second->AddComponent<TriggerRecorder>();
+        auto* thirdLog = third->AddComponent<TriggerRecorder>();
+        GameObject* mover = MakeSphere(world, "Mover", {0, 0, 0}, 0.25f, true);
+        MakeKinematic(mover);
+        auto* moverLog = mover->AddComponent<TriggerRecorder>();
+        world.StepFrames(3, kStep);
+        EXPECT_EQ(bouncer->enters, 1);
+        EXPECT_TRUE(secondLog->events.empty());
+        EXPECT_TRUE(thirdLog->events.empty());
+        if (!destroy) {
+            EXPECT_TRUE(moverLog->events.empty());
+        }
+    }
+}
+
+TEST(TriggerContact, DynamicBodyFallingThroughTriggerReports) {
+    World world;
+    GameObject* zone = MakeBox(world, "Zone", {0, 0, 0}, {4, 1, 4}, true);
+    auto* zoneLog = zone->AddComponent<TriggerRecorder>();
+    GameObject* ball = MakeSphere(world, "Ball", {0, 3, 0}, 0.25f, false);
+    ball->AddComponent<Rigidbody>();
+    world.StepFrames(100, kStep);
+    EXPECT_LT(ball->transform()->position().y, -3.0f);
+    EXPECT_EQ(zoneLog->Count('E'), 1);
+    EXPECT_EQ(zoneLog->Count('X'), 1);
+    EXPECT_GT(zoneLog->Count('S'), 0);
+}
+
+}  // namespace
+}  // namespace kiln::test
