@@ -26,13 +26,16 @@ class PanelsTest : public UiWorld {
   protected:
     void SetUp() override {
         UiWorld::SetUp();
-        const std::string saves = std::string(TEST_OUTPUT_DIR) + "/ui-panels-saves";
+        // Tests run in parallel processes: each gets a folder of its own.
+        const std::string saves = std::string(TEST_OUTPUT_DIR) + "/ui-panels-" +
+                                  ::testing::UnitTest::GetInstance()->current_test_info()->name();
         std::filesystem::remove_all(saves);
         store_ = std::make_unique<kiln::SaveStore>(saves);
         DataContral::SetStore(store_.get());
         DataContral::playerData = std::make_unique<PlayerInfo>();
         DataContral::playerData->InitDefault();
         DataContral::playerData->WorldInfos[0].Money = 0;
+        DataContral::Player = std::make_unique<PlayerModel>(DataContral::playerData.get());
         DataContral::gameData = std::make_unique<GameData>();
         DataContral::gameData->InitDefault();
         world->scenes().Register("LoadScene", [this](kiln::World&) { ++sceneLoads; });
@@ -176,7 +179,7 @@ TEST_F(PanelsTest, SetMoneyAddsOrSubtractsAndTellsTheCards) {
 
 TEST_F(PanelsTest, SetMoneyWithoutARecordChangesNothing) {
     MainPanel* main = root->Add<MainPanel>();
-    DataContral::playerData.reset();
+    DataContral::Player.reset();
     Count(Events::OnMoneyChange);
     kiln::LogCapture log;
     main->SetMoney(10);
