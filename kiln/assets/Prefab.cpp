@@ -72,8 +72,8 @@ class PrefabParser {
             const json& p = node["prefab"];
             if (!p.is_string()) Fail(provisional, "\"prefab\": expected a resource path string");
             nestedPath = p.get<std::string>();
-            std::string error;
-            PrefabPtr nested = loadNested_(nestedPath, error);
+            std::string error = "nested prefabs cannot be loaded here";
+            PrefabPtr nested = loadNested_ ? loadNested_(nestedPath, error) : nullptr;
             if (!nested) Fail(provisional, "prefab \"" + nestedPath + "\": " + error);
             object = nested->root();
         } else if (node.contains("overrides")) {

@@ -65,6 +65,13 @@ std::optional<nlohmann::json> ParseJsonText(const std::string& text, const std::
         error = file + ":" + std::to_string(line) + ":" + std::to_string(column) +
                 ": malformed JSON: " + what;
         return std::nullopt;
+    } catch (const nlohmann::json::exception& e) {
+        // Not a syntax error but still unreadable (a number too large for a double, say).
+        std::string what = e.what();
+        if (size_t bracket = what.find("] "); bracket != std::string::npos)
+            what = what.substr(bracket + 2);
+        error = file + ": malformed JSON: " + what;
+        return std::nullopt;
     }
 }
 

@@ -1,26 +1,10 @@
 #include "kiln/render/TextMesh.h"
 
-#include <map>
-
 #include "kiln/core/Transform.h"
 #include "kiln/render/RenderPipeline.h"
 
 namespace kiln {
-namespace {
-
-// One coverage texture per font, shared by every text mesh using it.
-std::shared_ptr<Texture> AtlasTexture(const ui::Font& font) {
-    static std::map<const ui::Font*, std::weak_ptr<Texture>> cache;
-    if (auto t = cache[&font].lock()) return t;
-    auto t = std::make_shared<Texture>(font.atlasWidth(), font.atlasHeight(), 1);
-    t->name = font.name() + " atlas";
-    t->wrap = TextureWrap::Clamp;
-    if (t->pixels().size() == font.atlas().size()) t->pixels() = font.atlas();
-    cache[&font] = t;
-    return t;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 const Mesh& TextMesh::mesh() {
     Rebuild();
@@ -69,7 +53,7 @@ void TextMesh::Rebuild() {
         fontMaterial_->name = "Text (" + f->name() + ")";
         fontMaterial_->blend = BlendMode::Transparent;
         fontMaterial_->cull = CullMode::Off;
-        fontMaterial_->SetMainTexture(AtlasTexture(*f));
+        fontMaterial_->SetMainTexture(f->atlasTexture());
         materialFont_ = f.get();
     }
 }

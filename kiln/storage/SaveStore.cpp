@@ -124,7 +124,8 @@ std::optional<nlohmann::json> SaveStore::Load(const std::string& key) {
     }
     try {
         return nlohmann::json::parse(text.str());
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {
+        // Syntax errors and values nlohmann cannot hold (a number overflowing a double).
         in.close();
         SetAside(key, e.what());
         return std::nullopt;

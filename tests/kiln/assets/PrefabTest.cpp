@@ -210,6 +210,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {"BrokenNested.json", "Bad/WrongType", "WrongType.json", "\"speed\""}},
         BadPrefab{"Bad/CycleA", {"cycle", "Bad/CycleA -> Bad/CycleB -> Bad/CycleA"}},
         BadPrefab{"Bad/Malformed", {"Malformed.json:3:", "malformed JSON"}},
+        BadPrefab{"Bad/HugeNumber", {"HugeNumber.json", "malformed JSON", "1e999"}},
         BadPrefab{"Bad/NotAnObject", {"NotAnObject.json", "expected a JSON object"}},
         BadPrefab{"Bad/DoesNotExist", {"no resource \"Bad/DoesNotExist.json\""}},
         BadPrefab{"../assets/Good/Coin", {"\"..\""}},

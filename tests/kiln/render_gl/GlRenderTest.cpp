@@ -8,8 +8,6 @@
 #include "kiln/render/MeshRenderer.h"
 #include "kiln/render/RenderPipeline.h"
 
-KILN_GL_TEST_LEAK_SUPPRESSIONS
-
 using namespace kiln;
 
 namespace {

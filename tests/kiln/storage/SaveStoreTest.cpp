@@ -122,10 +122,13 @@ TEST_F(SaveStoreTest, ACorruptRecordIsSetAsideReportedAndNeverOverwritten) {
     EXPECT_EQ(ReadText(folder + "/" + aside[0]), garbage) << "the kept copy is untouched";
     EXPECT_EQ((*store.Load("progress"))["level"], 1);
 
-    // A second corrupt file in the same second gets its own name.
+    // A second corrupt file in the same second gets its own name; a number no double can
+    // hold is as unreadable as a syntax error.
     WriteText(store.PathFor("progress"), "nonsense");
     EXPECT_FALSE(store.Load("progress"));
-    EXPECT_EQ(FilesLike("progress.corrupt-").size(), 2u);
+    WriteText(store.PathFor("progress"), "{\"coins\": 1e999}");
+    EXPECT_FALSE(store.Load("progress"));
+    EXPECT_EQ(FilesLike("progress.corrupt-").size(), 3u);
     EXPECT_EQ(ReadText(folder + "/" + aside[0]), garbage);
 }
 
