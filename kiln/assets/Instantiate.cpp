@@ -28,8 +28,9 @@ GameObject* Build(World& world, const PrefabObject& spec, Transform* parent, Fie
         if (!component) throw BuildError{"component " + c.type->name() + " could not be created"};
         ctx.owner = go;
         for (const PrefabField& f : c.fields) {
-            const std::string label = f.file + ": object \"" + t->Path() + "\": component " +
-                                      c.type->name() + ": field \"" + f.name + "\": ";
+            const std::string label = f.file + ": object \"" + go->transform()->Path() +
+                                      "\": component " + c.type->name() + ": field \"" + f.name +
+                                      "\": ";
             const FieldInfo* info = c.type->FindField(f.name);
             const size_t firstFixup = ctx.fixups.size();
             std::string error = info ? info->read(component.get(), f.value, ctx) : "unknown field";
@@ -45,8 +46,9 @@ GameObject* Build(World& world, const PrefabObject& spec, Transform* parent, Fie
         component->SetEnabled(c.enabled);
         go->AddComponent(std::move(component));
     }
+    // The object's transform, read again: a component may have replaced it (a rect transform).
     for (const PrefabObject& child : spec.children)
-        Build(world, child, t, ctx, root);
+        Build(world, child, go->transform(), ctx, root);
     // Last, so children are built under an object whose flag is final but unwoken either way.
     if (!spec.active) go->SetActive(false);
     return go;

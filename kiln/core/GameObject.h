@@ -48,6 +48,7 @@ class GameObject : public Object {
         static_assert(std::is_base_of_v<Component, T>);
         return static_cast<T*>(AddComponent(std::make_unique<T>(std::forward<Args>(args)...)));
     }
+    // Adding a Transform subclass replaces the transform (see ReplaceTransform).
     Component* AddComponent(std::unique_ptr<Component> component);
 
     template <class T>

@@ -40,21 +40,26 @@ void InputScriptRecorder::Record() {
     const std::string frame = std::to_string(world_.time().frameCount);
     const PointerState& p = input_.pointer();
     const Touch* touch = p.fingerId >= 0 ? input_.FindTouch(p.fingerId) : nullptr;
-    const std::string at = " " + Number(p.position.x) + " " + Number(p.position.y) + "\n";
+    auto line = [&](const char* verb, bool withPosition) {
+        text_.append(frame).append(" ").append(verb);
+        if (withPosition)
+            text_.append(" ").append(Number(p.position.x)).append(" ").append(Number(p.position.y));
+        text_.append("\n");
+    };
     if (p.pressed) {
-        text_ += frame + " down" + at;
+        line("down", true);
         down_ = true;
     } else if (down_ && touch && touch->deltaPosition != Vector2(0, 0)) {
-        text_ += frame + " move" + at;
+        line("move", true);
     }
     if (down_ && p.released) {
-        text_ += frame + " up\n";
+        line("up", false);
         down_ = false;
     }
     for (const std::string& key : input_.keysPressed()) {
         // A '#' word would read back as a comment ("#", "keypad #"): such keys are left out.
         if (key[0] == '#' || key.find(" #") != std::string::npos) continue;
-        text_ += frame + " key " + key + "\n";
+        line(("key " + key).c_str(), false);
     }
 }
 

@@ -1,26 +1,10 @@
 #include "kiln/render/TextMesh.h"
 
-#include <map>
-
 #include "kiln/core/Transform.h"
 #include "kiln/render/RenderPipeline.h"
 
 namespace kiln {
-namespace {
-
-// One coverage texture per font, shared by every text mesh using it.
-std::shared_ptr<Texture> AtlasTexture(const ui::Font& font) {
-    static std::map<const ui::Font*, std::weak_ptr<Texture>> cache;
-    if (auto t = cache[&font].lock()) return t;
-    auto t = std::make_shared<Texture>(font.atlasWidth(), font.atlasHeight(), 1);
-    t->name = font.name() + " atlas";
-    t->wrap = TextureWrap::Clamp;
-    if (t->pixels().size() == font.atlas().size()) t->pixels() = font.atlas();
-    cache[&font] = t;
-    return t;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 const Mesh& TextMesh::mesh() {
     Rebuild();
@@ -53,10 +37,11 @@ void TextMesh::Rebuild() {
                                                  {g.min.x, g.max.y, 0},
                                                  {g.max.x, g.max.y, 0},
                                                  {g.max.x, g.min.y, 0}});
-            m.uv.insert(m.uv.end(), {{g.uvMin.x, g.uvMin.y},
-                                     {g.uvMin.x, g.uvMax.y},
-                                     {g.uvMax.x, g.uvMax.y},
-                                     {g.uvMax.x, g.uvMin.y}});
+            // Atlas v grows downwards: a glyph's top edge is at uvMin.y.
+            m.uv.insert(m.uv.end(), {{g.uvMin.x, g.uvMax.y},
+                                     {g.uvMin.x, g.uvMin.y},
+                                     {g.uvMax.x, g.uvMin.y},
+                                     {g.uvMax.x, g.uvMax.y}});
             m.colors.insert(m.colors.end(), {color, color, color, color});
             m.normals.insert(m.normals.end(), 4, Vector3(0, 0, -1));
             m.triangles.insert(m.triangles.end(),
@@ -69,7 +54,7 @@ void TextMesh::Rebuild() {
         fontMaterial_->name = "Text (" + f->name() + ")";
         fontMaterial_->blend = BlendMode::Transparent;
         fontMaterial_->cull = CullMode::Off;
-        fontMaterial_->SetMainTexture(AtlasTexture(*f));
+        fontMaterial_->SetMainTexture(f->atlasTexture());
         materialFont_ = f.get();
     }
 }

@@ -9,6 +9,10 @@ namespace kiln::ui {
 
 class Button : public Selectable, public IPointerClickHandler, public ISubmitHandler {
   public:
+    // Serialised fields, for prefabs (defined in UIReflection.cpp).
+    template <class Table>
+    static void DeclareFields(Table& fields);
+
     UIEvent<> onClick;
 
     void OnPointerClick(PointerEventData& eventData) override;

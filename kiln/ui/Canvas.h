@@ -24,6 +24,10 @@ enum class RenderMode { ScreenSpaceOverlay, WorldSpace };
 
 class Canvas : public Component {
   public:
+    // Serialised fields, for prefabs (defined in UIReflection.cpp).
+    template <class Table>
+    static void DeclareFields(Table& fields);
+
     RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
     Handle<Camera> worldCamera;
     int sortingOrder = 0;

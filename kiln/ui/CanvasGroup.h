@@ -8,6 +8,10 @@ namespace kiln::ui {
 
 class CanvasGroup : public Component {
   public:
+    // Serialised fields, for prefabs (defined in UIReflection.cpp).
+    template <class Table>
+    static void DeclareFields(Table& fields);
+
     float alpha = 1;
     bool interactable = true;
     bool blocksRaycasts = true;

@@ -12,6 +12,10 @@ enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
 
 class CanvasScaler : public Component {
   public:
+    // Serialised fields, for prefabs (defined in UIReflection.cpp).
+    template <class Table>
+    static void DeclareFields(Table& fields);
+
     ScaleMode uiScaleMode = ScaleMode::ConstantPixelSize;
     float scaleFactor = 1;  // for ConstantPixelSize
     Vector2 referenceResolution{800, 600};

@@ -29,6 +29,10 @@ struct UITexture {
 
 class Graphic : public Component {
   public:
+    // Serialised fields, for prefabs (defined in UIReflection.cpp).
+    template <class Table>
+    static void DeclareFields(Table& fields);
+
     Color color = Color::White();
     Color tint = Color::White();
     bool raycastTarget = true;

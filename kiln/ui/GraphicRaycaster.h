@@ -19,6 +19,10 @@ struct DrawGroup;
 
 class GraphicRaycaster : public Component {
   public:
+    // Serialised fields, for prefabs (defined in UIReflection.cpp).
+    template <class Table>
+    static void DeclareFields(Table& fields);
+
     bool ignoreReversedGraphics = true;
     bool blockingObjects = false;
     uint32_t blockingMask = 0xFFFFFFFFu;

@@ -21,6 +21,10 @@ enum class FillOrigin { Bottom = 0, Right = 1, Top = 2, Left = 3 };
 
 class Image : public Graphic {
   public:
+    // Serialised fields, for prefabs (defined in UIReflection.cpp).
+    template <class Table>
+    static void DeclareFields(Table& fields);
+
     std::shared_ptr<Sprite> sprite;
     ImageType type = ImageType::Simple;
     FillMethod fillMethod = FillMethod::Horizontal;

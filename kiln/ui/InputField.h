@@ -26,6 +26,10 @@ class InputField : public Selectable,
                    public ISubmitHandler,
                    public IUpdateSelectedHandler {
   public:
+    // Serialised fields, for prefabs (defined in UIReflection.cpp).
+    template <class Table>
+    static void DeclareFields(Table& fields);
+
     Handle<Text> textComponent;
     Handle<Graphic> placeholder;
     LineType lineType = LineType::SingleLine;

@@ -26,6 +26,10 @@ enum class Axis { Horizontal = 0, Vertical = 1 };
 
 class RectTransform : public Transform {
   public:
+    // Serialised fields, for prefabs (defined in UIReflection.cpp).
+    template <class Table>
+    static void DeclareFields(Table& fields);
+
     RectTransform() = default;
 
     const Vector2& anchorMin() const { return anchorMin_; }

@@ -34,6 +34,10 @@ class Selectable : public Component,
                    public ISelectHandler,
                    public IDeselectHandler {
   public:
+    // Serialised fields, for prefabs (defined in UIReflection.cpp).
+    template <class Table>
+    static void DeclareFields(Table& fields);
+
     Transition transition = Transition::ColorTint;
     ColorBlock colors;
     // Tinted by the transition; the Graphic on this object when left unset.

@@ -11,6 +11,10 @@ namespace kiln::ui {
 
 class Text : public Graphic {
   public:
+    // Serialised fields, for prefabs (defined in UIReflection.cpp).
+    template <class Table>
+    static void DeclareFields(Table& fields);
+
     Text() { color = Color(0.196f, 0.196f, 0.196f, 1); }
 
     std::string text;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "kiln/core/Screen.h"
 #include "kiln/core/World.h"
 #include "kiln/input/Input.h"
 #include "kiln/input/InputSystem.h"
@@ -276,4 +277,20 @@ TEST_F(InputTest, HandlersMayUnsubscribeWhileCalled) {
     Step();
     EXPECT_EQ(first, 1);
     EXPECT_EQ(second, 0);
+}
+
+TEST_F(InputTest, TapDistancesScaleWithScreenDensity) {
+    auto tapWithWobble = [&](float dpi) {
+        Screen::SetDpi(dpi);
+        input.PointerDown({100, 100});
+        Step();
+        input.PointerUp({140, 100});  // 40 px
+        Step();
+        const bool tapped = Input::tapped();
+        Step(30);  // no chaining into the next try
+        return tapped;
+    };
+    EXPECT_FALSE(tapWithWobble(160));
+    EXPECT_TRUE(tapWithWobble(480)) << "40 px is a small wobble on a dense screen";
+    Screen::SetDpi(160);
 }

@@ -9,6 +9,7 @@
 #include "kiln/render/Camera.h"
 #include "kiln/render/ParticleSystem.h"
 #include "kiln/render/RenderPipeline.h"
+#include "kiln/render/SpriteRenderer.h"
 #include "kiln/render/TextMesh.h"
 
 using namespace kiln;
@@ -216,4 +217,22 @@ TEST(TextMesh, GlyphQuadsAnchoredAtTheOrigin) {
     text->anchor = ui::TextAnchor::LowerLeft;
     EXPECT_GE(text->mesh().bounds().min().x, -0.01f);
     EXPECT_GE(text->mesh().bounds().min().y, -0.8f) << "descenders may dip below the baseline";
+}
+
+TEST(SpriteRenderer, QuadSizedByPixelsPerUnit) {
+    World world;
+    auto tex = std::make_shared<Texture>(64, 32, 4);
+    auto* sr = world.CreateGameObject("Sprite")->AddComponent<SpriteRenderer>();
+    EXPECT_EQ(sr->size(), Vector2(0, 0));
+    sr->sprite = ui::Sprite::Create(tex, Rect(0, 0, 32, 32));
+    sr->sprite->pixelsPerUnit = 16;
+    EXPECT_EQ(sr->size(), Vector2(2, 2));
+    const Mesh& m = sr->mesh();
+    ASSERT_EQ(m.vertices.size(), 4u);
+    EXPECT_EQ(m.vertices[0], Vector3(-1, -1, 0));
+    EXPECT_EQ(m.uv[2], Vector2(0.5f, 1.0f)) << "the region is the left half";
+    sr->flipX = true;
+    EXPECT_EQ(sr->mesh().uv[0].x, 0.5f);
+    sr->color = Color::Red();
+    EXPECT_EQ(sr->mesh().colors[0], Color::Red());
 }

@@ -34,7 +34,7 @@ struct Rgb {
 };
 
 // The mean colour of a region (pixels, origin bottom-left).
-inline Rgb Mean(const kiln::Image& img, int x0, int y0, int w, int h) {
+inline Rgb Mean(const kiln::Picture& img, int x0, int y0, int w, int h) {
     long long r = 0, g = 0, b = 0, n = 0;
     for (int y = y0; y < y0 + h; ++y)
         for (int x = x0; x < x0 + w; ++x) {
@@ -50,11 +50,3 @@ inline Rgb Mean(const kiln::Image& img, int x0, int y0, int w, int h) {
 }
 
 }  // namespace gltest
-
-// Mesa keeps a few allocations from its unloaded driver modules until exit; they are not ours.
-#define KILN_GL_TEST_LEAK_SUPPRESSIONS                                                          \
-    extern "C" const char* __lsan_default_suppressions() {                                      \
-        return "leak:libgallium\nleak:swrast_dri\nleak:libLLVM\nleak:libEGL_mesa\nleak:libGLX_" \
-               "mesa\n"                                                                         \
-               "leak:libdrm\nleak:libglapi\nleak:dri_\nleak:libX11\nleak:libxcb\n";             \
-    }
