@@ -6,6 +6,7 @@
 #include "game/core/GameContral.h"
 #include "game/runner/RunPlayer.h"
 #include "kiln/input/Input.h"
+#include "kiln/physics/Collider.h"
 #include "kiln/render/Camera.h"
 #include "kiln/tween/Tweens.h"
 

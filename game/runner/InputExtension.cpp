@@ -14,9 +14,9 @@ bool InputExtension::IsMouseRaycastUI(const std::string& filter) {
 }
 
 bool InputExtension::Raycast(const kiln::Vector2& position, const std::string& filterPrefix) {
-    kiln::EventSystem* events = kiln::EventSystem::current();
+    kiln::ui::EventSystem* events = kiln::ui::EventSystem::current();
     if (!events) return false;
-    const kiln::RaycastResult top = events->RaycastTop(position);
+    const kiln::ui::RaycastResult top = events->RaycastTop(position);
     kiln::GameObject* hit = top.gameObject.get();
     if (!hit) return false;
     return hit->name.rfind(filterPrefix, 0) != 0;
