@@ -664,29 +664,25 @@ void WorldImpl::RebuildBody(BodyState& b, const btTransform& pose) {
 void WorldImpl::RefreshFilters() {
     filtersStale = false;
     // Re-adding every object re-runs the pair filters; matrix edits are a set-up affair.
-    auto refresh = [](btCollisionWorld& w, bool dynamics) {
-        struct Entry {
-            btCollisionObject* object;
-            int group, mask;
-        };
-        std::vector<Entry> entries;
-        auto& objects = w.getCollisionObjectArray();
-        for (int i = 0; i < objects.size(); ++i) {
-            btBroadphaseProxy* p = objects[i]->getBroadphaseHandle();
-            entries.push_back({objects[i], p->m_collisionFilterGroup, p->m_collisionFilterMask});
-        }
-        for (auto& e : entries)
-            w.removeCollisionObject(e.object);
-        for (auto& e : entries) {
-            btRigidBody* rb = dynamics ? btRigidBody::upcast(e.object) : nullptr;
-            if (rb)
-                static_cast<btDiscreteDynamicsWorld&>(w).addRigidBody(rb, e.group, e.mask);
-            else
-                w.addCollisionObject(e.object, e.group, e.mask);
-        }
+    // Only the dynamics world keeps pairs: the detect world reads layers at every step.
+    struct Entry {
+        btCollisionObject* object;
+        int group, mask;
     };
-    refresh(detectWorld, false);
-    refresh(dynWorld, true);
+    std::vector<Entry> entries;
+    auto& objects = dynWorld.getCollisionObjectArray();
+    for (int i = 0; i < objects.size(); ++i) {
+        btBroadphaseProxy* p = objects[i]->getBroadphaseHandle();
+        entries.push_back({objects[i], p->m_collisionFilterGroup, p->m_collisionFilterMask});
+    }
+    for (auto& e : entries)
+        dynWorld.removeCollisionObject(e.object);
+    for (auto& e : entries) {
+        if (btRigidBody* rb = btRigidBody::upcast(e.object))
+            dynWorld.addRigidBody(rb, e.group, e.mask);
+        else
+            dynWorld.addCollisionObject(e.object, e.group, e.mask);
+    }
     for (BodyState* b : bodies)
         if (b->rb && !b->owner->useGravity()) b->rb->setGravity(btVector3(0, 0, 0));
 }
