@@ -1,6 +1,7 @@
 #include "app/SceneList.h"
 
 #include "app/DemoComponents.h"
+#include "app/ShowcaseScene.h"
 #include "kiln/assets/Instantiate.h"
 #include "kiln/core/World.h"
 
@@ -14,10 +15,11 @@ void RegisterPlayerScenes(kiln::SceneRegistry& scenes) {
         if (!world.FindObjectOfType<DemoCarrier>(true)) kiln::Instantiate("Demo/Carrier");
     });
     scenes.Register("Demo2", [](kiln::World&) { kiln::Instantiate("Demo/SecondScene"); });
+    scenes.Register(kShowcaseScene, [](kiln::World& world) { BuildShowcase(world); });
 }
 
 std::string StartSceneName() {
-    return "Demo";
+    return kShowcaseScene;
 }
 
 }  // namespace meltrun

@@ -1,5 +1,6 @@
 #include "game/data/BaseSaveInfo.h"
 
+#include <charconv>
 #include <limits>
 #include <stdexcept>
 
@@ -11,12 +12,22 @@ namespace {
 
 using nlohmann::json;
 
+// The double that prints as the float's shortest form, so 0.1f is saved as 0.1 rather than
+// 0.10000000149011612 (it reads back as the same float either way).
+double ShortestDouble(float v) {
+    char text[32];
+    const auto printed = std::to_chars(text, text + sizeof text, v);
+    double d = v;
+    std::from_chars(text, printed.ptr, d);
+    return d;
+}
+
 class JsonWriter final : public SaveFieldVisitor {
   public:
     explicit JsonWriter(json& out) : out_(out) {}
     void Field(const char* name, int& v) override { out_[name] = v; }
     void Field(const char* name, int64_t& v) override { out_[name] = v; }
-    void Field(const char* name, float& v) override { out_[name] = v; }
+    void Field(const char* name, float& v) override { out_[name] = ShortestDouble(v); }
     void Field(const char* name, bool& v) override { out_[name] = v; }
     void Field(const char* name, std::string& v) override { out_[name] = v; }
     void Field(const char* name, std::vector<bool>& v) override { out_[name] = v; }

@@ -408,7 +408,7 @@ void GlRenderBackend::Draw(const DrawBatch& batch) {
     glBindVertexArray(0);
 }
 
-bool GlRenderBackend::ReadPixels(Image& out) {
+bool GlRenderBackend::ReadPixels(Picture& out) {
     State& s = *s_;
     if (s.width <= 0 || s.height <= 0) return false;
     out.width = s.width;

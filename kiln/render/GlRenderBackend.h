@@ -26,7 +26,7 @@ class GlRenderBackend final : public RenderBackend {
     void SetView(const ViewState& view) override;
     void SetLighting(const LightingState& lighting) override;
     void Draw(const DrawBatch& batch) override;
-    bool ReadPixels(Image& out) override;
+    bool ReadPixels(Picture& out) override;
     void EndFrame() override;
 
     // "OpenGL ES 3.0 Mesa ..." of the current context.

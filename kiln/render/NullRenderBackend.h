@@ -15,7 +15,7 @@ class NullRenderBackend final : public RenderBackend {
     void SetView(const ViewState&) override {}
     void SetLighting(const LightingState&) override {}
     void Draw(const DrawBatch&) override {}
-    bool ReadPixels(Image&) override { return false; }
+    bool ReadPixels(Picture&) override { return false; }
 };
 
 }  // namespace kiln

@@ -44,8 +44,8 @@ struct DrawBatch {
     size_t count = 0;
 };
 
-// An RGBA8 picture; row 0 is the top row (as image files store it).
-struct Image {
+// A captured frame: RGBA8, row 0 is the top row (as image files store it).
+struct Picture {
     int width = 0;
     int height = 0;
     std::vector<uint8_t> rgba;
@@ -67,7 +67,7 @@ class RenderBackend {
     virtual void SetView(const ViewState& view) = 0;
     virtual void SetLighting(const LightingState& lighting) = 0;
     virtual void Draw(const DrawBatch& batch) = 0;
-    virtual bool ReadPixels(Image& out) = 0;
+    virtual bool ReadPixels(Picture& out) = 0;
     virtual void EndFrame() {}
 };
 

@@ -220,14 +220,14 @@ void RenderPipeline::DrawCamera(RenderContext& ctx, Camera& camera) {
     }
 }
 
-bool RenderPipeline::Capture(Image& out) {
+bool RenderPipeline::Capture(Picture& out) {
     if (!backend().drawsPixels()) return false;
     Render();
     return backend().ReadPixels(out);
 }
 
 bool RenderPipeline::Screenshot(const std::string& path, std::string* error) {
-    Image img;
+    Picture img;
     if (!Capture(img)) {
         if (error)
             *error = "cannot take a screenshot: the " + std::string(backend().name()) +

@@ -113,7 +113,7 @@ class RenderPipeline : public WorldService {
     const FrameStats& lastFrame() const { return stats_; }
 
     // Renders the current state and returns the picture; false on a backend without pixels.
-    bool Capture(Image& out);
+    bool Capture(Picture& out);
     // Renders the current state to a PNG file. On failure returns false and says why.
     bool Screenshot(const std::string& path, std::string* error = nullptr);
 

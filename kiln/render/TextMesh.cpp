@@ -37,10 +37,11 @@ void TextMesh::Rebuild() {
                                                  {g.min.x, g.max.y, 0},
                                                  {g.max.x, g.max.y, 0},
                                                  {g.max.x, g.min.y, 0}});
-            m.uv.insert(m.uv.end(), {{g.uvMin.x, g.uvMin.y},
-                                     {g.uvMin.x, g.uvMax.y},
-                                     {g.uvMax.x, g.uvMax.y},
-                                     {g.uvMax.x, g.uvMin.y}});
+            // Atlas v grows downwards: a glyph's top edge is at uvMin.y.
+            m.uv.insert(m.uv.end(), {{g.uvMin.x, g.uvMax.y},
+                                     {g.uvMin.x, g.uvMin.y},
+                                     {g.uvMax.x, g.uvMin.y},
+                                     {g.uvMax.x, g.uvMax.y}});
             m.colors.insert(m.colors.end(), {color, color, color, color});
             m.normals.insert(m.normals.end(), 4, Vector3(0, 0, -1));
             m.triangles.insert(m.triangles.end(),

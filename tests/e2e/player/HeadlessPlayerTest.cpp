@@ -84,9 +84,9 @@ void ExpectInOrder(const std::string& log, const std::vector<std::string>& fragm
 }
 
 std::vector<std::string> HeadlessDemo(const std::string& saveDir, int frames = 150) {
-    return {"--headless",     "--frames", std::to_string(frames), "--dt",  "0.02",
-            "--seed",         "7",        "--save-dir",           saveDir, "--assets",
-            MELTRUN_ASSET_DIR};
+    return {"--headless", "--scene",  "Demo",           "--frames", std::to_string(frames),
+            "--dt",       "0.02",     "--seed",         "7",        "--save-dir",
+            saveDir,      "--assets", MELTRUN_ASSET_DIR};
 }
 
 }  // namespace

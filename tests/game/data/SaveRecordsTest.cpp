@@ -68,6 +68,9 @@ TEST(SaveRecords, JsonIsByFieldNameInDeclarationOrder) {
     EXPECT_EQ(j["WorldInfos"][0]["Power"], (json{{"Rank", 0}, {"Lv", 0}}));
     EXPECT_EQ(j["WorldInfos"][0]["FreeInfo"]["Index"], -1);
     EXPECT_EQ(j["HasMusic"], true);
+    p.WorldInfos[0].Money = 0.1f;
+    EXPECT_EQ(p.ToJson()["WorldInfos"][0]["Money"].dump(), "0.1");  // readable, and exact:
+    EXPECT_EQ(Filled(p.ToJson()).WorldInfos[0].Money, 0.1f);
     std::vector<std::string> names;
     struct Names : meltrun::SaveFieldVisitor {
         std::vector<std::string>& out;

@@ -34,7 +34,7 @@ struct RecordingBackend : RenderBackend {
             c.positions.push_back(Vector3(b.models[i][3]));
         draws.push_back(c);
     }
-    bool ReadPixels(Image&) override { return false; }
+    bool ReadPixels(Picture&) override { return false; }
 };
 
 struct BackendScope {

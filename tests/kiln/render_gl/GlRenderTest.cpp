@@ -52,7 +52,7 @@ TEST(GlRender, LitCubeAndUnlitTexture) {
     unlit->SetMainTexture(tex);
 
     world.Step(0.02);
-    Image img;
+    Picture img;
     ASSERT_TRUE(world.GetService<RenderPipeline>().Capture(img));
     ASSERT_EQ(img.width, 160);
     ASSERT_EQ(img.height, 120);

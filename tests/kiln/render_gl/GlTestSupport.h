@@ -34,7 +34,7 @@ struct Rgb {
 };
 
 // The mean colour of a region (pixels, origin bottom-left).
-inline Rgb Mean(const kiln::Image& img, int x0, int y0, int w, int h) {
+inline Rgb Mean(const kiln::Picture& img, int x0, int y0, int w, int h) {
     long long r = 0, g = 0, b = 0, n = 0;
     for (int y = y0; y < y0 + h; ++y)
         for (int x = x0; x < x0 + w; ++x) {

@@ -70,7 +70,7 @@ TEST(UiGl, OverlayAndWorldSpaceCanvasesDraw) {
     Box(signGo->transform(), {0, 0}, {1, 1}, Color::Yellow());
 
     world.Step(0.02);
-    kiln::Image img;
+    kiln::Picture img;
     ASSERT_TRUE(world.GetService<RenderPipeline>().Capture(img));
     const auto red = gltest::Mean(img, 10, 10, 60, 60);
     EXPECT_GT(red.r, 200);
