@@ -28,6 +28,12 @@ int RunPlayer(const PlayerOptions& options) {
     kiln::SaveStore::SetPrefPathNames("Meltrun", "Meltrun");
     if (!options.saveDir.empty()) kiln::SaveStore::SetDefaultFolder(options.saveDir);
     kiln::RegisterAudioComponents();
+    // Sound before any scene exists, so sources that play on awake reach the device: the
+    // device with a window, silence headless (or when no device opens).
+    kiln::Audio::Init(options.headless ? kiln::AudioOutput::Null : kiln::AudioOutput::Device);
+    struct CloseAudio {  // on every way out, after the world's sources are gone
+        ~CloseAudio() { kiln::Audio::Shutdown(); }
+    } closeAudio;
 
     if (!options.screenshotPath.empty() && options.headless) {
         Log::Error("meltrun: --screenshot needs a window; drop --headless");
@@ -66,10 +72,7 @@ int RunPlayer(const PlayerOptions& options) {
         return kExitFailure;
     if (!options.recordPath.empty()) world.GetService<kiln::InputScriptRecorder>().Start();
 
-    // 4. Sound: the device with a window, silence headless (or when no device opens).
-    kiln::Audio::Init(options.headless ? kiln::AudioOutput::Null : kiln::AudioOutput::Device);
-
-    // 5. The loop.
+    // 4. The loop.
     kiln::RunOptions run;
     run.maxFrames = options.frames;
     run.fixedFrameTime = frameTime;
@@ -91,7 +94,6 @@ int RunPlayer(const PlayerOptions& options) {
                        "; no screenshot taken");
         code = kExitFailure;
     }
-    kiln::Audio::Shutdown();
     if (!options.recordPath.empty()) {
         std::string recordError;
         if (!world.GetService<kiln::InputScriptRecorder>().Save(options.recordPath, recordError)) {

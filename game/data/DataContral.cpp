@@ -132,13 +132,45 @@ void DataContral::LoadData(std::function<void()> InitFinishCB,
         if (onError) onError(error);
         return;
     }
+    LoadResourcesConfig();
     auto continuation = [InitFinishCB = std::move(InitFinishCB)] {
+        Player.reset();  // it points into the playerData about to be replaced
         gameData = Load<GameData>();
         playerData = Load<PlayerInfo>();
+        Player = std::make_unique<PlayerModel>(playerData.get());
         if (InitFinishCB) InitFinishCB();
     };
     kiln::StartRoutine(host, LoadGameConfigurations(GameConfigurationsPath(),
                                                     std::move(continuation), std::move(onError)));
+}
+
+WorldModel* DataContral::CurrentWorld() {
+    if (!Player || !playerData || Player->WorldModels.empty()) return nullptr;
+    const int id = playerData->CurrentWorldId;
+    const int count = static_cast<int>(Player->WorldModels.size());
+    if (id >= 1 && id <= count) return &Player->WorldModels[id - 1];
+    if (m_ReportedWorldId != id) {
+        kiln::Log::Error("DataContral.CurrentWorld: the saved CurrentWorldId ", id,
+                         " names no world (there are ", count, "); using world 1");
+        m_ReportedWorldId = id;
+    }
+    return &Player->WorldModels[0];
+}
+
+WorldInfo* DataContral::CurrentWorldData() {
+    WorldModel* world = CurrentWorld();
+    return world ? world->Info : nullptr;
+}
+
+bool DataContral::LoadResourcesConfig() {
+    std::string error;
+    std::optional<ResourcesConfig> config = ResourcesConfig::Load(error);
+    if (!config) {
+        kiln::Log::Error("Resources configuration not loaded: ", error);
+        return false;
+    }
+    Config = std::move(*config);
+    return true;
 }
 
 void DataContral::SaveData() {
@@ -171,8 +203,11 @@ void DataContral::SetNowTimeSource(std::function<int64_t()> source) {
 void DataContral::Reset() {
     m_data.reset();
     m_StreamingAssetsPath.clear();
+    Player.reset();
     gameData.reset();
     playerData.reset();
+    Config = ResourcesConfig();
+    m_ReportedWorldId.reset();
     TestLv = -1;
     m_Store = nullptr;
     m_NowTimeSource = nullptr;

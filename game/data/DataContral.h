@@ -8,10 +8,13 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "game/data/GameConfigurations.pb.h"
+#include "game/data/PlayerModel.h"
+#include "game/data/ResourcesConfig.h"
 #include "game/data/SaveRecords.h"
 #include "kiln/routine/Routine.h"
 #include "kiln/storage/SaveStore.h"
@@ -67,6 +70,20 @@ class DataContral {
     // Null until loaded.
     static inline std::unique_ptr<GameData> gameData;
     static inline std::unique_ptr<PlayerInfo> playerData;
+    // The runtime model over playerData, built right after it is loaded; null until then.
+    static inline std::unique_ptr<PlayerModel> Player;
+    // The resources configuration; empty lists until LoadData has read it.
+    static inline ResourcesConfig Config;
+
+    // The model of world playerData->CurrentWorldId (from 1); null before loading. A saved
+    // id outside the worlds is reported and the first world is used.
+    static WorldModel* CurrentWorld();
+    // The record of CurrentWorld(), or null.
+    static WorldInfo* CurrentWorldData();
+    // Reads the resources configuration into Config; on failure logs an error naming the
+    // file, leaves Config as it was and returns false.
+    static bool LoadResourcesConfig();
+
     // Map number forced by the level-switch scene; -1 lets the level counter pick it.
     static inline int TestLv = -1;
 
@@ -102,6 +119,8 @@ class DataContral {
     static inline std::string m_StreamingAssetsPath;
     static inline kiln::SaveStore* m_Store = nullptr;
     static inline std::function<int64_t()> m_NowTimeSource;
+    // The last bad CurrentWorldId reported, so that CurrentWorld reports it once.
+    static inline std::optional<int> m_ReportedWorldId;
 };
 
 template <class T>

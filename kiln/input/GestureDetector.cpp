@@ -1,11 +1,22 @@
 #include "kiln/input/GestureDetector.h"
 
+#include "kiln/core/Screen.h"
+
 namespace kiln {
+
+namespace {
+
+// Density-independent pixels to screen pixels.
+float Dp(float dp) {
+    return dp * Screen::dpi() / 160.0f;
+}
+
+}  // namespace
 
 void GestureDetector::OnBegan(Touch& touch, double now, std::vector<Gesture>& out) {
     const bool chained =
         hasLastTap_ && now - lastTapTime_ <= settings_.doubleTapMaxInterval &&
-        glm::distance(touch.position, lastTapPosition_) <= settings_.doubleTapMaxDistance;
+        glm::distance(touch.position, lastTapPosition_) <= Dp(settings_.doubleTapMaxDistance);
     touch.tapCount = chained ? lastTapCount_ + 1 : 1;
     out.push_back({GestureType::TouchStart, touch.fingerId, touch.position, touch.tapCount});
 }
@@ -13,7 +24,7 @@ void GestureDetector::OnBegan(Touch& touch, double now, std::vector<Gesture>& ou
 void GestureDetector::OnEnded(const Touch& touch, double now, bool cancelled,
                               std::vector<Gesture>& out) {
     const bool isTap = !cancelled && now - touch.startTime <= settings_.tapMaxDuration &&
-                       touch.maxTravel <= settings_.tapMaxTravel;
+                       touch.maxTravel <= Dp(settings_.tapMaxTravel);
     if (!isTap) {
         hasLastTap_ = false;
         return;

@@ -82,7 +82,8 @@ class InputSystem final : public WorldService {
     GestureSettings& gestureSettings() { return detector_.settings(); }
     // Calls `fn` for every gesture of `type`, in the Input phase of the frame it happens
     // (before any Update). Returns an id for Unsubscribe. Handlers may subscribe or
-    // unsubscribe from inside a call.
+    // unsubscribe from inside a call. A component that subscribes must unsubscribe before it
+    // goes (OnDisable / OnDestroy), or hold a GestureSubscription, which does it.
     int Subscribe(GestureType type, std::function<void(const Gesture&)> fn);
     void Unsubscribe(int id);
 
@@ -125,6 +126,47 @@ class InputSystem final : public WorldService {
     GestureDetector detector_;
     std::vector<Subscription> subscriptions_;
     int nextSubscription_ = 1;
+};
+
+// A subscription that ends when it is destroyed or reset: hold one as a component member
+// and the handler can never outlive the component.
+//
+//   GestureSubscription onTap_;
+//   void OnEnable() override {
+//       onTap_ = {world().GetService<InputSystem>(), GestureType::Tap, [this](auto& g) { ... }};
+//   }
+//   void OnDisable() override { onTap_.Reset(); }
+class GestureSubscription {
+  public:
+    GestureSubscription() = default;
+    GestureSubscription(InputSystem& input, GestureType type,
+                        std::function<void(const Gesture&)> fn)
+        : input_(&input), id_(input.Subscribe(type, std::move(fn))) {}
+    ~GestureSubscription() { Reset(); }
+    GestureSubscription(GestureSubscription&& other) noexcept { *this = std::move(other); }
+    GestureSubscription& operator=(GestureSubscription&& other) noexcept {
+        if (this != &other) {
+            Reset();
+            input_ = other.input_;
+            id_ = other.id_;
+            other.input_ = nullptr;
+            other.id_ = 0;
+        }
+        return *this;
+    }
+    GestureSubscription(const GestureSubscription&) = delete;
+    GestureSubscription& operator=(const GestureSubscription&) = delete;
+
+    bool active() const { return input_ != nullptr; }
+    void Reset() {
+        if (input_) input_->Unsubscribe(id_);
+        input_ = nullptr;
+        id_ = 0;
+    }
+
+  private:
+    InputSystem* input_ = nullptr;
+    int id_ = 0;
 };
 
 }  // namespace kiln

@@ -56,7 +56,9 @@ struct Gesture {
     int tapCount = 1;
 };
 
-// Tap recognition thresholds. Distances are pixels, times unscaled seconds.
+// Tap recognition thresholds. Times are unscaled seconds. Distances are density-independent
+// pixels (one is a pixel at 160 dpi, Screen::dpi()), so a tap needs the same finger
+// steadiness on a dense phone screen as on a desktop window.
 struct GestureSettings {
     double tapMaxDuration = 0.3;         // press to release
     float tapMaxTravel = 20.0f;          // farthest the finger may wander during a tap

@@ -14,40 +14,10 @@
 #include "kiln/ui/Image.h"
 #include "kiln/ui/InputField.h"
 #include "kiln/ui/RectTransform.h"
+#include "kiln/ui/SpriteField.h"
 #include "kiln/ui/Text.h"
 
 namespace kiln {
-
-// Sprites by asset path: the whole image.
-template <>
-struct FieldCodec<std::shared_ptr<ui::Sprite>> {
-    static const char* Name() { return "sprite"; }
-    static std::string Read(const nlohmann::json& j, std::shared_ptr<ui::Sprite>& out,
-                            FieldContext&) {
-        if (j.is_null()) {
-            out.reset();
-            return "";
-        }
-        if (!j.is_string()) return detail::Expected("image path (string) or null", j);
-        const std::string path = j.get<std::string>();
-        static std::map<std::string, std::weak_ptr<Texture>> cache;
-        std::shared_ptr<Texture> texture = cache[path].lock();
-        if (!texture) {
-            std::string error;
-            const auto bytes = Resources::ReadFile(path, error);
-            if (!bytes) return error;
-            texture = Texture::FromMemory(bytes->data(), bytes->size(), path, &error);
-            if (!texture) return error;
-            cache[path] = texture;
-        }
-        out = ui::Sprite::Create(texture);
-        return "";
-    }
-    static nlohmann::json Write(const std::shared_ptr<ui::Sprite>& v, const GameObject* = nullptr) {
-        if (!v || !v->texture) return nullptr;
-        return v->texture->name;
-    }
-};
 
 template <>
 struct FieldCodec<ui::ColorBlock> {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "kiln/core/Screen.h"
 #include "kiln/core/World.h"
 #include "kiln/input/Input.h"
 #include "kiln/input/InputSystem.h"
@@ -276,4 +277,59 @@ TEST_F(InputTest, HandlersMayUnsubscribeWhileCalled) {
     Step();
     EXPECT_EQ(first, 1);
     EXPECT_EQ(second, 0);
+}
+
+TEST_F(InputTest, TapDistancesScaleWithScreenDensity) {
+    auto tapWithWobble = [&](float dpi) {
+        Screen::SetDpi(dpi);
+        input.PointerDown({100, 100});
+        Step();
+        input.PointerUp({140, 100});  // 40 px
+        Step();
+        const bool tapped = Input::tapped();
+        Step(30);  // no chaining into the next try
+        return tapped;
+    };
+    EXPECT_FALSE(tapWithWobble(160));
+    EXPECT_TRUE(tapWithWobble(480)) << "40 px is a small wobble on a dense screen";
+    Screen::SetDpi(160);
+}
+
+namespace {
+
+struct TapCounter : Component {
+    int* taps = nullptr;
+    GestureSubscription onTap;
+    void OnEnable() override {
+        onTap = {world().GetService<InputSystem>(), GestureType::Tap,
+                 [this](const Gesture&) { ++*taps; }};
+    }
+    void OnDisable() override { onTap.Reset(); }
+};
+
+}  // namespace
+
+TEST_F(InputTest, GestureSubscriptionEndsWithItsComponent) {
+    int taps = 0;
+    GameObject* go = world.CreateGameObject("counter");
+    go->SetActive(false);
+    go->AddComponent<TapCounter>()->taps = &taps;
+    go->SetActive(true);
+    auto tap = [&] {
+        input.PointerDown({5, 5});
+        Step();
+        input.PointerUp();
+        Step(20);
+    };
+    tap();
+    EXPECT_EQ(taps, 1);
+    go->SetActive(false);
+    tap();
+    EXPECT_EQ(taps, 1) << "disabled: no calls";
+    go->SetActive(true);
+    tap();
+    EXPECT_EQ(taps, 2);
+    world.DestroyImmediate(go);
+    tap();  // would call into a destroyed component if the subscription outlived it
+    EXPECT_EQ(taps, 2);
 }

@@ -1,0 +1,69 @@
+#include "game/data/AIMapModel.h"
+
+#include "game/core/EvtDispatcher.h"
+#include "kiln/core/Log.h"
+
+namespace meltrun {
+
+AIMapModel::AIMapModel(config::HouseData data) : Data(std::move(data)) {}
+
+AIMapModel::~AIMapModel() {
+    StopTick();
+}
+
+void AIMapModel::Init(AIMapInfo* info, int index) {
+    Info = info;
+    Index = index;
+    StartTick();
+}
+
+int AIMapModel::HouseAINum() const {
+    return Info ? Info->HouseAINum : 0;
+}
+
+void AIMapModel::SetHouseAINum(int value) {
+    if (Info) Info->HouseAINum = value;
+}
+
+int AIMapModel::GroupAINum() const {
+    return Info ? Info->GroupAINum : 0;
+}
+
+void AIMapModel::SetGroupAINum(int value) {
+    if (Info) Info->GroupAINum = value;
+}
+
+void AIMapModel::Tick(float deltaTime) {
+    if (!Info) return;
+    if (GroupAINum() >= Data.groupnum() || HouseAINum() <= 0) {
+        IsCreatIng = false;
+        return;
+    }
+    TimeValue += deltaTime;
+    if (TimeValue > Data.npccreattime()) {
+        TimeValue = 0;
+        SetHouseAINum(HouseAINum() - 1);
+        SetGroupAINum(GroupAINum() + 1);
+        EvtDispatcher::Trigger(Events::OnAICreat, {Index});
+    }
+    IsCreatIng = TimeValue != 0;
+}
+
+void AIMapModel::DestroyAI() {
+    if (!Info) return;
+    if (GroupAINum() <= 0) {
+        // Nothing of this house is out: a second report of the same loss.
+        kiln::Log::Warning("AIMapModel.DestroyAI: house ", Index, " has no character out");
+        return;
+    }
+    SetGroupAINum(GroupAINum() - 1);
+    if (HouseAINum() + GroupAINum() <= 0) EvtDispatcher::Trigger(Events::OnHouseOver, {Index});
+}
+
+void AIMapModel::StartTick() {}
+
+void AIMapModel::StopTick() {
+    m_TickId = 0;
+}
+
+}  // namespace meltrun

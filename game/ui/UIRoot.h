@@ -1,0 +1,90 @@
+#pragma once
+// The single, persistent owner of every panel.
+//
+// Add<T>() opens the panel of class T (creating it from the template "UI/<T::kClassName>"
+// when none is open), Get<T>() finds it, Close<T>() destroys it. Matching is by exact class:
+// an open panel of a class derived from T does not count as a T. Panels hang under the child
+// "Root" with a canvas of their own; each panel that does not fix its sort layer is drawn
+// above every panel opened before it (orders 2, 4, 6, ...).
+//
+// The root object carries the screen canvas and its scaler; it survives scene loads, and so
+// do the panels under it until they are closed.
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+#include "game/ui/BasePanel.h"
+#include "kiln/core/Handle.h"
+#include "kiln/core/Math.h"
+
+namespace kiln {
+class Camera;
+}
+namespace kiln::ui {
+class RectTransform;
+}
+
+namespace meltrun {
+
+class UIRoot : public kiln::Component {
+  public:
+    // Null until a root is created, and again once it is destroyed.
+    static UIRoot* Inst() { return s_Inst.get(); }
+
+    // The child "UICamera" and the child "Root", looked up at creation.
+    kiln::Handle<kiln::Camera> UICamera;
+    kiln::Handle<kiln::ui::RectTransform> Root;
+    // The last sort layer handed out by Add.
+    int currentUILayer = 0;
+
+    template <class T>
+    T* Add() {
+        return static_cast<T*>(AddPanel(typeid(T), T::kClassName));
+    }
+    template <class T>
+    void Close() {
+        ClosePanel(typeid(T));
+    }
+    template <class T>
+    T* Get() const {
+        return static_cast<T*>(FindPanel(typeid(T)));
+    }
+
+    // The work behind Add<T>: the open panel whose class is exactly `type`, or a new one made
+    // from "UI/<className>". Null (logged, nothing kept) when the template is missing or
+    // broken or its root has no such panel.
+    virtual BasePanel* AddPanel(const std::type_info& type, const std::string& className);
+    // The work behind Close<T>: closes the first open panel of exactly `type`, if any.
+    virtual void ClosePanel(const std::type_info& type);
+    BasePanel* FindPanel(const std::type_info& type) const;
+
+    // The open panels, oldest first.
+    std::vector<BasePanel*> OpenPanels() const;
+
+    // True in a level (a level controller exists) when the open panels are only the main
+    // panel, or the main panel and then the tutorial panel.
+    bool ChackIsMainPanel() const;
+    // A world position as a point on the UI plane; the screen point when that misses.
+    kiln::Vector3 GetUIPos(const kiln::Vector3& coinPos) const;
+    // A screen point in the local space of the root object's rect; (0, 0) when that fails.
+    kiln::Vector2 ScreenToUIPos(const kiln::Vector2& pos) const;
+
+    static std::string GetNumStr(double num, int index = 0);
+    static std::string GetTimeStr(float s, bool remainMS = false);
+
+    void Init() {}
+
+  protected:
+    void Awake() override;
+    void OnDestroy() override;
+
+  private:
+    // The camera that UI points are seen through (null for an overlay canvas).
+    kiln::Camera* EventCamera() const;
+    void Prune() const;
+
+    mutable std::vector<kiln::Handle<BasePanel>> m_currentUI;
+    static inline kiln::Handle<UIRoot> s_Inst;
+};
+
+}  // namespace meltrun

@@ -1,0 +1,36 @@
+#include "game/ui/UiComponents.h"
+
+#include "game/ui/CustomButton.h"
+#include "game/ui/FailPanel.h"
+#include "game/ui/FinishPanel.h"
+#include "game/ui/LoadPanel.h"
+#include "game/ui/MainPanel.h"
+#include "game/ui/RedPoint.h"
+#include "game/ui/TutorialPanel.h"
+#include "game/ui/UGUISpriteAnimation.h"
+#include "game/ui/UIGraphicRaycaster.h"
+#include "game/ui/UIRoot.h"
+#include "kiln/assets/ComponentRegistry.h"
+#include "kiln/ui/UIReflection.h"
+
+namespace meltrun {
+
+void RegisterUiComponents() {
+    kiln::ui::RegisterUIComponents();
+    kiln::RegisterEnumNames<RedPointType>(
+        {{"None", RedPointType::None}, {"FreePeopleFull", RedPointType::FreePeopleFull}});
+
+    auto& registry = kiln::ComponentRegistry::Instance();
+    registry.Register<UIRoot>("UIRoot");
+    registry.Register<UIGraphicRaycaster>("UIGraphicRaycaster");
+    registry.Register<CustomButton>("CustomButton");
+    registry.Register<RedPoint>("RedPoint");
+    registry.Register<UGUISpriteAnimation>("UGUISpriteAnimation");
+    registry.Register<TutorialPanel>(TutorialPanel::kClassName);
+    registry.Register<LoadPanel>(LoadPanel::kClassName);
+    registry.Register<MainPanel>(MainPanel::kClassName);
+    registry.Register<FinishPanel>(FinishPanel::kClassName);
+    registry.Register<FailPanel>(FailPanel::kClassName);
+}
+
+}  // namespace meltrun
