@@ -25,6 +25,9 @@ class CutBlock : public kiln::Component {
     bool IsNext = false;
 
     int ToolIndex() const { return Rank; }
+    // Share of the block's cubes still standing: 1 before the cut, 0 when all are gone.
+    // (Until the block carries its cubes, nothing is ever cut.)
+    float CubeProgress() const { return 1.0f; }
     void AddPower(float value);
     // After the first cut: schedules the move to NextPoint (once).
     void MoveToNext();
