@@ -50,9 +50,10 @@ void BM_TriggerSweep(benchmark::State& state) {
     auto* touches = tool->AddComponent<CountTouches>();
     world.Step(0.02);  // registration of every cube happens once, here
 
-    // Back and forth along x through the middle of the block, always inside it, so that
-    // both sizes touch the same number of cubes per step.
+    // Back and forth along x through the middle of the block, over the same span at every
+    // size: both sizes touch the same cubes, and differ only in the ones left untouched.
     const float width = static_cast<float>(nx) * kCube;
+    const float span = 1.8f, start = width * 0.5f - span * 0.5f;
     const float y = static_cast<float>(ny) * kCube * 0.5f,
                 z = static_cast<float>(nz) * kCube * 0.5f;
     long long step = 0;
@@ -60,7 +61,7 @@ void BM_TriggerSweep(benchmark::State& state) {
     for (auto _ : state) {
         const float phase = static_cast<float>(step % 1000) / 1000.0f;  // 0..1
         const float t = phase < 0.5f ? phase * 2 : 2 - phase * 2;
-        tool->transform()->SetPosition({0.6f + t * (width - 1.2f), y + 0.013f, z + 0.007f});
+        tool->transform()->SetPosition({start + t * span, y + 0.013f, z + 0.007f});
         world.Step(0.02);
         pairs += world.GetService<PhysicsWorld>().stats().contacts;
         ++step;

@@ -35,13 +35,6 @@ using kiln::Log;
 
 namespace {
 
-// The balances of the current world, kept in its saved record.
-WorldInfo* CurrentWorldRecord() {
-    PlayerInfo* player = DataContral::playerData.get();
-    if (!player || player->WorldInfos.empty()) return nullptr;
-    return &player->WorldInfos[0];
-}
-
 constexpr float kCoinFlight = 0.5f;
 constexpr float kCoinEndScale = 0.4f;
 constexpr float kCoinSize = 90;
@@ -82,14 +75,14 @@ void MainPanel::Close() {
 
 void MainPanel::RefreshMoney() {
     if (!MoneyTxt) return;
-    const WorldInfo* world = CurrentWorldRecord();
-    MoneyTxt->text = UIRoot::GetNumStr(world ? world->Money : 0, 0);
+    const WorldModel* world = DataContral::CurrentWorld();
+    MoneyTxt->text = UIRoot::GetNumStr(world ? world->Money() : 0, 0);
 }
 
 void MainPanel::RefreshCurrency() {
     if (!CurrencyTxt) return;
-    const WorldInfo* world = CurrentWorldRecord();
-    CurrencyTxt->text = UIRoot::GetNumStr(world ? world->Currency : 0, 0);
+    const WorldModel* world = DataContral::CurrentWorld();
+    CurrencyTxt->text = UIRoot::GetNumStr(world ? world->Currency() : 0, 0);
 }
 
 void MainPanel::RefreshLevel() {
@@ -104,24 +97,24 @@ void MainPanel::RefreshLevel() {
 }
 
 void MainPanel::SetMoney(float value) {
-    WorldInfo* world = CurrentWorldRecord();
+    WorldModel* world = DataContral::CurrentWorld();
     if (!world) {
-        Log::Error("MainPanel.SetMoney(", value, "): no player record is loaded; money unchanged");
+        Log::Error("MainPanel.SetMoney(", value, "): no player data is loaded; money unchanged");
         return;
     }
-    world->Money += value;
+    world->SetMoney(world->Money() + value);
     RefreshMoney();
     EvtDispatcher::Trigger(Events::OnMoneyChange, {});
 }
 
 void MainPanel::SetCurrency(float value) {
-    WorldInfo* world = CurrentWorldRecord();
+    WorldModel* world = DataContral::CurrentWorld();
     if (!world) {
         Log::Error("MainPanel.SetCurrency(", value,
-                   "): no player record is loaded; currency unchanged");
+                   "): no player data is loaded; currency unchanged");
         return;
     }
-    world->Currency += value;
+    world->SetCurrency(world->Currency() + value);
     RefreshCurrency();
     EvtDispatcher::Trigger(Events::OnCurrencyChange, {});
 }

@@ -1,14 +1,19 @@
 #include "game/ui/RedPoint.h"
 
+#include "game/data/DataContral.h"
 #include "kiln/core/GameObject.h"
 
 namespace meltrun {
 
 void RedPoint::Awake() {
     if (PointType == RedPointType::FreePeopleFull) {
-        // Reports whether the free mode's people are full; the game has no free mode yet,
-        // so there is no state to read and the dot stays hidden until one is given.
+        // Shown while the free mode has no room for more people; asked again whenever one
+        // is created.
         StateEvt = Events::OnAICreat;
+        StateCB = [] {
+            WorldModel* world = DataContral::CurrentWorld();
+            return world && world->FreeModel.IsFull();
+        };
     }
 }
 

@@ -99,15 +99,20 @@ class PrefabParser {
                 if (patch.contains("name"))
                     target->name = ReadName(patch["name"], JoinPath(path, childPath));
                 ApplyPatch(patch, *target, JoinPath(path, childPath), true);
+                AppendChildren(patch, *target, JoinPath(path, childPath), depth + 1);
             }
         }
-        if (node.contains("children")) {
-            const json& children = node["children"];
-            if (!children.is_array()) Fail(path, "\"children\": expected an array");
-            for (size_t i = 0; i < children.size(); ++i)
-                object.children.push_back(ParseObject(children[i], path, i, depth + 1));
-        }
+        AppendChildren(node, object, path, depth);
         return object;
+    }
+
+    void AppendChildren(const json& node, PrefabObject& object, const std::string& path,
+                        int depth) {
+        if (!node.contains("children")) return;
+        const json& children = node["children"];
+        if (!children.is_array()) Fail(path, "\"children\": expected an array");
+        for (size_t i = 0; i < children.size(); ++i)
+            object.children.push_back(ParseObject(children[i], path, i, depth + 1));
     }
 
     // After the whole tree is known: every reference must land inside it.

@@ -53,6 +53,8 @@ class InputSystem final : public WorldService {
     void PointerHover(Vector2 position);
     // Keys by name, case-insensitive: "space", "escape", "a", "left shift" (SdlInput.h).
     void KeyDown(std::string_view name);
+    // The platform's auto-repeat of a held key (text fields delete or move on it).
+    void KeyRepeat(std::string_view name);
     void KeyUp(std::string_view name);
     // A press: down now, up one frame later.
     void Key(std::string_view name);
@@ -69,6 +71,8 @@ class InputSystem final : public WorldService {
     const PointerState& pointer() const { return pointer_; }
     bool GetKey(std::string_view name) const;
     bool GetKeyDown(std::string_view name) const;
+    // Pressed this frame, or auto-repeated while held: what a text field acts on.
+    bool GetKeyRepeat(std::string_view name) const;
     bool GetKeyUp(std::string_view name) const;
     // Keys pressed this frame (lower-case names, sorted).
     const std::set<std::string, std::less<>>& keysPressed() const { return keysPressed_; }
@@ -82,7 +86,8 @@ class InputSystem final : public WorldService {
     GestureSettings& gestureSettings() { return detector_.settings(); }
     // Calls `fn` for every gesture of `type`, in the Input phase of the frame it happens
     // (before any Update). Returns an id for Unsubscribe. Handlers may subscribe or
-    // unsubscribe from inside a call.
+    // unsubscribe from inside a call. A component that subscribes must unsubscribe before it
+    // goes (OnDisable / OnDestroy), or hold a GestureSubscription, which does it.
     int Subscribe(GestureType type, std::function<void(const Gesture&)> fn);
     void Unsubscribe(int id);
 
@@ -90,7 +95,18 @@ class InputSystem final : public WorldService {
     void ApplyFrame();
 
   private:
-    enum class EventKind { Down, Move, Up, Cancel, Hover, KeyDown, KeyUp, Text, CancelAll };
+    enum class EventKind {
+        Down,
+        Move,
+        Up,
+        Cancel,
+        Hover,
+        KeyDown,
+        KeyRepeat,
+        KeyUp,
+        Text,
+        CancelAll
+    };
     struct Event {
         EventKind kind;
         int fingerId = 0;
@@ -119,12 +135,53 @@ class InputSystem final : public WorldService {
     std::vector<Touch> touches_;
     std::set<int> changedFingers_;  // began or ended this frame
     PointerState pointer_;
-    std::set<std::string, std::less<>> keysHeld_, keysPressed_, keysReleased_;
+    std::set<std::string, std::less<>> keysHeld_, keysPressed_, keysRepeated_, keysReleased_;
     std::string text_;
     std::vector<Gesture> gestures_;
     GestureDetector detector_;
     std::vector<Subscription> subscriptions_;
     int nextSubscription_ = 1;
+};
+
+// A subscription that ends when it is destroyed or reset: hold one as a component member
+// and the handler can never outlive the component.
+//
+//   GestureSubscription onTap_;
+//   void OnEnable() override {
+//       onTap_ = {world().GetService<InputSystem>(), GestureType::Tap, [this](auto& g) { ... }};
+//   }
+//   void OnDisable() override { onTap_.Reset(); }
+class GestureSubscription {
+  public:
+    GestureSubscription() = default;
+    GestureSubscription(InputSystem& input, GestureType type,
+                        std::function<void(const Gesture&)> fn)
+        : input_(&input), id_(input.Subscribe(type, std::move(fn))) {}
+    ~GestureSubscription() { Reset(); }
+    GestureSubscription(GestureSubscription&& other) noexcept { *this = std::move(other); }
+    GestureSubscription& operator=(GestureSubscription&& other) noexcept {
+        if (this != &other) {
+            Reset();
+            input_ = other.input_;
+            id_ = other.id_;
+            other.input_ = nullptr;
+            other.id_ = 0;
+        }
+        return *this;
+    }
+    GestureSubscription(const GestureSubscription&) = delete;
+    GestureSubscription& operator=(const GestureSubscription&) = delete;
+
+    bool active() const { return input_ != nullptr; }
+    void Reset() {
+        if (input_) input_->Unsubscribe(id_);
+        input_ = nullptr;
+        id_ = 0;
+    }
+
+  private:
+    InputSystem* input_ = nullptr;
+    int id_ = 0;
 };
 
 }  // namespace kiln

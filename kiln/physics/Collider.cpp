@@ -50,6 +50,10 @@ void Collider::SetTrigger(bool trigger) {
     ShapeChanged();
 }
 
+const std::string& Collider::tag() const {
+    return gameObject()->tag;
+}
+
 bool Collider::isSimulated() const {
     return state_->registered && state_->valid;
 }

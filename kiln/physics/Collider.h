@@ -56,6 +56,10 @@ class Collider : public Component, public TransformWatcher {
     // The point of bounds() nearest to `point`.
     Vector3 ClosestPointOnBounds(const Vector3& point) const;
 
+    // The object's tag, for the usual `other->CompareTag("Player")` in trigger callbacks.
+    const std::string& tag() const;
+    bool CompareTag(const std::string& t) const { return tag() == t; }
+
     // The body that moves this collider: a Rigidbody on its object or nearest ancestor.
     Rigidbody* attachedRigidbody() const;
     // Unique, increasing in creation order; queries sort by it.

@@ -13,12 +13,15 @@
 //     attached to a Rigidbody (on its own object or an ancestor, kinematic or dynamic).
 //     Two colliders with no body never report, nor do two colliders of the same body.
 //     Each collider is its own pair: two colliders of one object inside a trigger are two
-//     pairs and give two callbacks of each kind.
+//     pairs and give two callbacks of each kind. (Solid-solid pairs only collide.)
 //   - Overlap is decided on the true shapes: boxes and spheres are tested exactly, other
-//     shapes through Bullet with margins of at most 0.001. Shapes touching with a gap of
-//     up to Physics::kTouchTolerance (float rounding at exact contact) count as touching.
+//     shapes by Bullet's GJK/EPA with margins of at most 0.001. Shapes touching with a gap
+//     of up to Physics::kTouchTolerance (float rounding at exact contact) count as
+//     touching; a gap of 0.001 does not.
 //   - The layer collision matrix applies: pairs whose layers ignore each other never
-//     report (and never collide).
+//     report (and never collide). Layers are read at every step, so a change of an
+//     object's layer or of the matrix takes effect at the next step (an overlapping pair
+//     that becomes ignored gets its Exit).
 //   - Per step: Enter on the first step a pair overlaps; Stay on every step it overlaps,
 //     the first included (delivered after the Enter); Exit on the first step it no longer
 //     overlaps. Within a step all Exits come first, then Enters, then Stays, each in the
@@ -27,11 +30,12 @@
 //     components of both colliders' objects, and of the object owning each collider's
 //     Rigidbody when that is another object (a collider on a child of the body).
 //   - A collider that leaves the simulation while overlapping (disabled, its object
-//     deactivated, Destroy requested, or destroyed) ends its pairs silently: no Exit is
-//     sent to either side, as in mainstream engines. Enabled again while still
-//     overlapping, it gets a fresh Enter. Callbacks may disable, deactivate or destroy
-//     anything: later callbacks of the same step that involve a collider which left are
-//     skipped, and nothing is delivered to an object that is no longer active.
+//     deactivated, Destroy requested, destroyed, or its shape turned degenerate) ends its
+//     pairs silently: no Exit is sent to either side, as in mainstream engines. Enabled
+//     again while still overlapping, it gets a fresh Enter. Callbacks may disable,
+//     deactivate or destroy anything: later callbacks of the same step that involve a
+//     collider which left are skipped, and nothing is delivered to an object that is no
+//     longer active or whose destruction was requested.
 //
 // Queries (static functions on the current world)
 //   Answer on the state of the last step plus every transform moved since (moved

@@ -44,8 +44,17 @@ inline Quaternion FromBt(const btQuaternion& q) {
 
 struct BodyState;
 
+// The exact-test view of a box or sphere, in one cache line: contact search reads it for
+// every nearby collider.
+struct alignas(64) ExactShape {
+    ColliderShape::Kind kind = ColliderShape::Kind::Box;
+    Vector3 half{0, 0, 0};      // box half extents; x is the radius of a sphere
+    Vector3 position{0, 0, 0};  // world centre
+    glm::mat3 axes{1.0f};       // world rotation
+};
+
 struct ColliderState {
-    // Hot fields first: contact search reads these for every nearby collider.
+    ExactShape exact;
     bool valid = false;  // in the Bullet worlds
     int detectFlags = 0;
     uint32_t serial = 0;  // new on every registration
@@ -55,7 +64,6 @@ struct ColliderState {
     btVector3 aabbMin, aabbMax;    // tight world box
     ColliderShape shape;
     Vector3 position{0, 0, 0};  // world pose of the shape
-    glm::mat3 axes{1.0f};       // rotation as a matrix, for exact tests
     Quaternion rotation{1, 0, 0, 0};
 
     Collider* owner = nullptr;
@@ -70,10 +78,13 @@ struct ColliderState {
 
     // For colliders on bodies: the colliders whose boxes lie within a margin of this one
     // (sorted by serial), reused while it stays inside that margin and nothing else moved.
+    // Copied: any change to another collider's box, flags or body rebuilds the list.
     struct Nearby {
         uint32_t serial;
+        int detectFlags;
         ColliderState* state;
-        btVector3 aabbMin, aabbMax;  // copied: any move elsewhere rebuilds the list
+        Rigidbody* body;
+        btVector3 aabbMin, aabbMax;
     };
     std::vector<Nearby> nearby;
     btVector3 nearbyMin, nearbyMax;

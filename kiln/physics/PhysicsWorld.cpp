@@ -57,17 +57,25 @@ bool Exact(const ColliderShape& s) {
 }
 
 // Exact test of two box/sphere shapes at their world poses.
-bool ExactTouch(const ColliderShape& sa, const Vector3& pa, const glm::mat3& ra,
-                const ColliderShape& sb, const Vector3& pb, const glm::mat3& rb) {
+bool ExactTouch(const ExactShape& a, const ExactShape& b) {
     using K = ColliderShape::Kind;
-    if (sa.kind == K::Sphere && sb.kind == K::Sphere)
-        return Overlaps(Ball{pa, sa.radius}, Ball{pb, sb.radius}, kTol);
-    if (sa.kind == K::Box && sb.kind == K::Box)
-        return Overlaps(OrientedBox{pa, ra, sa.halfExtents}, OrientedBox{pb, rb, sb.halfExtents},
-                        kTol);
-    if (sa.kind == K::Box)
-        return Overlaps(OrientedBox{pa, ra, sa.halfExtents}, Ball{pb, sb.radius}, kTol);
-    return Overlaps(OrientedBox{pb, rb, sb.halfExtents}, Ball{pa, sa.radius}, kTol);
+    if (a.kind == K::Sphere && b.kind == K::Sphere)
+        return Overlaps(Ball{a.position, a.half.x}, Ball{b.position, b.half.x}, kTol);
+    if (a.kind == K::Box && b.kind == K::Box)
+        return Overlaps(OrientedBox{a.position, a.axes, a.half},
+                        OrientedBox{b.position, b.axes, b.half}, kTol);
+    if (a.kind == K::Box)
+        return Overlaps(OrientedBox{a.position, a.axes, a.half}, Ball{b.position, b.half.x}, kTol);
+    return Overlaps(OrientedBox{b.position, b.axes, b.half}, Ball{a.position, a.half.x}, kTol);
+}
+
+ExactShape MakeExact(const ColliderShape& s, const Vector3& position, const glm::mat3& axes) {
+    ExactShape e;
+    e.kind = s.kind;
+    e.half = s.kind == ColliderShape::Kind::Sphere ? Vector3(s.radius, 0, 0) : s.halfExtents;
+    e.position = position;
+    e.axes = axes;
+    return e;
 }
 
 // Signed distance test through Bullet's GJK/EPA, for capsules and convex meshes.
@@ -93,8 +101,7 @@ bool GjkTouch(const btCollisionShape* a, const btTransform& ta, const btCollisio
 }
 
 bool Touch(const ColliderState& a, const ColliderState& b) {
-    if (Exact(a.shape) && Exact(b.shape))
-        return ExactTouch(a.shape, a.position, a.axes, b.shape, b.position, b.axes);
+    if (Exact(a.shape) && Exact(b.shape)) return ExactTouch(a.exact, b.exact);
     return GjkTouch(a.btShape.get(), a.detect.getWorldTransform(), b.btShape.get(),
                     b.detect.getWorldTransform());
 }
@@ -491,7 +498,7 @@ void WorldImpl::SyncCollider(ColliderState& s) {
 
     s.position = Vector3(m * Vector4(shape.center, 1.0f));
     s.rotation = rotation;
-    s.axes = glm::mat3_cast(rotation);
+    s.exact = MakeExact(shape, s.position, glm::mat3_cast(rotation));
     const btTransform pose(ToBt(rotation), ToBt(s.position));
     s.detect.setWorldTransform(pose);
     s.btShape->getAabb(pose, s.aabbMin, s.aabbMax);
@@ -749,7 +756,8 @@ void WorldImpl::FindContacts(ColliderState& s) {
         detectBroadphase.aabbTest(s.nearbyMin, s.nearbyMax, collect);
         s.nearby.clear();
         for (ColliderState* o : candidates)
-            if (o != &s && o->valid) s.nearby.push_back({o->serial, o, o->aabbMin, o->aabbMax});
+            if (o != &s && o->valid)
+                s.nearby.push_back({o->serial, o->detectFlags, o, o->body, o->aabbMin, o->aabbMax});
         // In serial order, this collider's contacts come out already sorted.
         std::sort(s.nearby.begin(), s.nearby.end(),
                   [](const auto& a, const auto& b) { return a.serial < b.serial; });
@@ -759,16 +767,15 @@ void WorldImpl::FindContacts(ColliderState& s) {
     const int layer = s.object->layer();
     for (const auto& near : s.nearby) {
         if (!BoxesTouch(lo, hi, near.aabbMin, near.aabbMax)) continue;
-        ColliderState* o = near.state;
-        if (!o->valid) continue;
-        if (!trigger && !(o->detectFlags & kTriggerFlag)) continue;
-        if (o->body) {
+        if (!trigger && !(near.detectFlags & kTriggerFlag)) continue;
+        if (near.body) {
             // Colliders of one body never meet; two bodies' colliders are found once, by
             // the one enabled first.
-            if (o->body == s.body || near.serial < s.serial) continue;
+            if (near.body == s.body || near.serial < s.serial) continue;
         }
-        if (o->object->isDestroying() || LayersIgnored(layer, o->object->layer())) continue;
+        ColliderState* o = near.state;
         if (!Touch(s, *o)) continue;
+        if (o->object->isDestroying() || LayersIgnored(layer, o->object->layer())) continue;
         const ColliderState* a = &s;
         const ColliderState* b = o;
         if (a->serial > b->serial) std::swap(a, b);
@@ -882,7 +889,7 @@ std::vector<Collider*> WorldImpl::Overlap(const ColliderShape& query, const Vect
     const Vector3 slack(kTol);
     detectBroadphase.aabbTest(ToBt(center - reach - slack), ToBt(center + reach + slack), collect);
 
-    const glm::mat3 identity(1.0f);
+    const ExactShape probe = MakeExact(query, center, glm::mat3(1.0f));
     const btVector3 qmin = ToBt(center - reach), qmax = ToBt(center + reach);
     const btTransform queryPose(btQuaternion::getIdentity(), ToBt(center));
     std::unique_ptr<btCollisionShape> shape;  // built on demand for non-exact shapes
@@ -892,7 +899,7 @@ std::vector<Collider*> WorldImpl::Overlap(const ColliderShape& query, const Vect
         if (!BoxesTouch(qmin, qmax, s->aabbMin, s->aabbMax)) continue;
         bool touching;
         if (Exact(s->shape)) {
-            touching = ExactTouch(query, center, identity, s->shape, s->position, s->axes);
+            touching = ExactTouch(probe, s->exact);
         } else {
             if (!shape) shape = BuildShape(query);
             touching =

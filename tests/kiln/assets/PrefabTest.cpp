@@ -115,6 +115,9 @@ TEST_F(PrefabTest, NestedPrefabsTakeOverrides) {
     EXPECT_FLOAT_EQ(p->speed, 3);
     EXPECT_EQ(p->label, "coin") << "fields that were not overridden keep the prefab's values";
     EXPECT_NE(coin2->transform()->Find("Extra"), nullptr);
+    Transform* sparkle = coin2->transform()->Find("Body/Sparkle");
+    ASSERT_NE(sparkle, nullptr) << "an override can add children to a descendant";
+    EXPECT_EQ(sparkle->gameObject()->tag, "Fx");
 
     GameObject* glow = coin2->transform()->Find("Body/Glow")->gameObject();
     EXPECT_FALSE(glow->activeSelf());

@@ -135,6 +135,7 @@ TEST_F(InputTest, KeysAndText) {
     Step();
     EXPECT_TRUE(Input::GetKeyDown("space"));
     EXPECT_TRUE(Input::GetKey("SPACE"));
+    EXPECT_TRUE(Input::GetKeyRepeat("space")) << "a press counts as the first repeat";
     EXPECT_TRUE(Input::anyKeyDown());
     EXPECT_EQ(Input::inputString(), "hé");
     Step();
@@ -293,4 +294,43 @@ TEST_F(InputTest, TapDistancesScaleWithScreenDensity) {
     EXPECT_FALSE(tapWithWobble(160));
     EXPECT_TRUE(tapWithWobble(480)) << "40 px is a small wobble on a dense screen";
     Screen::SetDpi(160);
+}
+
+namespace {
+
+struct TapCounter : Component {
+    int* taps = nullptr;
+    GestureSubscription onTap;
+    void OnEnable() override {
+        onTap = {world().GetService<InputSystem>(), GestureType::Tap,
+                 [this](const Gesture&) { ++*taps; }};
+    }
+    void OnDisable() override { onTap.Reset(); }
+};
+
+}  // namespace
+
+TEST_F(InputTest, GestureSubscriptionEndsWithItsComponent) {
+    int taps = 0;
+    GameObject* go = world.CreateGameObject("counter");
+    go->SetActive(false);
+    go->AddComponent<TapCounter>()->taps = &taps;
+    go->SetActive(true);
+    auto tap = [&] {
+        input.PointerDown({5, 5});
+        Step();
+        input.PointerUp();
+        Step(20);
+    };
+    tap();
+    EXPECT_EQ(taps, 1);
+    go->SetActive(false);
+    tap();
+    EXPECT_EQ(taps, 1) << "disabled: no calls";
+    go->SetActive(true);
+    tap();
+    EXPECT_EQ(taps, 2);
+    world.DestroyImmediate(go);
+    tap();  // would call into a destroyed component if the subscription outlived it
+    EXPECT_EQ(taps, 2);
 }

@@ -100,6 +100,9 @@ TEST(TriggerContact, ColliderOnChildOfBodyAlsoReportsToTheBodyObject) {
     EXPECT_EQ(handLog->Count('E', box->GetComponent<Collider>()), 1);
     EXPECT_EQ(boxLog->Count('E', hand->GetComponent<Collider>()), 1);
     EXPECT_EQ(hand->GetComponent<Collider>()->attachedRigidbody(), root->GetComponent<Rigidbody>());
+    root->tag = "Player";
+    EXPECT_TRUE(hand->GetComponent<Collider>()->CompareTag("Untagged"));
+    EXPECT_FALSE(box->GetComponent<Collider>()->CompareTag("Player"));
 }
 
 TEST(TriggerContact, LayerMatrixFiltersContacts) {
