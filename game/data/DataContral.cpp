@@ -149,11 +149,10 @@ WorldModel* DataContral::CurrentWorld() {
     const int id = playerData->CurrentWorldId;
     const int count = static_cast<int>(Player->WorldModels.size());
     if (id >= 1 && id <= count) return &Player->WorldModels[id - 1];
-    static int reportedId = 0;
-    if (reportedId != id) {
+    if (m_ReportedWorldId != id) {
         kiln::Log::Error("DataContral.CurrentWorld: the saved CurrentWorldId ", id,
                          " names no world (there are ", count, "); using world 1");
-        reportedId = id;
+        m_ReportedWorldId = id;
     }
     return &Player->WorldModels[0];
 }
@@ -208,6 +207,7 @@ void DataContral::Reset() {
     gameData.reset();
     playerData.reset();
     Config = ResourcesConfig();
+    m_ReportedWorldId.reset();
     TestLv = -1;
     m_Store = nullptr;
     m_NowTimeSource = nullptr;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -118,6 +119,8 @@ class DataContral {
     static inline std::string m_StreamingAssetsPath;
     static inline kiln::SaveStore* m_Store = nullptr;
     static inline std::function<int64_t()> m_NowTimeSource;
+    // The last bad CurrentWorldId reported, so that CurrentWorld reports it once.
+    static inline std::optional<int> m_ReportedWorldId;
 };
 
 template <class T>

@@ -59,6 +59,10 @@ bool Input::GetKeyDown(std::string_view name) {
     InputSystem* s = system();
     return s && s->GetKeyDown(name);
 }
+bool Input::GetKeyRepeat(std::string_view name) {
+    InputSystem* s = system();
+    return s && s->GetKeyRepeat(name);
+}
 bool Input::GetKeyUp(std::string_view name) {
     InputSystem* s = system();
     return s && s->GetKeyUp(name);

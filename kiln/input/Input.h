@@ -43,6 +43,8 @@ class Input {
     static bool GetKey(std::string_view name);      // held
     static bool GetKeyDown(std::string_view name);  // pressed this frame
     static bool GetKeyUp(std::string_view name);    // released this frame
+    // Pressed this frame or auto-repeated while held (text fields: backspace, arrows).
+    static bool GetKeyRepeat(std::string_view name);
     static bool anyKey();
     static bool anyKeyDown();
 

@@ -90,6 +90,9 @@ void InputSystem::PointerHover(Vector2 position) {
 void InputSystem::KeyDown(std::string_view name) {
     queue_.push_back({EventKind::KeyDown, 0, {0, 0}, false, KeyName(name)});
 }
+void InputSystem::KeyRepeat(std::string_view name) {
+    queue_.push_back({EventKind::KeyRepeat, 0, {0, 0}, false, KeyName(name)});
+}
 void InputSystem::KeyUp(std::string_view name) {
     queue_.push_back({EventKind::KeyUp, 0, {0, 0}, false, KeyName(name)});
 }
@@ -123,6 +126,10 @@ bool InputSystem::GetKey(std::string_view name) const {
 }
 bool InputSystem::GetKeyDown(std::string_view name) const {
     return keysPressed_.count(KeyName(name)) != 0;
+}
+bool InputSystem::GetKeyRepeat(std::string_view name) const {
+    const std::string key = KeyName(name);
+    return keysPressed_.count(key) != 0 || keysRepeated_.count(key) != 0;
 }
 bool InputSystem::GetKeyUp(std::string_view name) const {
     return keysReleased_.count(KeyName(name)) != 0;
@@ -186,6 +193,7 @@ void InputSystem::BeginFrame() {
     pointer_.released = false;
     if (!pointer_.held) pointer_.fingerId = -1;
     keysPressed_.clear();
+    keysRepeated_.clear();
     keysReleased_.clear();
     text_.clear();
     gestures_.clear();
@@ -241,6 +249,13 @@ bool InputSystem::Apply(const Event& e) {
         case EventKind::KeyDown:
             if (keysReleased_.count(e.text)) return false;
             if (keysHeld_.insert(e.text).second) keysPressed_.insert(e.text);
+            return true;
+        case EventKind::KeyRepeat:
+            // One repeat per frame shows; a repeat of a key that is not held is a lost press.
+            if (keysRepeated_.count(e.text) || keysPressed_.count(e.text)) return false;
+            if (!keysHeld_.count(e.text))
+                return Apply({EventKind::KeyDown, 0, {0, 0}, false, e.text});
+            keysRepeated_.insert(e.text);
             return true;
         case EventKind::KeyUp:
             if (keysPressed_.count(e.text)) return false;

@@ -53,6 +53,8 @@ class InputSystem final : public WorldService {
     void PointerHover(Vector2 position);
     // Keys by name, case-insensitive: "space", "escape", "a", "left shift" (SdlInput.h).
     void KeyDown(std::string_view name);
+    // The platform's auto-repeat of a held key (text fields delete or move on it).
+    void KeyRepeat(std::string_view name);
     void KeyUp(std::string_view name);
     // A press: down now, up one frame later.
     void Key(std::string_view name);
@@ -69,6 +71,8 @@ class InputSystem final : public WorldService {
     const PointerState& pointer() const { return pointer_; }
     bool GetKey(std::string_view name) const;
     bool GetKeyDown(std::string_view name) const;
+    // Pressed this frame, or auto-repeated while held: what a text field acts on.
+    bool GetKeyRepeat(std::string_view name) const;
     bool GetKeyUp(std::string_view name) const;
     // Keys pressed this frame (lower-case names, sorted).
     const std::set<std::string, std::less<>>& keysPressed() const { return keysPressed_; }
@@ -91,7 +95,18 @@ class InputSystem final : public WorldService {
     void ApplyFrame();
 
   private:
-    enum class EventKind { Down, Move, Up, Cancel, Hover, KeyDown, KeyUp, Text, CancelAll };
+    enum class EventKind {
+        Down,
+        Move,
+        Up,
+        Cancel,
+        Hover,
+        KeyDown,
+        KeyRepeat,
+        KeyUp,
+        Text,
+        CancelAll
+    };
     struct Event {
         EventKind kind;
         int fingerId = 0;
@@ -120,7 +135,7 @@ class InputSystem final : public WorldService {
     std::vector<Touch> touches_;
     std::set<int> changedFingers_;  // began or ended this frame
     PointerState pointer_;
-    std::set<std::string, std::less<>> keysHeld_, keysPressed_, keysReleased_;
+    std::set<std::string, std::less<>> keysHeld_, keysPressed_, keysRepeated_, keysReleased_;
     std::string text_;
     std::vector<Gesture> gestures_;
     GestureDetector detector_;

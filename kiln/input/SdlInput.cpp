@@ -114,10 +114,11 @@ bool SdlInput::Translate(const SDL_Event& event, InputSystem& input, const SdlVi
         }
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
-            if (event.key.repeat) return true;
             const std::string name = KeyName(event.key.keysym.sym);
             if (name.empty()) return true;
-            if (event.type == SDL_KEYDOWN) {
+            if (event.type == SDL_KEYDOWN && event.key.repeat) {
+                input.KeyRepeat(name);
+            } else if (event.type == SDL_KEYDOWN) {
                 input.KeyDown(name);
             } else {
                 input.KeyUp(name);

@@ -14,7 +14,8 @@
 //   SDL_FINGERDOWN/MOTION/UP          fingers, given the smallest free finger ids;
 //                                     SDL's normalised 0..1 coordinates scaled to pixels
 //   SDL_KEYDOWN/UP                    keys by lower-case SDL key name ("space", "escape",
-//                                     "a", "left shift", "return"); key repeats ignored
+//                                     "a", "left shift", "return"); auto-repeats as
+//                                     KeyRepeat (GetKeyRepeat), not as new presses
 //   SDL_TEXTINPUT                     typed text
 //   focus lost                        CancelAll (the event is still the backend's to handle)
 // Mouse events SDL makes up from touches, and touches it makes up from the mouse, are

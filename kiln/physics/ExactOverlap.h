@@ -20,6 +20,15 @@ struct Ball {
     float radius;
 };
 
+// A box whose axes are the world's (most trigger cubes): no rotation to undo.
+inline bool OverlapsAligned(const Vector3& boxCenter, const Vector3& half, const Ball& ball,
+                            float tolerance) {
+    const Vector3 local = ball.center - boxCenter;
+    const Vector3 gap = local - glm::clamp(local, -half, half);
+    const float reach = ball.radius + tolerance;
+    return glm::dot(gap, gap) <= reach * reach;
+}
+
 // Separating-axis test over the 15 axes when both are boxes.
 inline bool Overlaps(const Ball& a, const Ball& b, float tolerance) {
     const float reach = a.radius + b.radius + tolerance;
@@ -29,11 +38,12 @@ inline bool Overlaps(const Ball& a, const Ball& b, float tolerance) {
 
 inline bool Overlaps(const OrientedBox& box, const Ball& ball, float tolerance) {
     // Work in the box's frame, where it is axis-aligned.
-    const Vector3 local = glm::transpose(box.axes) * (ball.center - box.center);
-    const Vector3 nearest = glm::clamp(local, -box.half, box.half);
-    const Vector3 d = local - nearest;
+    const Vector3 d = ball.center - box.center;
+    const Vector3 local(glm::dot(box.axes[0], d), glm::dot(box.axes[1], d),
+                        glm::dot(box.axes[2], d));
+    const Vector3 gap = local - glm::clamp(local, -box.half, box.half);
     const float reach = ball.radius + tolerance;
-    return glm::dot(d, d) <= reach * reach;
+    return glm::dot(gap, gap) <= reach * reach;
 }
 
 inline bool Overlaps(const OrientedBox& a, const OrientedBox& b, float tolerance) {

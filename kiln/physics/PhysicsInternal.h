@@ -48,6 +48,7 @@ struct BodyState;
 // every nearby collider.
 struct alignas(64) ExactShape {
     ColliderShape::Kind kind = ColliderShape::Kind::Box;
+    bool aligned = true;        // axes are the world's
     Vector3 half{0, 0, 0};      // box half extents; x is the radius of a sphere
     Vector3 position{0, 0, 0};  // world centre
     glm::mat3 axes{1.0f};       // world rotation

@@ -57,6 +57,12 @@ bool Exact(const ColliderShape& s) {
 }
 
 // Exact test of two box/sphere shapes at their world poses.
+bool BoxBall(const ExactShape& box, const ExactShape& ball) {
+    const Ball b{ball.position, ball.half.x};
+    if (box.aligned) return OverlapsAligned(box.position, box.half, b, kTol);
+    return Overlaps(OrientedBox{box.position, box.axes, box.half}, b, kTol);
+}
+
 bool ExactTouch(const ExactShape& a, const ExactShape& b) {
     using K = ColliderShape::Kind;
     if (a.kind == K::Sphere && b.kind == K::Sphere)
@@ -64,9 +70,7 @@ bool ExactTouch(const ExactShape& a, const ExactShape& b) {
     if (a.kind == K::Box && b.kind == K::Box)
         return Overlaps(OrientedBox{a.position, a.axes, a.half},
                         OrientedBox{b.position, b.axes, b.half}, kTol);
-    if (a.kind == K::Box)
-        return Overlaps(OrientedBox{a.position, a.axes, a.half}, Ball{b.position, b.half.x}, kTol);
-    return Overlaps(OrientedBox{b.position, b.axes, b.half}, Ball{a.position, a.half.x}, kTol);
+    return a.kind == K::Box ? BoxBall(a, b) : BoxBall(b, a);
 }
 
 ExactShape MakeExact(const ColliderShape& s, const Vector3& position, const glm::mat3& axes) {
@@ -75,6 +79,7 @@ ExactShape MakeExact(const ColliderShape& s, const Vector3& position, const glm:
     e.half = s.kind == ColliderShape::Kind::Sphere ? Vector3(s.radius, 0, 0) : s.halfExtents;
     e.position = position;
     e.axes = axes;
+    e.aligned = axes == glm::mat3(1.0f);
     return e;
 }
 
@@ -389,7 +394,10 @@ void WorldImpl::SyncMoved() {
     // A tree grown one insertion at a time is slow to query; rebuild it after a big batch
     // (a level being built), which costs once what every later query saves.
     if (insertedSinceOptimize >= 64 && insertedSinceOptimize * 4 >= registeredCount) {
-        detectBroadphase.optimize();
+        // Top-down splits to small groups: a near-optimal tree in O(n log n) (the
+        // default threshold of 128 makes the bottom-up part cost tens of milliseconds).
+        detectBroadphase.m_sets[0].optimizeTopDown(8);
+        detectBroadphase.m_sets[1].optimizeTopDown(8);
         insertedSinceOptimize = 0;
     }
     for (size_t i = 0; i < movedBodies.size(); ++i) {
@@ -656,29 +664,25 @@ void WorldImpl::RebuildBody(BodyState& b, const btTransform& pose) {
 void WorldImpl::RefreshFilters() {
     filtersStale = false;
     // Re-adding every object re-runs the pair filters; matrix edits are a set-up affair.
-    auto refresh = [](btCollisionWorld& w, bool dynamics) {
-        struct Entry {
-            btCollisionObject* object;
-            int group, mask;
-        };
-        std::vector<Entry> entries;
-        auto& objects = w.getCollisionObjectArray();
-        for (int i = 0; i < objects.size(); ++i) {
-            btBroadphaseProxy* p = objects[i]->getBroadphaseHandle();
-            entries.push_back({objects[i], p->m_collisionFilterGroup, p->m_collisionFilterMask});
-        }
-        for (auto& e : entries)
-            w.removeCollisionObject(e.object);
-        for (auto& e : entries) {
-            btRigidBody* rb = dynamics ? btRigidBody::upcast(e.object) : nullptr;
-            if (rb)
-                static_cast<btDiscreteDynamicsWorld&>(w).addRigidBody(rb, e.group, e.mask);
-            else
-                w.addCollisionObject(e.object, e.group, e.mask);
-        }
+    // Only the dynamics world keeps pairs: the detect world reads layers at every step.
+    struct Entry {
+        btCollisionObject* object;
+        int group, mask;
     };
-    refresh(detectWorld, false);
-    refresh(dynWorld, true);
+    std::vector<Entry> entries;
+    auto& objects = dynWorld.getCollisionObjectArray();
+    for (int i = 0; i < objects.size(); ++i) {
+        btBroadphaseProxy* p = objects[i]->getBroadphaseHandle();
+        entries.push_back({objects[i], p->m_collisionFilterGroup, p->m_collisionFilterMask});
+    }
+    for (auto& e : entries)
+        dynWorld.removeCollisionObject(e.object);
+    for (auto& e : entries) {
+        if (btRigidBody* rb = btRigidBody::upcast(e.object))
+            dynWorld.addRigidBody(rb, e.group, e.mask);
+        else
+            dynWorld.addCollisionObject(e.object, e.group, e.mask);
+    }
     for (BodyState* b : bodies)
         if (b->rb && !b->owner->useGravity()) b->rb->setGravity(btVector3(0, 0, 0));
 }

@@ -30,7 +30,11 @@ out vec2 v_uv;
 out vec4 v_color;
 void main() {
     gl_Position = u_viewProjection * (a_model * vec4(a_position, 1.0));
-    v_normal = transpose(inverse(mat3(a_model))) * a_normal;
+    // The cofactor matrix is the inverse transpose times the determinant: right for
+    // non-uniform scales once normalised, and far cheaper than inverse() per vertex.
+    mat3 m = mat3(a_model);
+    mat3 cofactor = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));
+    v_normal = cofactor * a_normal * sign(dot(m[0], cross(m[1], m[2])));
     v_uv = a_uv * u_texST.xy + u_texST.zw;
     v_color = a_color;
 }

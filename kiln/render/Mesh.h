@@ -11,16 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "kiln/core/Bounds.h"
 #include "kiln/core/Math.h"
 
 namespace kiln {
-
-struct Bounds {
-    Vector3 center{0, 0, 0};
-    Vector3 extents{0, 0, 0};  // half size
-    Vector3 min() const { return center - extents; }
-    Vector3 max() const { return center + extents; }
-};
 
 enum class PrimitiveType { Cube, Sphere, Capsule, Cylinder, Plane, Quad };
 

@@ -5,6 +5,7 @@
 #include "kiln/core/World.h"
 #include "kiln/render/Camera.h"
 #include "kiln/ui/CanvasScaler.h"
+#include "kiln/ui/ComponentQuery.h"
 #include "kiln/ui/RectTransform.h"
 #include "kiln/ui/UISystem.h"
 
@@ -12,9 +13,7 @@ namespace kiln::ui {
 
 namespace {
 Canvas* EnabledCanvasOn(const GameObject* g) {
-    for (Canvas* c : g->GetComponents<Canvas>())
-        if (c->enabled()) return c;
-    return nullptr;
+    return detail::FirstEnabled<Canvas>(g);
 }
 Canvas* ParentCanvas(const Canvas* canvas) {
     for (const GameObject* g = canvas->gameObject()->parentObject(); g; g = g->parentObject())

@@ -1,21 +1,23 @@
 #include "kiln/ui/CanvasGroup.h"
 
 #include "kiln/core/GameObject.h"
+#include "kiln/ui/ComponentQuery.h"
 
 namespace kiln::ui {
 
-namespace {
 template <class Fn>
 void ForEachGroup(const GameObject* object, Fn&& fn) {
+    if (CanvasGroup::enabledCount_ <= 0) return;
     for (const GameObject* g = object; g; g = g->parentObject()) {
-        for (CanvasGroup* group : g->GetComponents<CanvasGroup>()) {
-            if (!group->isActiveAndEnabled()) continue;
+        bool stop = false;
+        detail::ForEachComponent<CanvasGroup>(g, [&](CanvasGroup* group) {
+            if (stop || !group->isActiveAndEnabled()) return;
             fn(*group);
-            if (group->ignoreParentGroups) return;
-        }
+            stop = group->ignoreParentGroups;
+        });
+        if (stop) return;
     }
 }
-}  // namespace
 
 float CanvasGroup::AlphaAt(const GameObject* object) {
     float a = 1;

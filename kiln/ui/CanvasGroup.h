@@ -21,6 +21,16 @@ class CanvasGroup : public Component {
     static float AlphaAt(const GameObject* object);
     static bool InteractableAt(const GameObject* object);
     static bool BlocksRaycastsAt(const GameObject* object);
+
+  protected:
+    void OnEnable() override { ++enabledCount_; }
+    void OnDisable() override { --enabledCount_; }
+
+  private:
+    // While no group is enabled anywhere the queries need not walk up the hierarchy.
+    static inline int enabledCount_ = 0;
+    template <class Fn>
+    friend void ForEachGroup(const GameObject* object, Fn&& fn);
 };
 
 }  // namespace kiln::ui

@@ -59,7 +59,7 @@ EventSystem* EventSystem::current() {
 std::vector<RaycastResult> EventSystem::RaycastAll(const Vector2& screenPoint) {
     std::vector<RaycastResult> hits;
     const std::vector<DrawGroup> groups = world_.GetService<UISystem>().DrawGroups();
-    for (GraphicRaycaster* r : world_.FindObjectsOfType<GraphicRaycaster>())
+    for (GraphicRaycaster* r : world_.GetService<UISystem>().raycasters())
         r->Raycast(screenPoint, groups, hits);
     std::stable_sort(hits.begin(), hits.end(), [](const RaycastResult& a, const RaycastResult& b) {
         if (a.groupRank != b.groupRank) return a.groupRank > b.groupRank;

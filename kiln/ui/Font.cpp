@@ -5,6 +5,7 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <mutex>
 
 #include "kiln/core/Log.h"
@@ -156,9 +157,15 @@ const std::shared_ptr<Texture>& Font::atlasTexture() const {
 
 float Font::Kerning(char32_t left, char32_t right) const {
     if (!HasGlyph(left) || !HasGlyph(right)) return 0;
-    const int k = stbtt_GetCodepointKernAdvance(&impl_->info, static_cast<int>(left),
-                                                static_cast<int>(right));
-    return static_cast<float>(k) * impl_->scale;
+    if (kerning_.empty())
+        kerning_.assign(kGlyphTableSize * kGlyphTableSize, std::numeric_limits<float>::quiet_NaN());
+    float& k = kerning_[left * kGlyphTableSize + right];
+    if (std::isnan(k)) {
+        k = static_cast<float>(stbtt_GetCodepointKernAdvance(&impl_->info, static_cast<int>(left),
+                                                             static_cast<int>(right))) *
+            impl_->scale;
+    }
+    return k;
 }
 
 }  // namespace kiln::ui

@@ -83,6 +83,8 @@ class Font {
     int atlasHeight_ = 0;
     std::vector<uint8_t> atlas_;
     mutable std::shared_ptr<Texture> atlasTexture_;
+    // Kerning of baked pairs, looked up in the font's tables once each (NaN: not yet).
+    mutable std::vector<float> kerning_;
 };
 
 }  // namespace kiln::ui

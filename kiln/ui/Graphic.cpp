@@ -3,18 +3,21 @@
 #include "kiln/core/GameObject.h"
 #include "kiln/ui/Canvas.h"
 #include "kiln/ui/CanvasGroup.h"
+#include "kiln/ui/ComponentQuery.h"
 #include "kiln/ui/RectTransform.h"
+#include "kiln/ui/UISystem.h"
 
 namespace kiln::ui {
 
 RectTransform* Graphic::rectTransform() const {
-    return MakeRectTransform(gameObject());
+    if (RectTransform* rt = rect_.get(); rt && rt == gameObject()->transform()) return rt;
+    rect_ = MakeRectTransform(gameObject());
+    return rect_.get();
 }
 
 Canvas* Graphic::canvas() const {
     for (const GameObject* g = gameObject(); g; g = g->parentObject())
-        for (Canvas* c : g->GetComponents<Canvas>())
-            if (c->enabled()) return c;
+        if (Canvas* c = detail::FirstEnabled<Canvas>(g)) return c;
     return nullptr;
 }
 
@@ -33,6 +36,14 @@ void Graphic::PopulateMesh(UIMesh& mesh) const {
 
 void Graphic::Awake() {
     MakeRectTransform(gameObject());
+}
+
+void Graphic::OnEnable() {
+    world().GetService<UISystem>().Register(this);
+}
+
+void Graphic::OnDisable() {
+    if (auto* ui = world().FindService<UISystem>()) ui->Unregister(this);
 }
 
 }  // namespace kiln::ui

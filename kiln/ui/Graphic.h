@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "kiln/core/Component.h"
+#include "kiln/core/Handle.h"
 #include "kiln/core/Math.h"
 #include "kiln/render/Texture.h"
 #include "kiln/ui/UIMesh.h"
@@ -57,6 +58,11 @@ class Graphic : public Component {
 
   protected:
     void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+  private:
+    mutable Handle<RectTransform> rect_;  // the object's transform, once it is a rect one
 };
 
 }  // namespace kiln::ui

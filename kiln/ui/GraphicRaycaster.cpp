@@ -5,6 +5,7 @@
 #include "kiln/render/Camera.h"
 #include "kiln/ui/Canvas.h"
 #include "kiln/ui/CanvasGroup.h"
+#include "kiln/ui/ComponentQuery.h"
 #include "kiln/ui/EventSystem.h"
 #include "kiln/ui/Graphic.h"
 #include "kiln/ui/RectTransform.h"
@@ -17,14 +18,18 @@ namespace {
 // The raycaster responsible for a group: the nearest enabled one at or above its canvas.
 const GraphicRaycaster* OwnerOf(const DrawGroup& group) {
     for (const GameObject* g = group.canvas->gameObject(); g; g = g->parentObject())
-        for (GraphicRaycaster* r : g->GetComponents<GraphicRaycaster>())
-            if (r->isActiveAndEnabled()) return r;
+        if (auto* r = detail::FirstEnabled<GraphicRaycaster>(g, true)) return r;
     return nullptr;
 }
 }  // namespace
 
 void GraphicRaycaster::OnEnable() {
     world().GetService<EventSystem>();
+    world().GetService<UISystem>().Register(this);
+}
+
+void GraphicRaycaster::OnDisable() {
+    if (auto* ui = world().FindService<UISystem>()) ui->Unregister(this);
 }
 
 void GraphicRaycaster::Raycast(const Vector2& screenPoint,

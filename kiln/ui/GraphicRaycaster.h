@@ -36,6 +36,7 @@ class GraphicRaycaster : public Component {
   protected:
     // Makes sure the world has an event system reading the input.
     void OnEnable() override;
+    void OnDisable() override;
 };
 
 }  // namespace kiln::ui

@@ -76,10 +76,13 @@ Rect RectTransform::ParentRect() const {
     return {};
 }
 
-Rect RectTransform::rect() const {
-    const Rect pr = ParentRect();
-    const Vector2 size = pr.size() * (anchorMax_ - anchorMin_) + sizeDelta_;
+Rect RectTransform::ComputeRect(const Rect& parentRect) const {
+    const Vector2 size = parentRect.size() * (anchorMax_ - anchorMin_) + sizeDelta_;
     return {-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y};
+}
+
+Rect RectTransform::rect() const {
+    return hasLaidOut_ ? rect_ : ComputeRect(ParentRect());
 }
 
 void RectTransform::GetLocalCorners(Vector3 corners[4]) const {
@@ -97,11 +100,11 @@ void RectTransform::GetWorldCorners(Vector3 corners[4]) const {
         corners[i] = Vector3(m * Vector4(corners[i], 1.0f));
 }
 
-void RectTransform::ApplyOwn() {
+void RectTransform::ApplyOwn(const Rect& pr) {
     const Vector3 current = localPosition();
     // Absorb a direct move made since the last layout.
     if (hasLaidOut_) anchoredPosition_ += Vector2(current) - laidOut_;
-    const Rect pr = ParentRect();
+    rect_ = ComputeRect(pr);
     const Vector2 anchorPoint =
         pr.min() + pr.size() * (anchorMin_ + (anchorMax_ - anchorMin_) * pivot_);
     const Vector2 xy = anchorPoint + anchoredPosition_;
@@ -121,9 +124,13 @@ void RectTransform::AdoptLocalPosition() {
 }
 
 void RectTransform::ApplyLayout() {
-    ApplyOwn();
+    ApplyTree(ParentRect());
+}
+
+void RectTransform::ApplyTree(const Rect& parentRect) {
+    ApplyOwn(parentRect);
     for (Transform* child : children())
-        if (auto* rt = dynamic_cast<RectTransform*>(child)) rt->ApplyLayout();
+        if (auto* rt = dynamic_cast<RectTransform*>(child)) rt->ApplyTree(rect_);
 }
 
 RectTransform* MakeRectTransform(GameObject* object) {

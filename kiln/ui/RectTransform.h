@@ -54,7 +54,8 @@ class RectTransform : public Transform {
     // Anchors at all four corners of the parent and fills it with `inset` pixels margin.
     void StretchToParent(float inset = 0);
 
-    // The rect in local coordinates (its pivot at the origin).
+    // The rect in local coordinates (its pivot at the origin), as of the last layout (which
+    // every setter and every UI raycast or draw runs).
     Rect rect() const;
     // Corners in local / world space: bottom-left, top-left, top-right, bottom-right.
     void GetLocalCorners(Vector3 corners[4]) const;
@@ -67,14 +68,17 @@ class RectTransform : public Transform {
 
   private:
     Rect ParentRect() const;
-    void ApplyOwn();
+    Rect ComputeRect(const Rect& parentRect) const;
+    void ApplyOwn(const Rect& parentRect);
+    void ApplyTree(const Rect& parentRect);
 
     Vector2 anchorMin_{0.5f, 0.5f};
     Vector2 anchorMax_{0.5f, 0.5f};
     Vector2 pivot_{0.5f, 0.5f};
     Vector2 anchoredPosition_{0, 0};
     Vector2 sizeDelta_{100, 100};
-    Vector2 laidOut_{0, 0};  // the local x, y that layout wrote last
+    Rect rect_{-50, -50, 100, 100};  // as of the last layout
+    Vector2 laidOut_{0, 0};          // the local x, y that layout wrote last
     bool hasLaidOut_ = false;
 };
 

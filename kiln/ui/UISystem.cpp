@@ -5,7 +5,9 @@
 #include "kiln/core/GameObject.h"
 #include "kiln/render/Camera.h"
 #include "kiln/ui/Canvas.h"
+#include "kiln/ui/ComponentQuery.h"
 #include "kiln/ui/Graphic.h"
+#include "kiln/ui/GraphicRaycaster.h"
 #include "kiln/ui/UIRenderer.h"
 
 namespace kiln::ui {
@@ -37,6 +39,36 @@ void UISystem::Unregister(Canvas* canvas) {
         canvases_.end());
 }
 
+void UISystem::Register(Graphic* graphic) {
+    auto& list = graphics_[graphic->gameObject()];
+    if (std::find(list.begin(), list.end(), graphic) == list.end()) list.push_back(graphic);
+}
+
+void UISystem::Unregister(Graphic* graphic) {
+    auto it = graphics_.find(graphic->gameObject());
+    if (it == graphics_.end()) return;
+    std::erase(it->second, graphic);
+    if (it->second.empty()) graphics_.erase(it);
+}
+
+void UISystem::Register(GraphicRaycaster* raycaster) {
+    for (auto& r : raycasters_)
+        if (r.get() == raycaster) return;
+    raycasters_.emplace_back(raycaster);
+}
+
+void UISystem::Unregister(GraphicRaycaster* raycaster) {
+    std::erase_if(raycasters_,
+                  [&](const Handle<GraphicRaycaster>& r) { return !r || r.get() == raycaster; });
+}
+
+std::vector<GraphicRaycaster*> UISystem::raycasters() const {
+    std::vector<GraphicRaycaster*> out;
+    for (auto& r : raycasters_)
+        if (r && r->isActiveAndEnabled()) out.push_back(r.get());
+    return out;
+}
+
 std::vector<Canvas*> UISystem::canvases() const {
     std::vector<Canvas*> out;
     for (auto& c : canvases_)
@@ -52,14 +84,21 @@ void UISystem::UpdateLayout() {
 namespace {
 
 Canvas* EnabledCanvasOn(const GameObject* g) {
-    for (Canvas* c : g->GetComponents<Canvas>())
-        if (c->isActiveAndEnabled()) return c;
-    return nullptr;
+    return detail::FirstEnabled<Canvas>(g, true);
 }
 
-void Collect(const GameObject* go, size_t group, bool groupRoot, std::vector<DrawGroup>& out) {
+// `canvasObjects`: objects with an enabled canvas, so most objects need no component search.
+struct CollectContext {
+    std::vector<const GameObject*> canvasObjects;
+    const std::unordered_map<const GameObject*, std::vector<Graphic*>>* graphics;
+};
+
+void Collect(const GameObject* go, size_t group, bool groupRoot, const CollectContext& ctx,
+             std::vector<DrawGroup>& out) {
+    const auto& canvasObjects = ctx.canvasObjects;
     if (!go->activeInHierarchy() || go->isDestroying()) return;
-    if (!groupRoot) {
+    if (!groupRoot &&
+        std::find(canvasObjects.begin(), canvasObjects.end(), go) != canvasObjects.end()) {
         Canvas* nested = EnabledCanvasOn(go);
         if (nested && nested->overrideSorting) {
             DrawGroup g;
@@ -70,15 +109,16 @@ void Collect(const GameObject* go, size_t group, bool groupRoot, std::vector<Dra
             g.distance = out[group].distance;
             g.sortingOrder = nested->sortingOrder;
             out.push_back(std::move(g));
-            Collect(go, out.size() - 1, true, out);
+            Collect(go, out.size() - 1, true, ctx, out);
             return;
         }
     }
-    for (Graphic* graphic : go->GetComponents<Graphic>())
-        if (graphic->isActiveAndEnabled()) out[group].graphics.push_back(graphic);
+    if (auto it = ctx.graphics->find(go); it != ctx.graphics->end())
+        for (Graphic* graphic : it->second)
+            if (graphic->isActiveAndEnabled()) out[group].graphics.push_back(graphic);
     const auto& children = go->transform()->children();
     for (size_t i = 0; i < children.size(); ++i)
-        Collect(children[i]->gameObject(), group, false, out);
+        Collect(children[i]->gameObject(), group, false, ctx, out);
 }
 
 }  // namespace
@@ -86,7 +126,12 @@ void Collect(const GameObject* go, size_t group, bool groupRoot, std::vector<Dra
 std::vector<DrawGroup> UISystem::DrawGroups() {
     UpdateLayout();
     std::vector<DrawGroup> groups;
-    for (Canvas* c : canvases()) {
+    const std::vector<Canvas*> all = canvases();
+    CollectContext ctx;
+    ctx.graphics = &graphics_;
+    for (Canvas* c : all)
+        ctx.canvasObjects.push_back(c->gameObject());
+    for (Canvas* c : all) {
         if (!c->isRootCanvas()) continue;
         DrawGroup g;
         g.canvas = c;
@@ -100,7 +145,7 @@ std::vector<DrawGroup> UISystem::DrawGroups() {
             g.distance = glm::dot(c->transform()->position() - cam->position(), cam->forward());
         }
         groups.push_back(std::move(g));
-        Collect(c->gameObject(), groups.size() - 1, true, groups);
+        Collect(c->gameObject(), groups.size() - 1, true, ctx, groups);
     }
     std::stable_sort(groups.begin(), groups.end(), [](const DrawGroup& a, const DrawGroup& b) {
         if (a.overlay != b.overlay) return !a.overlay;

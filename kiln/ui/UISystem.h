@@ -3,6 +3,7 @@
 // Raycasts and drawing both read DrawGroups(), so what is hit is what is seen on top.
 #include <functional>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "kiln/core/Handle.h"
@@ -17,6 +18,7 @@ namespace kiln::ui {
 
 class Canvas;
 class Graphic;
+class GraphicRaycaster;
 
 // The graphics that draw together with one sort order: a root canvas, or a nested canvas
 // that overrides sorting, minus nested groups of its own.
@@ -39,6 +41,12 @@ class UISystem : public WorldService {
     void Register(Canvas* canvas);
     void Unregister(Canvas* canvas);
     std::vector<Canvas*> canvases() const;
+    // Called by Graphic and GraphicRaycaster as they are enabled or disabled.
+    void Register(Graphic* graphic);
+    void Unregister(Graphic* graphic);
+    void Register(GraphicRaycaster* raycaster);
+    void Unregister(GraphicRaycaster* raycaster);
+    std::vector<GraphicRaycaster*> raycasters() const;
 
     // Lays out every root canvas for the current screen size.
     void UpdateLayout();
@@ -55,6 +63,9 @@ class UISystem : public WorldService {
   private:
     World& world_;
     std::vector<Handle<Canvas>> canvases_;
+    std::vector<Handle<GraphicRaycaster>> raycasters_;
+    // Enabled graphics by object, so the draw-order walk needs no component search.
+    std::unordered_map<const GameObject*, std::vector<Graphic*>> graphics_;
     BlockingQuery blocking_;
     int hookInput_ = 0;
     int hookRender_ = 0;

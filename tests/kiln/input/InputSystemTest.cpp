@@ -135,6 +135,7 @@ TEST_F(InputTest, KeysAndText) {
     Step();
     EXPECT_TRUE(Input::GetKeyDown("space"));
     EXPECT_TRUE(Input::GetKey("SPACE"));
+    EXPECT_TRUE(Input::GetKeyRepeat("space")) << "a press counts as the first repeat";
     EXPECT_TRUE(Input::anyKeyDown());
     EXPECT_EQ(Input::inputString(), "hé");
     Step();

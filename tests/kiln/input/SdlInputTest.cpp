@@ -117,16 +117,26 @@ TEST_F(SdlInputTest, MadeUpDuplicatesAndOtherButtonsAreDropped) {
     EXPECT_EQ(input.pendingEventCount(), 0u);
 }
 
-TEST_F(SdlInputTest, KeysByLowerCaseNameRepeatsIgnored) {
+TEST_F(SdlInputTest, KeysByLowerCaseNameRepeatsAreNotNewPresses) {
     Send(KeyEvent(SDL_KEYDOWN, SDLK_SPACE));
-    Send(KeyEvent(SDL_KEYDOWN, SDLK_SPACE, 1));
     Send(KeyEvent(SDL_KEYDOWN, SDLK_ESCAPE));
     Send(KeyEvent(SDL_KEYDOWN, SDLK_a));
     Send(KeyEvent(SDL_KEYDOWN, SDLK_LSHIFT));
-    EXPECT_EQ(input.pendingEventCount(), 4u);
     Step();
     for (const char* name : {"space", "escape", "a", "left shift"})
         EXPECT_TRUE(Input::GetKeyDown(name)) << name;
+    Send(KeyEvent(SDL_KEYDOWN, SDLK_BACKSPACE));
+    Step();
+    Send(KeyEvent(SDL_KEYDOWN, SDLK_BACKSPACE, 1));
+    Send(KeyEvent(SDL_KEYDOWN, SDLK_BACKSPACE, 1));  // two repeats: one shows per frame
+    Step();
+    EXPECT_FALSE(Input::GetKeyDown("backspace"));
+    EXPECT_TRUE(Input::GetKeyRepeat("backspace"));
+    EXPECT_TRUE(Input::GetKey("backspace"));
+    Step();
+    EXPECT_TRUE(Input::GetKeyRepeat("backspace"));
+    Step();
+    EXPECT_FALSE(Input::GetKeyRepeat("backspace"));
     Send(KeyEvent(SDL_KEYUP, SDLK_SPACE));
     Step();
     EXPECT_TRUE(Input::GetKeyUp("space"));

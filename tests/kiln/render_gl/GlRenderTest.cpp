@@ -74,3 +74,42 @@ TEST(GlRender, LitCubeAndUnlitTexture) {
     EXPECT_TRUE(Screenshot(std::string(TEST_OUTPUT_DIR) + "/gl_lit_cube.png"));
     EXPECT_EQ(world.GetService<RenderPipeline>().lastFrame().drawCalls, 2);
 }
+
+// Cameras draw by depth into their own viewports; a later camera that clears only depth
+// draws over the earlier picture, and culling masks pick what each camera draws.
+TEST(GlRender, CamerasByDepthViewportAndMask) {
+    std::string why;
+    auto window = gltest::OpenWindow(160, 120, &why);
+    if (!window) GTEST_SKIP() << "no OpenGL ES context: " << why;
+    World world;
+    Camera* overlay = MakeCamera(world, Color(1, 0, 0));  // drawn second: depth 1
+    overlay->depth = 1;
+    overlay->rect = Rect(0.5f, 0, 0.5f, 1);
+    overlay->clearFlags = CameraClearFlags::Depth;
+    overlay->cullingMask = 1u << 3;
+    Camera* base = MakeCamera(world, Color(0, 0, 1));
+    base->cullingMask = 1u << 0;
+    world.GetService<RenderPipeline>().ambientLight = Color(1, 1, 1);
+
+    GameObject* onlyBase = CreatePrimitive(PrimitiveType::Cube);  // layer 0, left of centre
+    onlyBase->transform()->SetPosition({-1.5f, 0, 0});
+    GameObject* onlyOverlay = CreatePrimitive(PrimitiveType::Cube);
+    onlyOverlay->SetLayer(3);
+    onlyOverlay->GetComponent<MeshRenderer>()->material()->SetColor(Color::Green());
+
+    world.Step(0.02);
+    Picture img;
+    ASSERT_TRUE(world.GetService<RenderPipeline>().Capture(img));
+    EXPECT_EQ(world.GetService<RenderPipeline>().lastFrame().cameras, 2);
+    // Left half: the base camera's blue and its white cube.
+    EXPECT_GT(gltest::Mean(img, 2, 2, 10, 10).b, 230);
+    EXPECT_GT(gltest::Mean(img, 40, 58, 4, 4).r, 230) << "the white cube left of centre";
+    // Right half: the overlay kept the blue (it clears depth only) and drew its green cube,
+    // squeezed into its half-width viewport around x = 120.
+    const auto rightCorner = gltest::Mean(img, 148, 2, 10, 10);
+    EXPECT_GT(rightCorner.b, 230);
+    EXPECT_LT(rightCorner.r, 20);
+    const auto green = gltest::Mean(img, 118, 58, 4, 4);
+    EXPECT_GT(green.g, 230);
+    EXPECT_LT(green.r, 20);
+}
