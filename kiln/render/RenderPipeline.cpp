@@ -36,8 +36,35 @@ void RenderQueue::Add(const Mesh* mesh, const Material* material, const Matrix4&
                       int sortingOrder) {
     if (!mesh || !material || mesh->triangles.empty()) return;
     const Vector3 centre = Vector3(model * Vector4(mesh->bounds().center, 1.0f));
+    if (hasFrustum_) {
+        const float scale =
+            std::max({glm::length(Vector3(model[0])), glm::length(Vector3(model[1])),
+                      glm::length(Vector3(model[2]))});
+        const float radius = glm::length(mesh->bounds().extents) * scale;
+        for (const Vector4& p : planes_) {
+            if (glm::dot(Vector3(p), centre) + p.w < -radius) {
+                ++culled_;
+                return;
+            }
+        }
+    }
     RenderItem item{mesh, material, model, glm::length(centre - cameraPosition_), sortingOrder};
     (material->isTransparent() ? transparent_ : opaque_).push_back(item);
+}
+
+void RenderQueue::SetFrustum(const Matrix4& vp) {
+    // Clip-space planes (-w <= x, y, z <= w) pulled back to world space.
+    const Vector4 row0(vp[0][0], vp[1][0], vp[2][0], vp[3][0]);
+    const Vector4 row1(vp[0][1], vp[1][1], vp[2][1], vp[3][1]);
+    const Vector4 row2(vp[0][2], vp[1][2], vp[2][2], vp[3][2]);
+    const Vector4 row3(vp[0][3], vp[1][3], vp[2][3], vp[3][3]);
+    const Vector4 planes[6] = {row3 + row0, row3 - row0, row3 + row1,
+                               row3 - row1, row3 + row2, row3 - row2};
+    for (int i = 0; i < 6; ++i) {
+        const float len = glm::length(Vector3(planes[i]));
+        planes_[i] = len > 0 ? planes[i] / len : planes[i];
+    }
+    hasFrustum_ = true;
 }
 
 // --- RenderContext ---------------------------------------------------------------------------
@@ -181,6 +208,7 @@ void RenderPipeline::DrawCamera(RenderContext& ctx, Camera& camera) {
 
     queue_.Clear();
     queue_.SetCameraPosition(view.position);
+    queue_.SetFrustum(view.projection * view.view);
     // Collect may enable or disable renderers (particles finishing): iterate over a copy.
     const std::vector<Renderer*> renderers = renderers_;
     for (Renderer* r : renderers) {
@@ -188,6 +216,7 @@ void RenderPipeline::DrawCamera(RenderContext& ctx, Camera& camera) {
             continue;
         r->Collect(queue_, camera);
     }
+    stats_.culled += queue_.culled();
 
     // Opaque: group identical mesh + material so each group is one instanced draw.
     auto& opaque = queue_.opaque();

@@ -39,6 +39,7 @@ struct FrameStats {
     int instances = 0;  // objects drawn (a batch of n instances counts n)
     long long triangles = 0;
     int cameras = 0;
+    int culled = 0;  // renderer items outside every camera's view, not drawn
 };
 
 // One thing to draw: `mesh` with `material` at `model`. Renderers add these.
@@ -55,17 +56,24 @@ class RenderQueue {
     void Add(const Mesh* mesh, const Material* material, const Matrix4& model,
              int sortingOrder = 0);
     void SetCameraPosition(const Vector3& p) { cameraPosition_ = p; }
+    // From now on, items whose bounding sphere lies wholly outside the view are dropped.
+    void SetFrustum(const Matrix4& viewProjection);
     void Clear() {
         opaque_.clear();
         transparent_.clear();
+        culled_ = 0;
     }
     std::vector<RenderItem>& opaque() { return opaque_; }
     std::vector<RenderItem>& transparent() { return transparent_; }
+    int culled() const { return culled_; }
 
   private:
     std::vector<RenderItem> opaque_;
     std::vector<RenderItem> transparent_;
     Vector3 cameraPosition_{0, 0, 0};
+    Vector4 planes_[6];  // inside: dot(xyz, p) + w >= 0
+    bool hasFrustum_ = false;
+    int culled_ = 0;
 };
 
 // Given to passes: the backend plus helpers that keep the frame's statistics right.

@@ -55,12 +55,14 @@ Camera* AddCamera(World& world) {
 TEST(RenderPipeline, IdenticalObjectsAreOneInstancedDraw) {
     BackendScope scope;
     World world;
-    AddCamera(world);
+    AddCamera(world)->transform()->SetPosition({0, 0, -60});  // sees the whole block
     auto red = std::make_shared<Material>("Standard");
     red->SetColor(Color::Red());
     for (int i = 0; i < 1000; ++i) {
         GameObject* cube = CreatePrimitive(PrimitiveType::Cube);
-        cube->transform()->SetPosition({static_cast<float>(i % 10), static_cast<float>(i / 10), 0});
+        cube->transform()->SetPosition({static_cast<float>(i % 10) - 4.5f,
+                                        static_cast<float>((i / 10) % 10) - 4.5f,
+                                        static_cast<float>(i / 100) - 4.5f});
         if (i % 2) cube->GetComponent<MeshRenderer>()->SetSharedMaterial(red);
     }
     CreatePrimitive(PrimitiveType::Sphere);
@@ -176,4 +178,26 @@ TEST(RenderPipeline, LightingAndHeadlessScreenshot) {
     std::string error;
     EXPECT_FALSE(world.GetService<RenderPipeline>().Screenshot("/nonexistent/x.png", &error));
     EXPECT_NE(error.find("draws nothing"), std::string::npos) << error;
+}
+
+TEST(RenderPipeline, ObjectsOutsideTheViewAreNotDrawn) {
+    BackendScope scope;
+    World world;
+    AddCamera(world);  // at z = -10 looking along +z, 60 degrees tall
+    const Vector3 places[] = {
+        {0, 0, 0},     // in view
+        {0, 0, -20},   // behind the camera
+        {40, 0, 0},    // far to the right
+        {0, 0, 2000},  // beyond the far plane
+        {3.8f, 0, 0},  // centre past the right edge (x = 3.25), but it reaches in
+    };
+    for (const Vector3& p : places)
+        CreatePrimitive(PrimitiveType::Cube)->transform()->SetPosition(p);
+    GameObject* big = CreatePrimitive(PrimitiveType::Cube);
+    big->transform()->SetPosition({0, 30, 0});
+    big->transform()->SetLocalScale(Vector3(60));  // centre far above, but it reaches the view
+    world.Step(0.02);
+    const FrameStats& stats = world.GetService<RenderPipeline>().lastFrame();
+    EXPECT_EQ(stats.instances, 3);
+    EXPECT_EQ(stats.culled, 3);
 }
