@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "game/core/GameReport.h"
+#include "game/data/DataContral.h"
 #include "game/core/ScriptVerbs.h"
 #include "kiln/assets/Resources.h"
 #include "kiln/audio/Audio.h"
@@ -30,6 +31,8 @@ int RunPlayer(const PlayerOptions& options) {
     }
     if (options.seed) kiln::Random::Seed(*options.seed);
     if (!options.assetDir.empty()) kiln::Resources::SetAssetRoot(options.assetDir);
+    if (!options.streamingAssetsDir.empty())
+        DataContral::SetStreamingAssetsPath(options.streamingAssetsDir);
     kiln::SaveStore::SetPrefPathNames("Meltrun", "Meltrun");
     if (!options.saveDir.empty()) kiln::SaveStore::SetDefaultFolder(options.saveDir);
     kiln::RegisterAudioComponents();

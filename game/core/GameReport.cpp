@@ -7,6 +7,7 @@
 #include <typeinfo>
 
 #include "game/data/DataContral.h"
+#include "game/runner/CameraControl.h"
 #include "game/runner/RunPlayer.h"
 #include "game/ui/BasePanel.h"
 #include "game/ui/UIRoot.h"
@@ -50,6 +51,8 @@ nlohmann::json BuildGameReport(kiln::World& world) {
     } else {
         report["runner"] = nullptr;
     }
+    report["cameraY"] = CameraControl::Inst() ? nlohmann::json(CameraControl::Inst()->GetH())
+                                              : nlohmann::json(nullptr);
     report["Level"] = DataContral::playerData ? nlohmann::json(DataContral::playerData->Level)
                                               : nlohmann::json(nullptr);
     if (WorldModel* w = DataContral::CurrentWorld()) {
