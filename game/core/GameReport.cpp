@@ -31,7 +31,8 @@ nlohmann::json BuildGameReport(kiln::World& world) {
 
     nlohmann::json panels = nlohmann::json::array();
     if (UIRoot* root = UIRoot::Inst())
-        for (BasePanel* panel : root->OpenPanels()) panels.push_back(PanelClassName(panel, typeid(*panel)));
+        for (BasePanel* panel : root->OpenPanels())
+            panels.push_back(PanelClassName(panel, typeid(*panel)));
     report["panels"] = panels;
 
     if (RunPlayer* runner = RunPlayer::Inst()) {

@@ -47,7 +47,8 @@ inline RunResult RunPlayer(std::vector<std::string> args, const std::string& log
     std::vector<char*> argv;
     std::string program = MELTRUN_PLAYER_PATH;
     argv.push_back(program.data());
-    for (std::string& a : args) argv.push_back(a.data());
+    for (std::string& a : args)
+        argv.push_back(a.data());
     argv.push_back(nullptr);
 
     posix_spawn_file_actions_t actions;

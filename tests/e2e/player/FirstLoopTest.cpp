@@ -24,24 +24,24 @@ const char* kScript = R"(# first loop
 111 move 600 900
 )";
 
-struct Run {
+struct PlayResult {
     e2e::RunResult result;
     nlohmann::json report;
 };
 
-Run PlayOnce(const std::string& save, const std::string& tag) {
+PlayResult PlayOnce(const std::string& save, const std::string& tag) {
     const std::string dir = e2e::OutputDir();
     fs::create_directories(dir);
     const std::string script = dir + "/input.txt";
     std::ofstream(script) << kScript;
     const std::string report = dir + "/" + tag + ".report.json";
     fs::remove(report);
-    Run run;
-    run.result = e2e::RunPlayer({"--headless", "--frames", std::to_string(kFrames), "--dt",
-                                 "0.0166666667", "--seed", "3", "--save-dir", save, "--assets",
-                                 MELTRUN_ASSET_DIR, "--screen", "1080x1920", "--input", script,
-                                 "--report", report},
-                                dir + "/" + tag + ".log");
+    PlayResult run;
+    run.result =
+        e2e::RunPlayer({"--headless", "--frames", std::to_string(kFrames), "--dt", "0.0166666667",
+                        "--seed", "3", "--save-dir", save, "--assets", MELTRUN_ASSET_DIR,
+                        "--screen", "1080x1920", "--input", script, "--report", report},
+                       dir + "/" + tag + ".log");
     std::ifstream in(report);
     if (in) run.report = nlohmann::json::parse(in, nullptr, false);
     return run;
@@ -58,7 +58,7 @@ TEST(FirstLoop, StartsRunsSteersAndResumesTheSave) {
     const std::string save = e2e::OutputDir() + "/save";
     fs::remove_all(save);
 
-    Run first = PlayOnce(save, "run1");
+    PlayResult first = PlayOnce(save, "run1");
     ASSERT_EQ(first.result.exitCode, 0) << first.result.output;
     e2e::ExpectInOrder(first.result.log, {"Scene loaded: S0", "start", "Scene loaded: S1",
                                           "KilnText:SendEvent:1LevelStart"});
@@ -84,7 +84,7 @@ TEST(FirstLoop, StartsRunsSteersAndResumesTheSave) {
     const float money = first.report["money"].get<float>();
     EXPECT_FLOAT_EQ(money, 1100.0f) << "100 to start with, 1000 from the space key";
 
-    Run second = PlayOnce(save, "run2");
+    PlayResult second = PlayOnce(save, "run2");
     ASSERT_EQ(second.result.exitCode, 0) << second.result.output;
     player = ReadSaved(save, "PlayerInfo");
     EXPECT_EQ(player["EvtNum"]["level_start"], 2);
@@ -99,10 +99,10 @@ TEST(FirstLoop, BrokenConfigurationFileIsShownOnTheLoadingScreen) {
     fs::create_directories(streaming);
     std::ofstream(streaming + "/GameConfigurations.bin") << "not a protobuf message \xff\xff";
     const std::string report = dir + "/report.json";
-    e2e::RunResult r = e2e::RunPlayer(
-        {"--headless", "--frames", "30", "--save-dir", dir + "/save", "--assets", MELTRUN_ASSET_DIR,
-         "--streaming-assets", streaming, "--report", report},
-        dir + "/run.log");
+    e2e::RunResult r =
+        e2e::RunPlayer({"--headless", "--frames", "30", "--save-dir", dir + "/save", "--assets",
+                        MELTRUN_ASSET_DIR, "--streaming-assets", streaming, "--report", report},
+                       dir + "/run.log");
     EXPECT_EQ(r.exitCode, 0) << r.output;
     EXPECT_NE(r.log.find("GameConfigurations.bin"), std::string::npos) << r.log;
     std::ifstream in(report);
