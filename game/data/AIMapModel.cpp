@@ -40,13 +40,16 @@ void AIMapModel::Tick(float deltaTime) {
         return;
     }
     TimeValue += deltaTime;
-    if (TimeValue > Data.npccreattime()) {
-        TimeValue = 0;
-        SetHouseAINum(HouseAINum() - 1);
-        SetGroupAINum(GroupAINum() + 1);
-        EvtDispatcher::Trigger(Events::OnAICreat, {Index});
+    if (TimeValue <= Data.npccreattime()) {
+        IsCreatIng = TimeValue != 0;
+        return;
     }
-    IsCreatIng = TimeValue != 0;
+    TimeValue = 0;
+    IsCreatIng = false;
+    SetHouseAINum(HouseAINum() - 1);
+    SetGroupAINum(GroupAINum() + 1);
+    // Last: a listener may rebuild the houses, and this one with them.
+    EvtDispatcher::Trigger(Events::OnAICreat, {Index});
 }
 
 void AIMapModel::DestroyAI() {

@@ -65,7 +65,6 @@ class WorldModel {
     meltrun::FreeModel FreeModel;
 
   private:
-    friend class PlayerModel;
     void InitData();
 
     int m_ID = 0;

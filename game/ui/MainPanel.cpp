@@ -35,6 +35,17 @@ using kiln::Log;
 
 namespace {
 
+#if defined(MELTRUN_HAS_LEVEL_CONTROLLER) && defined(MELTRUN_HAS_CUT_BLOCK)
+// The share of the block already cut: 1 minus the share of cubes left.
+template <class Block>
+float CutShare(const Block* block) {
+    if constexpr (requires { block->CubeProgress(); })
+        return block ? 1 - block->CubeProgress() : 0;
+    else
+        return 0;
+}
+#endif
+
 constexpr float kCoinFlight = 0.5f;
 constexpr float kCoinEndScale = 0.4f;
 constexpr float kCoinSize = 90;
@@ -159,8 +170,7 @@ void MainPanel::RefreshCutProgress() {
     }
     float cut = 0;
 #if defined(MELTRUN_HAS_LEVEL_CONTROLLER) && defined(MELTRUN_HAS_CUT_BLOCK)
-    GameContral* level = GameContral::Inst();
-    if (level && level->cutBlock) cut = 1 - level->cutBlock->CubeProgress();
+    if (GameContral* level = GameContral::Inst()) cut = CutShare(level->cutBlock);
 #endif
     image->SetFillAmount(cut);
 }

@@ -89,8 +89,51 @@ class FieldTable {
             const C& c = static_cast<const C&>(source);
             return FieldCodec<T>::Write(c.*member, c.gameObject());
         };
+        return Put(std::move(f));
+    }
+
+    // A field behind accessors, for components that keep a value private and react when it
+    // changes (a collider re-syncing its shape, a renderer swapping its material):
+    //     f.AddProperty<Vector3>("size", [](const BoxCollider& c) { return c.size(); },
+    //                            [](BoxCollider& c, const Vector3& v) { c.SetSize(v); });
+    // The value is read into a copy of the current one, then handed to the setter. Object
+    // references (Handle<T>) need a member field: they are resolved after the read.
+    template <class T, class Get, class Set>
+    FieldTable& AddProperty(const std::string& name, Get get, Set set) {
+        static_assert(!IsHandle<T>::value, "references need a member field (Add)");
+        FieldInfo f;
+        f.name = name;
+        f.typeName = FieldCodec<T>::Name();
+        f.read = [get, set](Component* target, const nlohmann::json& value,
+                            FieldContext& ctx) -> std::string {
+            if (!target) {
+                T scratch{};
+                return FieldCodec<T>::Read(value, scratch, ctx);
+            }
+            C& c = *static_cast<C*>(target);
+            T v = get(static_cast<const C&>(c));
+            std::string error = FieldCodec<T>::Read(value, v, ctx);
+            if (error.empty()) set(c, v);
+            return error;
+        };
+        f.write = [get](const Component& source) {
+            const C& c = static_cast<const C&>(source);
+            return FieldCodec<T>::Write(get(c), c.gameObject());
+        };
+        return Put(std::move(f));
+    }
+
+  private:
+    template <class T>
+    struct IsHandle : std::false_type {};
+    template <class T>
+    struct IsHandle<Handle<T>> : std::true_type {};
+    template <class T>
+    struct IsHandle<std::vector<Handle<T>>> : std::true_type {};
+
+    FieldTable& Put(FieldInfo f) {
         for (auto& existing : type_.fields_) {
-            if (existing.name == name) {
+            if (existing.name == f.name) {
                 existing = std::move(f);  // a subclass redeclaring a field wins
                 return *this;
             }
@@ -99,7 +142,6 @@ class FieldTable {
         return *this;
     }
 
-  private:
     ComponentType& type_;
 };
 
@@ -111,15 +153,21 @@ class ComponentRegistry {
     // from T::DeclareFields(FieldTable<T>&) when it has one.
     template <class T>
     const ComponentType& Register(const std::string& name) {
+        return Register<T>(name, [](FieldTable<T>& table) {
+            if constexpr (requires { T::DeclareFields(table); }) T::DeclareFields(table);
+        });
+    }
+    // The same, with the fields declared by `declare(FieldTable<T>&)` instead: for engine
+    // types whose own headers stay free of prefab code (see kiln/render/RenderReflection.h).
+    template <class T, class Declare>
+    const ComponentType& Register(const std::string& name, Declare declare) {
         static_assert(std::is_base_of_v<Component, T>);
         if (const ComponentType* existing = FindExisting(name, std::type_index(typeid(T))))
             return *existing;
         auto type = std::unique_ptr<ComponentType>(new ComponentType(
             name, std::type_index(typeid(T)), [] { return std::make_unique<T>(); }));
-        if constexpr (requires(FieldTable<T> & table) { T::DeclareFields(table); }) {
-            FieldTable<T> table(*type);
-            T::DeclareFields(table);
-        }
+        FieldTable<T> table(*type);
+        declare(table);
         return Add(std::move(type));
     }
 

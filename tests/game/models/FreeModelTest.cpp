@@ -71,9 +71,9 @@ TEST(FreeModel, ALostCharacterIsReplacedAfterTheCreationTime) {
     EXPECT_EQ(house.GroupAINum(), 1);
     EXPECT_FALSE(Free(game).IsFull());
 
-    house.Tick(0.6f);
+    house.Tick(0.5f);
     EXPECT_TRUE(house.IsCreatIng);
-    house.Tick(0.4f);  // exactly the creation time: not yet past it
+    house.Tick(0.5f);  // exactly the creation time: not yet past it
     EXPECT_EQ(created.count, 0);
     house.Tick(0.1f);
     EXPECT_EQ(created.count, 1);

@@ -296,3 +296,35 @@ TEST_F(InputFieldTest, DrivenByTheInputModule) {
     EXPECT_FALSE(field->isFocused());
     EXPECT_EQ(submitted, (std::vector<std::string>{"caf\xC3\xA9"}));
 }
+
+namespace {
+struct HoverProbe : Component, IPointerEnterHandler, IPointerExitHandler {
+    std::vector<std::string>* log = nullptr;
+    void OnPointerEnter(PointerEventData&) override { log->push_back("enter " + name()); }
+    void OnPointerExit(PointerEventData&) override { log->push_back("exit " + name()); }
+};
+}  // namespace
+
+TEST_F(EventTest, EnterAndExitFollowThePointerAndPressShowsOnlyInside) {
+    std::vector<std::string> log;
+    for (Button* b : {bottom, top})
+        b->gameObject()->AddComponent<HoverProbe>()->log = &log;
+    canvas->gameObject()->AddComponent<HoverProbe>()->log = &log;
+    events.PointerMove({120, 120});  // over the bottom button (and the canvas)
+    events.PointerMove({200, 200});  // over the top one
+    events.PointerMove({10, 10});    // over nothing
+    // The canvas is entered once while the pointer is over any of its elements.
+    EXPECT_EQ(log, (std::vector<std::string>{"enter canvas", "enter bottom", "exit bottom",
+                                             "enter top", "exit top", "exit canvas"}));
+
+    events.PointerDown({320, 320});
+    EXPECT_EQ(top->currentSelectionState(), SelectionState::Pressed);
+    events.PointerMove({10, 10});  // dragged off while held
+    EXPECT_NE(top->currentSelectionState(), SelectionState::Pressed);
+    events.PointerMove({320, 320});
+    EXPECT_EQ(top->currentSelectionState(), SelectionState::Pressed);
+    events.PointerUp({320, 320});
+    events.PointerLeave();
+    EXPECT_EQ(top->currentSelectionState(), SelectionState::Selected);
+    EXPECT_EQ(topClicks, 1);
+}
