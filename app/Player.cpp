@@ -3,6 +3,11 @@
 #include <cstdio>
 
 #include "app/SceneList.h"
+
+#include <fstream>
+
+#include "game/core/GameReport.h"
+#include "game/core/ScriptVerbs.h"
 #include "kiln/assets/Resources.h"
 #include "kiln/audio/Audio.h"
 #include "kiln/audio/AudioSource.h"
@@ -67,6 +72,8 @@ int RunPlayer(const PlayerOptions& options) {
     Log::Info("meltrun: starting in scene ", start, options.headless ? " (headless)" : "",
               ", assets from ", kiln::Resources::assetRoot());
     world.LoadSceneNow(start);
+    // The game's own script verbs ("click <Panel>/<path>") before the script is parsed.
+    RegisterGameScriptVerbs();
     // A script that cannot be read stops the run: a scripted run without its input is wrong.
     if (!options.inputScript.empty() && !kiln::LoadInputScript(world, options.inputScript))
         return kExitFailure;
