@@ -37,8 +37,9 @@ void CutBlock::ShowTool() {
 }
 
 void CutBlock::MoveToNext() {
-    if (IsNext || !NextPoint) return;
+    if (IsNext) return;
     IsNext = true;
+    if (!NextPoint) return;
     const kiln::Vector3 target = NextPoint->position();
     kiln::Handle<kiln::Transform> self(transform());
     ToolManager::inst()->DoAction(2.0f, [self, target] {
