@@ -3,8 +3,11 @@
 #include <string>
 
 #include "game/core/EvtDispatcher.h"
+#include "game/core/GameContral.h"
 #include "game/core/ToolManager.h"
 #include "game/data/DataContral.h"
+#include "game/runner/CutBlock.h"
+#include "game/runner/InputManager.h"
 #include "game/ui/UIGraphicRaycaster.h"
 #include "game/ui/UILayer.h"
 #include "game/ui/UIRoot.h"
@@ -16,35 +19,11 @@
 #include "kiln/ui/RectTransform.h"
 #include "kiln/ui/Text.h"
 
-#if __has_include("game/core/GameContral.h")
-#include "game/core/GameContral.h"
-#define MELTRUN_HAS_LEVEL_CONTROLLER 1
-#endif
-#if __has_include("game/runner/InputManager.h")
-#include "game/runner/InputManager.h"
-#define MELTRUN_HAS_INPUT_MANAGER 1
-#endif
-#if __has_include("game/runner/CutBlock.h")
-#include "game/runner/CutBlock.h"
-#define MELTRUN_HAS_CUT_BLOCK 1
-#endif
-
 namespace meltrun {
 
 using kiln::Log;
 
 namespace {
-
-#if defined(MELTRUN_HAS_LEVEL_CONTROLLER) && defined(MELTRUN_HAS_CUT_BLOCK)
-// The share of the block already cut: 1 minus the share of cubes left.
-template <class Block>
-float CutShare(const Block* block) {
-    if constexpr (requires { block->CubeProgress(); })
-        return block ? 1 - block->CubeProgress() : 0;
-    else
-        return 0;
-}
-#endif
 
 constexpr float kCoinFlight = 0.5f;
 constexpr float kCoinEndScale = 0.4f;
@@ -132,18 +111,14 @@ void MainPanel::SetCurrency(float value) {
 
 void MainPanel::StartBtnCB() {
     HideButtom();
-#ifdef MELTRUN_HAS_INPUT_MANAGER
     if (InputManager* input = InputManager::Instance())
         input->IsReady = true;
     else
         Log::Error("MainPanel: Start pressed without an InputManager");
-#endif
-#ifdef MELTRUN_HAS_LEVEL_CONTROLLER
     if (GameContral* level = GameContral::Inst())
         level->StartPlay();
     else
         Log::Error("MainPanel: Start pressed without a level controller");
-#endif
 }
 
 void MainPanel::ShowButtom() {
@@ -169,9 +144,9 @@ void MainPanel::RefreshCutProgress() {
         return;
     }
     float cut = 0;
-#if defined(MELTRUN_HAS_LEVEL_CONTROLLER) && defined(MELTRUN_HAS_CUT_BLOCK)
-    if (GameContral* level = GameContral::Inst()) cut = CutShare(level->cutBlock);
-#endif
+    // CubeProgress is the share of cubes left: the bar shows the share already cut.
+    GameContral* level = GameContral::Inst();
+    if (level && level->cutBlock) cut = 1 - level->cutBlock->CubeProgress();
     image->SetFillAmount(cut);
 }
 
