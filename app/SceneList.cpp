@@ -2,12 +2,16 @@
 
 #include "app/DemoComponents.h"
 #include "app/ShowcaseScene.h"
+#include "game/core/CoreComponents.h"
+#include "game/core/GameScenes.h"
 #include "kiln/assets/Instantiate.h"
 #include "kiln/core/World.h"
 
 namespace meltrun {
 
 void RegisterPlayerScenes(kiln::SceneRegistry& scenes) {
+    RegisterGameComponents();
+    RegisterGameScenes(scenes);
     RegisterDemoComponents();
     scenes.Register("Demo", [](kiln::World& world) {
         kiln::Instantiate("Demo/DemoScene");
@@ -19,7 +23,7 @@ void RegisterPlayerScenes(kiln::SceneRegistry& scenes) {
 }
 
 std::string StartSceneName() {
-    return kShowcaseScene;
+    return kStartScene;
 }
 
 }  // namespace meltrun

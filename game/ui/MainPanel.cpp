@@ -3,8 +3,11 @@
 #include <string>
 
 #include "game/core/EvtDispatcher.h"
+#include "game/core/GameContral.h"
 #include "game/core/ToolManager.h"
 #include "game/data/DataContral.h"
+#include "game/runner/CutBlock.h"
+#include "game/runner/InputManager.h"
 #include "game/ui/UIGraphicRaycaster.h"
 #include "game/ui/UILayer.h"
 #include "game/ui/UIRoot.h"
@@ -15,19 +18,6 @@
 #include "kiln/ui/Image.h"
 #include "kiln/ui/RectTransform.h"
 #include "kiln/ui/Text.h"
-
-#if __has_include("game/core/GameContral.h")
-#include "game/core/GameContral.h"
-#define MELTRUN_HAS_LEVEL_CONTROLLER 1
-#endif
-#if __has_include("game/runner/InputManager.h")
-#include "game/runner/InputManager.h"
-#define MELTRUN_HAS_INPUT_MANAGER 1
-#endif
-#if __has_include("game/runner/CutBlock.h")
-#include "game/runner/CutBlock.h"
-#define MELTRUN_HAS_CUT_BLOCK 1
-#endif
 
 namespace meltrun {
 
@@ -121,18 +111,14 @@ void MainPanel::SetCurrency(float value) {
 
 void MainPanel::StartBtnCB() {
     HideButtom();
-#ifdef MELTRUN_HAS_INPUT_MANAGER
     if (InputManager* input = InputManager::Instance())
         input->IsReady = true;
     else
         Log::Error("MainPanel: Start pressed without an InputManager");
-#endif
-#ifdef MELTRUN_HAS_LEVEL_CONTROLLER
     if (GameContral* level = GameContral::Inst())
         level->StartPlay();
     else
         Log::Error("MainPanel: Start pressed without a level controller");
-#endif
 }
 
 void MainPanel::ShowButtom() {
@@ -158,10 +144,9 @@ void MainPanel::RefreshCutProgress() {
         return;
     }
     float cut = 0;
-#if defined(MELTRUN_HAS_LEVEL_CONTROLLER) && defined(MELTRUN_HAS_CUT_BLOCK)
+    // CubeProgress is the share of cubes left: the bar shows the share already cut.
     GameContral* level = GameContral::Inst();
     if (level && level->cutBlock) cut = 1 - level->cutBlock->CubeProgress();
-#endif
     image->SetFillAmount(cut);
 }
 

@@ -21,7 +21,8 @@ void UGUISpriteAnimation::Start() {
 }
 
 void UGUISpriteAnimation::Update() {
-    if (!IsPlaying || FrameCount() == 0) return;
+    // A rate of zero or less would step every frame (or divide by zero): it holds the frame.
+    if (!IsPlaying || FrameCount() == 0 || !(FPS > 0)) return;
     mDelta += static_cast<float>(kiln::Time::deltaTime());
     if (!(mDelta > 1.0f / FPS)) return;
     mCurFrame += Foward ? 1 : -1;

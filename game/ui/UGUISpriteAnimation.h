@@ -18,7 +18,7 @@ class UGUISpriteAnimation : public kiln::Component {
     kiln::Handle<kiln::ui::Image> ImageSource;
     int mCurFrame = 0;
     float mDelta = 0;
-    float FPS = 5;
+    float FPS = 5;  // frames per second; 0 or less holds the current frame
     std::vector<std::shared_ptr<kiln::ui::Sprite>> SpriteFrames;
     bool IsPlaying = false;
     bool Foward = true;

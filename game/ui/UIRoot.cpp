@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/core/EvtDispatcher.h"
+#include "game/core/GameContral.h"
 #include "game/ui/MainPanel.h"
 #include "game/ui/NumberText.h"
 #include "game/ui/TutorialPanel.h"
@@ -16,11 +17,6 @@
 #include "kiln/ui/Canvas.h"
 #include "kiln/ui/RectTransform.h"
 #include "kiln/ui/RectTransformUtility.h"
-
-#if __has_include("game/core/GameContral.h")
-#include "game/core/GameContral.h"
-#define MELTRUN_HAS_LEVEL_CONTROLLER 1
-#endif
 
 namespace meltrun {
 
@@ -180,11 +176,7 @@ void UIRoot::ClosePanel(const std::type_info& type) {
 }
 
 bool UIRoot::ChackIsMainPanel() const {
-#ifdef MELTRUN_HAS_LEVEL_CONTROLLER
     if (!GameContral::Inst()) return false;
-#else
-    return false;
-#endif
     const std::vector<BasePanel*> open = OpenPanels();
     if (open.size() == 1) return typeid(*open[0]) == typeid(MainPanel);
     if (open.size() == 2) return typeid(*open[1]) == typeid(TutorialPanel);

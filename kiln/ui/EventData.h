@@ -78,6 +78,18 @@ class IPointerClickHandler {
     virtual ~IPointerClickHandler() = default;
     virtual void OnPointerClick(PointerEventData& eventData) = 0;
 };
+// The pointer came over / left the object (or one of its children). Touches leave on
+// release; a mouse keeps hovering.
+class IPointerEnterHandler {
+  public:
+    virtual ~IPointerEnterHandler() = default;
+    virtual void OnPointerEnter(PointerEventData& eventData) = 0;
+};
+class IPointerExitHandler {
+  public:
+    virtual ~IPointerExitHandler() = default;
+    virtual void OnPointerExit(PointerEventData& eventData) = 0;
+};
 class ISubmitHandler {
   public:
     virtual ~ISubmitHandler() = default;

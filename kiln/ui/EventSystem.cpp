@@ -134,9 +134,54 @@ bool EventSystem::Release(GameObject* hit, const RaycastResult& top, const Vecto
     return clicked;
 }
 
+void EventSystem::UpdateHover(GameObject* hit, const Vector2& screenPoint) {
+    std::vector<Handle<GameObject>> now;
+    for (GameObject* g = hit; g; g = g->parentObject())
+        now.emplace_back(g);
+    auto contains = [](const std::vector<Handle<GameObject>>& list, const GameObject* g) {
+        for (const auto& h : list)
+            if (h.get() == g) return true;
+        return false;
+    };
+    PointerEventData data = pointer_;
+    data.eventSystem = this;
+    data.position = screenPoint;
+    // Exits first (innermost first), then enters (outermost first).
+    const std::vector<Handle<GameObject>> before = std::move(hovered_);
+    hovered_ = now;
+    for (const auto& h : before) {
+        GameObject* g = h.get();
+        if (!g || contains(now, g)) continue;
+        for (const auto& c : g->components())
+            if (auto* e = dynamic_cast<IPointerExitHandler*>(c.get()); e && c->isActiveAndEnabled())
+                e->OnPointerExit(data);
+    }
+    for (auto it = now.rbegin(); it != now.rend(); ++it) {
+        GameObject* g = it->get();
+        if (!g || contains(before, g)) continue;
+        for (const auto& c : g->components())
+            if (auto* e = dynamic_cast<IPointerEnterHandler*>(c.get());
+                e && c->isActiveAndEnabled())
+                e->OnPointerEnter(data);
+    }
+}
+
+void EventSystem::PointerMove(const Vector2& screenPoint) {
+    const RaycastResult top = RaycastTop(screenPoint);
+    pointerOverUI_ = top.isValid();
+    pointer_.position = screenPoint;
+    UpdateHover(top.gameObject.get(), screenPoint);
+}
+
+void EventSystem::PointerLeave() {
+    UpdateHover(nullptr, pointer_.position);
+    pointerOverUI_ = false;
+}
+
 void EventSystem::PointerDown(const Vector2& screenPoint) {
     const RaycastResult top = RaycastTop(screenPoint);
     pointerOverUI_ = top.isValid();
+    UpdateHover(top.gameObject.get(), screenPoint);
     Press(top.gameObject.get(), top, screenPoint);
 }
 
@@ -144,6 +189,7 @@ void EventSystem::PointerUp(const Vector2& screenPoint) {
     if (!pressed_) return;
     const RaycastResult top = RaycastTop(screenPoint);
     pointerOverUI_ = top.isValid();
+    UpdateHover(top.gameObject.get(), screenPoint);
     Release(top.gameObject.get(), top, screenPoint);
 }
 
@@ -188,8 +234,16 @@ void EventSystem::ProcessFrame() {
     if (!readsInput) return;
     const InputSystem& input = world_.GetService<InputSystem>();
     const PointerState& p = input.pointer();
-    if (p.pressed) PointerDown(p.position);
-    if (p.released) PointerUp(p.position);
+    if (p.pressed) {
+        PointerDown(p.position);
+    } else if (p.position != lastPointerPosition_ && (p.held || !p.released)) {
+        PointerMove(p.position);
+    }
+    if (p.released) {
+        PointerUp(p.position);
+        PointerLeave();  // a lifted finger is over nothing
+    }
+    lastPointerPosition_ = p.position;
     if (!selected_) return;
     TextInputFrame text;
     text.typed = input.inputString();

@@ -7,6 +7,8 @@
 //                 up from the hit graphic) gets OnPointerDown; selection moves to it or clears
 //   pointer up    the object that took the press gets OnPointerUp; if the top element's
 //                 IPointerClickHandler is the one found at the press, it gets OnPointerClick
+//   moves         objects the pointer comes over or leaves (the top element and its
+//                 ancestors) get OnPointerEnter / OnPointerExit; lifting a touch leaves all
 //   selected      gets OnUpdateSelected (input fields type here); otherwise return submits
 // Elements are top first across canvases by draw order (sort order, then hierarchy: later
 // siblings on top). A graphic that is hit blocks what lies under it even if nothing on it
@@ -47,6 +49,10 @@ class EventSystem : public WorldService {
     void PointerUp(const Vector2& screenPoint);
     // Down then up at the same point.
     void Click(const Vector2& screenPoint);
+    // The pointer moved (held or hovering): enter and exit events.
+    void PointerMove(const Vector2& screenPoint);
+    // The pointer left the screen or lifted (touch): exits for everything it was over.
+    void PointerLeave();
     // Pointer down, up and click on a chosen element (its handlers found by walking up from
     // it), as if it had been tapped. False if nothing on or above it handles a click.
     bool ExecuteClick(GameObject* target);
@@ -70,6 +76,9 @@ class EventSystem : public WorldService {
     bool pressed_ = false;
     Handle<GameObject> clickCandidate_;
     bool pointerOverUI_ = false;
+    void UpdateHover(GameObject* hit, const Vector2& screenPoint);
+    std::vector<Handle<GameObject>> hovered_;  // the hit object and its ancestors
+    Vector2 lastPointerPosition_{-1, -1};
 };
 
 // The first object, walking up from `from`, with an active and enabled component implementing

@@ -32,7 +32,8 @@ bool Selectable::IsInteractable() const {
 
 SelectionState Selectable::currentSelectionState() const {
     if (!IsInteractable()) return SelectionState::Disabled;
-    if (pointerDown_) return SelectionState::Pressed;
+    if (pointerDown_ && pointerInside_) return SelectionState::Pressed;
+    if (pointerInside_ && !pointerDown_) return SelectionState::Highlighted;
     if (hasSelection_) return SelectionState::Selected;
     return SelectionState::Normal;
 }
@@ -46,6 +47,16 @@ void Selectable::OnPointerDown(PointerEventData& eventData) {
 
 void Selectable::OnPointerUp(PointerEventData&) {
     pointerDown_ = false;
+    RefreshState();
+}
+
+void Selectable::OnPointerEnter(PointerEventData&) {
+    pointerInside_ = true;
+    RefreshState();
+}
+
+void Selectable::OnPointerExit(PointerEventData&) {
+    pointerInside_ = false;
     RefreshState();
 }
 
@@ -75,6 +86,7 @@ void Selectable::OnEnable() {
 
 void Selectable::OnDisable() {
     pointerDown_ = false;
+    pointerInside_ = false;
     hasSelection_ = false;
     if (Graphic* g = Target(); g && transition == Transition::ColorTint) g->tint = Color::White();
 }

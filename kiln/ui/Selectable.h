@@ -1,7 +1,8 @@
 #pragma once
 // Base of interactive UI elements (buttons, input fields): the interactable flag, selection,
-// and the colour-tint transition of a target graphic (normal, pressed, selected, disabled;
-// faded over fadeDuration seconds of unscaled time).
+// and the colour-tint transition of a target graphic (faded over fadeDuration seconds of
+// unscaled time): pressed while held with the pointer over it, highlighted while a pointer
+// hovers (a mouse; touches leave on release), selected, disabled, else normal.
 //
 // IsInteractable() is false when the flag is off, when a canvas group above turns
 // interactable off, or when the component is not active and enabled. A non-interactable
@@ -31,6 +32,8 @@ struct ColorBlock {
 class Selectable : public Component,
                    public IPointerDownHandler,
                    public IPointerUpHandler,
+                   public IPointerEnterHandler,
+                   public IPointerExitHandler,
                    public ISelectHandler,
                    public IDeselectHandler {
   public:
@@ -51,10 +54,13 @@ class Selectable : public Component,
     // Pressed state and selection; override to act on press (call the base to keep them).
     void OnPointerDown(PointerEventData& eventData) override;
     void OnPointerUp(PointerEventData& eventData) override;
+    void OnPointerEnter(PointerEventData& eventData) override;
+    void OnPointerExit(PointerEventData& eventData) override;
     void OnSelect(BaseEventData& eventData) override;
     void OnDeselect(BaseEventData& eventData) override;
 
     bool isPointerDown() const { return pointerDown_; }
+    bool isPointerInside() const { return pointerInside_; }
     bool hasSelection() const { return hasSelection_; }
 
   protected:
@@ -69,6 +75,7 @@ class Selectable : public Component,
     Graphic* Target() const;
     bool interactable_ = true;
     bool pointerDown_ = false;
+    bool pointerInside_ = false;
     bool hasSelection_ = false;
     bool lastInteractable_ = true;
     Color fadeFrom_;

@@ -125,6 +125,17 @@ TEST_F(SpriteAnimationTest, ControlsWithoutAutoPlay) {
     EXPECT_FALSE(anim->IsPlaying);
 }
 
+TEST_F(SpriteAnimationTest, ARateOfZeroOrLessHoldsTheFrame) {
+    for (float fps : {0.0f, -5.0f}) {
+        UGUISpriteAnimation* anim = MakeAnimation(true);
+        anim->FPS = fps;
+        for (int i = 0; i < 3; ++i)
+            StepFrame();
+        EXPECT_EQ(anim->mCurFrame, 0) << fps;
+        EXPECT_TRUE(anim->IsPlaying) << fps;
+    }
+}
+
 TEST_F(SpriteAnimationTest, NoFramesNothingHappens) {
     kiln::GameObject* go = kiln::ui::CreateUIObject("Empty");
     auto* anim = go->AddComponent<UGUISpriteAnimation>();

@@ -232,3 +232,35 @@ TEST(TriggerContact, DynamicBodyFallingThroughTriggerReports) {
 
 }  // namespace
 }  // namespace kiln::test
+
+namespace kiln::test {
+namespace {
+
+// On Enter: queries the world and adds a collider of its own.
+class Builder : public Component {
+  public:
+    size_t seen = 0;
+    void OnTriggerEnter(Collider*) override {
+        if (seen) return;
+        seen = Physics::OverlapSphere(transform()->position(), 1).size();
+        auto* extra = gameObject()->AddComponent<SphereCollider>();
+        extra->SetRadius(0.1f);
+        extra->SetTrigger(true);
+    }
+};
+
+TEST(TriggerContact, CallbacksMayQueryAndAddColliders) {
+    Scene s(0);
+    auto* builder = s.box->AddComponent<Builder>();
+    s.moverLog->SetEnabled(false);  // disabled components get nothing
+    s.world.StepFrames(3, kStep);
+    EXPECT_EQ(builder->seen, 2u);
+    EXPECT_TRUE(s.moverLog->events.empty());
+    // The collider added on the first step meets the mover from the next one on.
+    EXPECT_EQ(s.boxLog->Count('E'), 2);
+    EXPECT_EQ(s.boxLog->Count('E', s.moverCollider()), 2);
+    EXPECT_EQ(s.box->GetComponents<SphereCollider>().size(), 1u);
+}
+
+}  // namespace
+}  // namespace kiln::test

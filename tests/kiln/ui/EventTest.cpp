@@ -296,3 +296,64 @@ TEST_F(InputFieldTest, DrivenByTheInputModule) {
     EXPECT_FALSE(field->isFocused());
     EXPECT_EQ(submitted, (std::vector<std::string>{"caf\xC3\xA9"}));
 }
+
+namespace {
+struct HoverProbe : Component, IPointerEnterHandler, IPointerExitHandler {
+    std::vector<std::string>* log = nullptr;
+    void OnPointerEnter(PointerEventData&) override { log->push_back("enter " + name()); }
+    void OnPointerExit(PointerEventData&) override { log->push_back("exit " + name()); }
+};
+}  // namespace
+
+TEST_F(EventTest, EnterAndExitFollowThePointerAndPressShowsOnlyInside) {
+    std::vector<std::string> log;
+    for (Button* b : {bottom, top})
+        b->gameObject()->AddComponent<HoverProbe>()->log = &log;
+    canvas->gameObject()->AddComponent<HoverProbe>()->log = &log;
+    events.PointerMove({120, 120});  // over the bottom button (and the canvas)
+    events.PointerMove({200, 200});  // over the top one
+    events.PointerMove({10, 10});    // over nothing
+    // The canvas is entered once while the pointer is over any of its elements.
+    EXPECT_EQ(log, (std::vector<std::string>{"enter canvas", "enter bottom", "exit bottom",
+                                             "enter top", "exit top", "exit canvas"}));
+
+    events.PointerDown({320, 320});
+    EXPECT_EQ(top->currentSelectionState(), SelectionState::Pressed);
+    events.PointerMove({10, 10});  // dragged off while held
+    EXPECT_NE(top->currentSelectionState(), SelectionState::Pressed);
+    events.PointerMove({320, 320});
+    EXPECT_EQ(top->currentSelectionState(), SelectionState::Pressed);
+    events.PointerUp({320, 320});
+    events.PointerLeave();
+    EXPECT_EQ(top->currentSelectionState(), SelectionState::Selected);
+    EXPECT_EQ(topClicks, 1);
+}
+
+// Panels close themselves from their own buttons all the time: nothing may dangle.
+TEST_F(EventTest, ListenersMayDestroyOrHideWhatWasClicked) {
+    top->onClick.AddListener([this] { Destroy(top->gameObject()); });
+    events.PointerMove({200, 200});
+    events.Click({200, 200});
+    EXPECT_EQ(topClicks, 1);
+    world.Step(1.0 / 60);  // the destruction happens at the end of the frame
+    events.PointerMove({120, 120});
+    events.Click({200, 200});  // the bottom button is on top now
+    EXPECT_EQ(bottomClicks, 1);
+
+    // Hidden on press: the release and click go nowhere, and nothing crashes.
+    ui::Image* panel = MakeImage("panel", canvas->transform(), 100, 100, 200, 200);
+    auto* hideOnPress = panel->gameObject()->AddComponent<PressButton>();
+    hideOnPress->onClick.AddListener([panel] { panel->gameObject()->SetActive(false); });
+    events.PointerDown({200, 200});
+    events.PointerUp({200, 200});
+    EXPECT_FALSE(panel->gameObject()->activeSelf());
+    EXPECT_EQ(bottomClicks, 1) << "the release over the bottom button is not a click on it";
+    EXPECT_EQ(events.RaycastTop({200, 200}).gameObject.get(), bottom->gameObject());
+
+    // The selected object destroyed now: submit finds nothing.
+    events.SetSelectedGameObject(canvas->gameObject());
+    world.DestroyImmediate(canvas->gameObject());
+    EXPECT_EQ(events.currentSelectedGameObject(), nullptr);
+    EXPECT_FALSE(events.Submit());
+    events.PointerLeave();
+}

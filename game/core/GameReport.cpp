@@ -1,0 +1,69 @@
+#include "game/core/GameReport.h"
+
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <memory>
+#include <typeinfo>
+
+#include "game/data/DataContral.h"
+#include "game/runner/CameraControl.h"
+#include "game/runner/RunPlayer.h"
+#include "game/ui/BasePanel.h"
+#include "game/ui/UIRoot.h"
+#include "kiln/core/World.h"
+
+namespace meltrun {
+
+std::string PanelClassName(const void*, const std::type_info& type) {
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> demangled(
+        abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
+    std::string name = status == 0 && demangled ? demangled.get() : type.name();
+    const size_t colon = name.rfind("::");
+    return colon == std::string::npos ? name : name.substr(colon + 2);
+}
+
+nlohmann::json BuildGameReport(kiln::World& world) {
+    nlohmann::json report;
+    report["frame"] = world.time().frameCount;
+    report["scene"] = world.scenes().activeSceneName();
+
+    nlohmann::json panels = nlohmann::json::array();
+    if (UIRoot* root = UIRoot::Inst())
+        for (BasePanel* panel : root->OpenPanels())
+            panels.push_back(PanelClassName(panel, typeid(*panel)));
+    report["panels"] = panels;
+
+    if (RunPlayer* runner = RunPlayer::Inst()) {
+        report["runner"] = {
+            {"x", runner->transform()->position().x},
+            {"z", runner->transform()->position().z},
+            {"speed", runner->m_Speed},
+            {"targetSpeed", runner->m_TargetSpeed},
+            {"targetX", runner->m_TargetPosition},
+            {"autoMoveForward", runner->m_AutoMoveForward},
+            {"state", runner->m_State == PlayerState::Run ? "Run" : "Cut"},
+            {"Power", runner->Power},
+            {"Speed", runner->Speed},
+            {"Length", runner->Length},
+            {"IsWin", runner->IsWin},
+        };
+    } else {
+        report["runner"] = nullptr;
+    }
+    report["cameraY"] = CameraControl::Inst() ? nlohmann::json(CameraControl::Inst()->GetH())
+                                              : nlohmann::json(nullptr);
+    report["Level"] = DataContral::playerData ? nlohmann::json(DataContral::playerData->Level)
+                                              : nlohmann::json(nullptr);
+    if (WorldModel* w = DataContral::CurrentWorld()) {
+        report["money"] = w->Money();
+        report["currency"] = w->Currency();
+    } else {
+        report["money"] = nullptr;
+        report["currency"] = nullptr;
+    }
+    return report;
+}
+
+}  // namespace meltrun

@@ -1,0 +1,19 @@
+#pragma once
+// A snapshot of the running game as JSON, for tests and bots (the player's --report):
+// frame, scene, open panels in order, the runner's position, speeds, state and run stats,
+// the level counter and the current world's balances.
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace kiln {
+class World;
+}
+
+namespace meltrun {
+
+nlohmann::json BuildGameReport(kiln::World& world);
+// The class name of a panel object as the UI calls it ("MainPanel").
+std::string PanelClassName(const void* panel, const std::type_info& type);
+
+}  // namespace meltrun

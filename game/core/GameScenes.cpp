@@ -1,0 +1,35 @@
+#include "game/core/GameScenes.h"
+
+#include "game/core/GameSupport.h"
+#include "game/core/SDKManager.h"
+#include "game/core/SFX.h"
+#include "game/ui/UIRoot.h"
+#include "kiln/assets/Instantiate.h"
+#include "kiln/core/Log.h"
+#include "kiln/core/World.h"
+
+namespace meltrun {
+namespace {
+
+void Build(const char* path) {
+    if (!kiln::Instantiate(path)) kiln::Log::Error("scene: could not build \"", path, "\"");
+}
+
+}  // namespace
+
+void RegisterGameScenes(kiln::SceneRegistry& scenes) {
+    scenes.Register("S0", [](kiln::World&) {
+        // Objects that live for the whole run are made once; a second visit to the start
+        // scene (a forced level) finds them alive. The SDK facade comes first: the
+        // bootstrap starts it as soon as it wakes.
+        if (!SDKManager::Inst()) Build("Scenes/SDKManager");
+        if (!GameSupport::Inst()) Build("Scenes/GameSupport");
+        if (SFX::IsDestroy) Build("Scenes/SoundPool");
+        if (!UIRoot::Inst()) Build("UI/UIRoot");
+        Build("Scenes/S0");
+    });
+    scenes.Register("S1", [](kiln::World&) { Build("Scenes/S1"); });
+    scenes.Register("LoadScene", [](kiln::World&) { Build("Scenes/LoadScene"); });
+}
+
+}  // namespace meltrun

@@ -1,0 +1,13 @@
+#pragma once
+// The game's scenes: "S0" (start-up), "S1" (one level), "LoadScene" (the hop between
+// levels). Each is built from prefabs under assets/Scenes/ (and the UI root).
+#include <string>
+
+#include "kiln/core/SceneRegistry.h"
+
+namespace meltrun {
+
+void RegisterGameScenes(kiln::SceneRegistry& scenes);
+inline const char* kStartScene = "S0";
+
+}  // namespace meltrun
