@@ -1,5 +1,7 @@
 #include "kiln/ui/Canvas.h"
 
+#include <cmath>
+
 #include "kiln/core/GameObject.h"
 #include "kiln/core/Screen.h"
 #include "kiln/core/World.h"
@@ -43,9 +45,22 @@ RenderMode Canvas::effectiveRenderMode() const {
 
 Camera* Canvas::eventCamera() const {
     const Canvas* root = rootCanvas();
-    if (root->renderMode == RenderMode::ScreenSpaceOverlay) return nullptr;
+    switch (root->renderMode) {
+        case RenderMode::ScreenSpaceOverlay:
+            return nullptr;
+        case RenderMode::ScreenSpaceCamera:
+            return root->worldCamera.get();
+        case RenderMode::WorldSpace:
+            break;
+    }
     if (Camera* c = root->worldCamera.get()) return c;
     return Camera::main();
+}
+
+bool Canvas::drawsAsOverlay() const {
+    const Canvas* root = rootCanvas();
+    return root->renderMode == RenderMode::ScreenSpaceOverlay ||
+           (root->renderMode == RenderMode::ScreenSpaceCamera && !root->worldCamera);
 }
 
 int Canvas::renderOrder() const {
@@ -56,7 +71,7 @@ int Canvas::renderOrder() const {
 
 float Canvas::scaleFactor() const {
     const Canvas* root = rootCanvas();
-    if (root->renderMode != RenderMode::ScreenSpaceOverlay) return 1;
+    if (root->renderMode == RenderMode::WorldSpace) return 1;
     const auto* scaler = root->GetComponent<CanvasScaler>();
     if (!scaler || !scaler->enabled()) return 1;
     const float s = scaler->ComputeScaleFactor(
@@ -64,26 +79,52 @@ float Canvas::scaleFactor() const {
     return s > 0 ? s : 1;
 }
 
+namespace {
+// Puts a driven root rect at a world pose and size, whatever its parent, then lays it out.
+void Drive(RectTransform* rt, const Vector3& position, const Quaternion& rotation, float scale,
+           const Vector2& size) {
+    if (rt->anchorMin() != Vector2(0.5f, 0.5f) || rt->anchorMax() != Vector2(0.5f, 0.5f))
+        rt->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+    if (rt->pivot() != Vector2(0.5f, 0.5f)) rt->SetPivot({0.5f, 0.5f});
+    if (rt->sizeDelta() != size) rt->SetSizeDelta(size);
+    if (glm::length(rt->position() - position) > 1e-4f * (1 + glm::length(position)))
+        rt->SetPosition(position);
+    if (std::abs(glm::dot(rt->rotation(), rotation)) < 1 - 1e-6f) rt->SetRotation(rotation);
+    const Vector3 parentScale = rt->parent() ? rt->parent()->lossyScale() : Vector3(1, 1, 1);
+    const Vector3 local(parentScale.x != 0 ? scale / parentScale.x : scale,
+                        parentScale.y != 0 ? scale / parentScale.y : scale,
+                        parentScale.z != 0 ? scale / parentScale.z : scale);
+    if (glm::length(rt->localScale() - local) > 1e-6f * (1 + glm::length(local)))
+        rt->SetLocalScale(local);
+    rt->AdoptLocalPosition();  // the anchored position follows; lays the tree out
+}
+}  // namespace
+
 void Canvas::UpdateLayout() {
     RectTransform* rt = rectTransform();
-    if (isRootCanvas() && renderMode == RenderMode::ScreenSpaceOverlay) {
+    if (!isRootCanvas() || renderMode == RenderMode::WorldSpace) {
+        rt->ApplyLayout();
+        return;
+    }
+    const float s = scaleFactor();
+    const Camera* cam = renderMode == RenderMode::ScreenSpaceCamera ? worldCamera.get() : nullptr;
+    if (!cam) {
         // Screen pixels are the overlay's world space: the root rect covers the screen.
-        const float s = scaleFactor();
         const Vector2 screen(static_cast<float>(Screen::width()),
                              static_cast<float>(Screen::height()));
-        if (rt->localScale() != Vector3(s, s, s)) rt->SetLocalScale({s, s, s});
-        if (rt->localRotation() != Quaternion(1, 0, 0, 0))
-            rt->SetLocalRotation(Quaternion(1, 0, 0, 0));
-        if (rt->anchorMin() != Vector2(0, 0) || rt->anchorMax() != Vector2(0, 0))
-            rt->SetAnchors({0, 0}, {0, 0});
-        if (rt->pivot() != Vector2(0.5f, 0.5f)) rt->SetPivot({0.5f, 0.5f});
-        if (rt->sizeDelta() != screen / s) rt->SetSizeDelta(screen / s);
-        if (rt->anchoredPosition() != screen * 0.5f || rt->localPosition().z != 0) {
-            rt->SetLocalPosition({screen.x * 0.5f, screen.y * 0.5f, 0});
-            rt->SetAnchoredPosition(screen * 0.5f);
-        }
+        Drive(rt, {screen.x * 0.5f, screen.y * 0.5f, 0}, Quaternion(1, 0, 0, 0), s, screen / s);
+        return;
     }
-    rt->ApplyLayout();
+    // A plane facing the camera that fills its view at planeDistance.
+    const Rect view = cam->pixelRect();
+    const float d = planeDistance > cam->nearClipPlane ? planeDistance : cam->nearClipPlane * 2;
+    const float worldHeight = cam->orthographic
+                                  ? 2 * cam->orthographicSize
+                                  : 2 * d * std::tan(cam->fieldOfView * 0.5f * math::kDeg2Rad);
+    const float worldPerPixel = view.height > 0 ? worldHeight / view.height : 1;
+    const Vector2 centre = view.center();
+    Drive(rt, cam->ScreenToWorldPoint({centre.x, centre.y, d}), cam->transform()->rotation(),
+          worldPerPixel * s, view.size() / s);
 }
 
 void Canvas::Awake() {

@@ -4,6 +4,10 @@
 //
 //   ScreenSpaceOverlay  drawn over every camera; the root rect covers the screen (pixels,
 //                       origin bottom-left, divided by the scale factor of a CanvasScaler)
+//   ScreenSpaceCamera   covers the view of `worldCamera` like an overlay, but as a plane
+//                       planeDistance in front of that camera, drawn and hit through it
+//                       (3D objects nearer the camera show in front); without a camera it
+//                       behaves as an overlay
 //   WorldSpace          placed by its own transform (set its size and scale), drawn and hit
 //                       through `worldCamera` (Camera::main() when unset)
 //
@@ -20,7 +24,7 @@ namespace kiln::ui {
 
 class RectTransform;
 
-enum class RenderMode { ScreenSpaceOverlay, WorldSpace };
+enum class RenderMode { ScreenSpaceOverlay, ScreenSpaceCamera, WorldSpace };
 
 class Canvas : public Component {
   public:
@@ -30,6 +34,7 @@ class Canvas : public Component {
 
     RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
     Handle<Camera> worldCamera;
+    float planeDistance = 100;  // ScreenSpaceCamera: world units in front of the camera
     int sortingOrder = 0;
     bool overrideSorting = false;
 
@@ -40,14 +45,18 @@ class Canvas : public Component {
     // The render mode of the root canvas (nested canvases follow their root).
     RenderMode effectiveRenderMode() const;
     // The camera that draws this canvas and turns screen points into rays: null for
-    // screen-space overlay, worldCamera (or the main camera) for world space.
+    // screen-space overlay, worldCamera for screen-space camera (null without one: then it
+    // is an overlay), worldCamera or else the main camera for world space.
     Camera* eventCamera() const;
+    // Drawn over every camera in screen pixels (overlay, or screen-space camera without one).
+    bool drawsAsOverlay() const;
     // Sort order this canvas draws with: its own when root or overriding, else its parent's.
     int renderOrder() const;
     // Canvas units to screen pixels (root screen-space canvases; 1 otherwise).
     float scaleFactor() const;
 
-    // Sizes a root overlay canvas to the screen, then lays out every rect below it.
+    // Sizes and places a root screen-space canvas for the screen (or its camera's view), then
+    // lays out every rect below it.
     void UpdateLayout();
 
   protected:

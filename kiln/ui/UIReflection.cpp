@@ -70,6 +70,7 @@ template <class Table>
 void Canvas::DeclareFields(Table& f) {
     f.Add("renderMode", &Canvas::renderMode)
         .Add("worldCamera", &Canvas::worldCamera)
+        .Add("planeDistance", &Canvas::planeDistance)
         .Add("sortingOrder", &Canvas::sortingOrder)
         .Add("overrideSorting", &Canvas::overrideSorting);
 }
@@ -154,6 +155,7 @@ void InputField::DeclareFields(Table& f) {
 
 void RegisterUIComponents() {
     RegisterEnumNames<RenderMode>({{"ScreenSpaceOverlay", RenderMode::ScreenSpaceOverlay},
+                                   {"ScreenSpaceCamera", RenderMode::ScreenSpaceCamera},
                                    {"WorldSpace", RenderMode::WorldSpace}});
     RegisterEnumNames<ScaleMode>({{"ConstantPixelSize", ScaleMode::ConstantPixelSize},
                                   {"ScaleWithScreenSize", ScaleMode::ScaleWithScreenSize}});

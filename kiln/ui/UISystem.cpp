@@ -136,7 +136,7 @@ std::vector<DrawGroup> UISystem::DrawGroups() {
         DrawGroup g;
         g.canvas = c;
         g.root = c;
-        g.overlay = c->renderMode == RenderMode::ScreenSpaceOverlay;
+        g.overlay = c->drawsAsOverlay();
         g.sortingOrder = c->sortingOrder;
         if (!g.overlay) {
             g.camera = c->eventCamera();

@@ -183,3 +183,44 @@ TEST_F(RaycastTest, ScreenWorldAndLocalConversions) {
     EXPECT_FALSE(
         RectTransformUtility::ScreenPointToWorldPointInRectangle(wrt, {270, 480}, camera, back));
 }
+
+// A screen-space canvas drawn through a camera fills that camera's view at planeDistance,
+// whether the camera is perspective or orthographic, and is hit through it.
+TEST_F(RaycastTest, ScreenSpaceCameraCanvasFillsTheCamerasView) {
+    GameObject* camGo = world.CreateGameObject("UICamera");
+    auto* camera = camGo->AddComponent<Camera>();
+    camGo->transform()->SetPosition({5, 1, -3});
+    camGo->transform()->SetEulerAngles({10, 30, 0});
+    Canvas* canvas = MakeCanvas("panel", 0, RenderMode::ScreenSpaceCamera);
+    canvas->worldCamera = camera;
+    canvas->planeDistance = 20;
+    RectTransform* full = MakeRectTransform(CreateUIObject("full", canvas->transform()));
+    full->StretchToParent();
+    MakeImage("button", canvas->transform(), 100, 200, 50, 40);  // canvas units from bottom-left
+
+    for (bool ortho : {false, true}) {
+        camera->orthographic = ortho;
+        world.GetService<UISystem>().UpdateLayout();
+        Vector3 c[4];
+        full->GetWorldCorners(c);
+        const Vector2 bl = RectTransformUtility::WorldToScreenPoint(camera, c[0]);
+        const Vector2 tr = RectTransformUtility::WorldToScreenPoint(camera, c[2]);
+        EXPECT_NEAR(bl.x, 0, 0.05f) << "ortho " << ortho;
+        EXPECT_NEAR(bl.y, 0, 0.05f) << "ortho " << ortho;
+        EXPECT_NEAR(tr.x, 540, 0.05f) << "ortho " << ortho;
+        EXPECT_NEAR(tr.y, 960, 0.05f) << "ortho " << ortho;
+        EXPECT_NEAR(camera->WorldToScreenPoint(c[0]).z, 20, 1e-3f) << "at planeDistance";
+        EXPECT_THAT(Names(events.RaycastAll({120, 220})), ElementsAre("button"));
+        EXPECT_TRUE(events.RaycastAll({160, 220}).empty()) << "right of the button";
+        EXPECT_EQ(events.RaycastTop({120, 220}).eventCamera, camera);
+    }
+
+    // Without a camera it is an overlay: pixels are its world space.
+    canvas->worldCamera = nullptr;
+    world.GetService<UISystem>().UpdateLayout();
+    EXPECT_TRUE(canvas->drawsAsOverlay());
+    Vector3 c[4];
+    full->GetWorldCorners(c);
+    EXPECT_NEAR(glm::length(c[2] - Vector3(540, 960, 0)), 0, 1e-3f);
+    EXPECT_EQ(events.RaycastTop({120, 220}).eventCamera, nullptr);
+}
