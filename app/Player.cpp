@@ -2,12 +2,12 @@
 
 #include <cstdio>
 
-#include "app/SceneList.h"
-
 #include <fstream>
 
+#include "app/SceneList.h"
 #include "game/core/GameReport.h"
 #include "game/core/ScriptVerbs.h"
+#include "game/data/DataContral.h"
 #include "kiln/assets/Resources.h"
 #include "kiln/audio/Audio.h"
 #include "kiln/audio/AudioSource.h"
@@ -30,6 +30,8 @@ int RunPlayer(const PlayerOptions& options) {
     }
     if (options.seed) kiln::Random::Seed(*options.seed);
     if (!options.assetDir.empty()) kiln::Resources::SetAssetRoot(options.assetDir);
+    if (!options.streamingAssetsDir.empty())
+        DataContral::SetStreamingAssetsPath(options.streamingAssetsDir);
     kiln::SaveStore::SetPrefPathNames("Meltrun", "Meltrun");
     if (!options.saveDir.empty()) kiln::SaveStore::SetDefaultFolder(options.saveDir);
     kiln::RegisterAudioComponents();
@@ -105,6 +107,14 @@ int RunPlayer(const PlayerOptions& options) {
         std::string recordError;
         if (!world.GetService<kiln::InputScriptRecorder>().Save(options.recordPath, recordError)) {
             Log::Error("meltrun: ", recordError);
+            code = kExitFailure;
+        }
+    }
+    if (!options.reportPath.empty()) {
+        std::ofstream report(options.reportPath, std::ios::trunc);
+        report << BuildGameReport(world).dump(2) << '\n';
+        if (!report) {
+            Log::Error("meltrun: cannot write the report ", options.reportPath);
             code = kExitFailure;
         }
     }

@@ -71,6 +71,10 @@ const std::vector<PlayerFlag>& PlayerFlags() {
          [](PlayerOptions& o, const std::string& v) {
              return NonEmpty(v, o.inputScript, "--input");
          }},
+        {"--streaming-assets", "DIR", "read GameConfigurations.bin from DIR",
+         [](PlayerOptions& o, const std::string& v) {
+             return NonEmpty(v, o.streamingAssetsDir, "--streaming-assets");
+         }},
         {"--report", "FILE", "at exit, write the game's state to FILE as one JSON object",
          [](PlayerOptions& o, const std::string& v) {
              return NonEmpty(v, o.reportPath, "--report");

@@ -20,6 +20,7 @@ struct PlayerOptions {
     std::string scene;             // empty: the registry's start scene
     std::string inputScript;       // empty: no scripted input
     std::string recordPath;        // non-empty: write the run's input there as a script
+    std::string streamingAssetsDir;  // empty: the build's generated configuration folder
     std::string reportPath;        // non-empty: write a JSON snapshot of the game there at exit
     std::string screenshotPath;    // non-empty: save frame `screenshotFrame` as PNG, then exit
     long long screenshotFrame = 1;

@@ -23,7 +23,7 @@ void RegisterPlayerScenes(kiln::SceneRegistry& scenes) {
 }
 
 std::string StartSceneName() {
-    return kShowcaseScene;
+    return kStartScene;
 }
 
 }  // namespace meltrun

@@ -11,6 +11,7 @@
 #include "game/runner/RunnerComponents.h"
 #include "game/ui/UiComponents.h"
 #include "kiln/assets/ComponentRegistry.h"
+#include "kiln/assets/EngineComponents.h"
 
 namespace meltrun {
 
@@ -28,6 +29,7 @@ void RegisterCoreComponents() {
 }
 
 void RegisterGameComponents() {
+    kiln::RegisterEngineComponents();
     RegisterCoreComponents();
     RegisterRunnerComponents();
     RegisterUiComponents();

@@ -7,6 +7,7 @@
 #include <typeinfo>
 
 #include "game/data/DataContral.h"
+#include "game/runner/CameraControl.h"
 #include "game/runner/RunPlayer.h"
 #include "game/ui/BasePanel.h"
 #include "game/ui/UIRoot.h"
@@ -30,7 +31,8 @@ nlohmann::json BuildGameReport(kiln::World& world) {
 
     nlohmann::json panels = nlohmann::json::array();
     if (UIRoot* root = UIRoot::Inst())
-        for (BasePanel* panel : root->OpenPanels()) panels.push_back(PanelClassName(panel, typeid(*panel)));
+        for (BasePanel* panel : root->OpenPanels())
+            panels.push_back(PanelClassName(panel, typeid(*panel)));
     report["panels"] = panels;
 
     if (RunPlayer* runner = RunPlayer::Inst()) {
@@ -50,6 +52,8 @@ nlohmann::json BuildGameReport(kiln::World& world) {
     } else {
         report["runner"] = nullptr;
     }
+    report["cameraY"] = CameraControl::Inst() ? nlohmann::json(CameraControl::Inst()->GetH())
+                                              : nlohmann::json(nullptr);
     report["Level"] = DataContral::playerData ? nlohmann::json(DataContral::playerData->Level)
                                               : nlohmann::json(nullptr);
     if (WorldModel* w = DataContral::CurrentWorld()) {

@@ -6,6 +6,7 @@
 #include "kiln/core/Log.h"
 #include "kiln/input/InputScript.h"
 #include "kiln/input/InputSystem.h"
+#include "kiln/ui/Canvas.h"
 #include "kiln/ui/RectTransform.h"
 #include "kiln/ui/RectTransformUtility.h"
 
@@ -33,7 +34,10 @@ bool FindClickPoint(const std::string& target, kiln::Vector2& out, std::string& 
         kiln::Vector3 corners[4];
         rect->GetWorldCorners(corners);
         const kiln::Vector3 centre = (corners[0] + corners[2]) * 0.5f;
-        out = kiln::ui::RectTransformUtility::WorldToScreenPoint(root->UICamera.get(), centre);
+        // Overlay canvases have no camera: their world space is the screen.
+        auto* canvas = rect->gameObject()->GetComponentInParent<kiln::ui::Canvas>();
+        out = kiln::ui::RectTransformUtility::WorldToScreenPoint(
+            canvas ? canvas->eventCamera() : nullptr, centre);
         return true;
     }
     why = "no open panel " + panelName;
@@ -57,6 +61,8 @@ void RegisterGameScriptVerbs() {
                                                   e.args[0], ": ", why);
                                  return;
                              }
+                             kiln::Log::Info("input script: click ", e.args[0], " at (", p.x, ", ",
+                                             p.y, ")");
                              in.PointerDown(p);
                              in.PointerUp(p);
                          },

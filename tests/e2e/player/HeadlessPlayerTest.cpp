@@ -1,87 +1,18 @@
 // Runs the built player headless and checks its exit code and log.
-#include <fcntl.h>
-#include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
-namespace fs = std::filesystem;
+#include "tests/e2e/PlayerProcess.h"
 
-extern char** environ;
+namespace fs = std::filesystem;
+using e2e::ExpectInOrder;
+using e2e::OutputDir;
+using e2e::ReadText;
+using e2e::RunPlayer;
+using e2e::RunResult;
 
 namespace {
-
-struct RunResult {
-    int exitCode = -1;
-    std::string output;  // stdout and stderr
-    std::string log;     // the --log file, when one was asked for
-};
-
-std::string ReadText(const std::string& path) {
-    std::ifstream in(path);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::string OutputDir() {
-    const std::string dir = std::string(TEST_OUTPUT_DIR) + "/e2e/" +
-                            ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    return dir;
-}
-
-RunResult RunPlayer(std::vector<std::string> args, const std::string& logFile = "") {
-    const std::string dir = OutputDir();
-    fs::create_directories(dir);
-    const std::string outputFile = dir + "/output.txt";
-    if (!logFile.empty()) {
-        fs::remove(logFile);
-        args.push_back("--log");
-        args.push_back(logFile);
-    }
-    std::vector<char*> argv;
-    std::string program = MELTRUN_PLAYER_PATH;
-    argv.push_back(program.data());
-    for (std::string& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    RunResult result;
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
-        ADD_FAILURE() << "cannot start " << program;
-        return result;
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    result.output = ReadText(outputFile);
-    if (!logFile.empty()) result.log = ReadText(logFile);
-    return result;
-}
-
-// Checks that every fragment appears, in this order, each on its own line of `log`.
-void ExpectInOrder(const std::string& log, const std::vector<std::string>& fragments) {
-    size_t at = 0;
-    for (const std::string& f : fragments) {
-        const size_t found = log.find(f, at);
-        ASSERT_NE(found, std::string::npos) << "\"" << f << "\" missing (or out of order) in:\n"
-                                            << log;
-        at = found + f.size();
-    }
-}
 
 std::vector<std::string> HeadlessDemo(const std::string& saveDir, int frames = 150) {
     return {"--headless", "--scene",  "Demo",           "--frames", std::to_string(frames),

@@ -103,10 +103,10 @@ std::string OutputDir() {
 TEST(ShowcaseScreenshot, CubeFieldTextAndPanelWhereTheyBelong) {
     const std::string png = OutputDir() + "/showcase_540x960.png";
     fs::remove(png);
-    const PlayerRun run =
-        RunPlayer({"--screenshot", png, "--at-frame", "30", "--dt", "0.0166667", "--seed", "1",
-                   "--save-dir", OutputDir() + "/save", "--assets", MELTRUN_ASSET_DIR},
-                  OutputDir() + "/showcase_540x960.txt");
+    const PlayerRun run = RunPlayer(
+        {"--scene", "Showcase", "--screenshot", png, "--at-frame", "30", "--dt", "0.0166667",
+         "--seed", "1", "--save-dir", OutputDir() + "/save", "--assets", MELTRUN_ASSET_DIR},
+        OutputDir() + "/showcase_540x960.txt");
     if (run.exitCode != 0 && run.output.find("OpenGL ES") != std::string::npos &&
         run.output.find("cannot") != std::string::npos)
         GTEST_SKIP() << "no GL context on this machine: " << run.output;
@@ -147,8 +147,8 @@ TEST(ShowcaseScreenshot, ScreenFlagSetsTheSize) {
     const std::string png = OutputDir() + "/showcase_360x640.png";
     fs::remove(png);
     const PlayerRun run =
-        RunPlayer({"--screenshot", png, "--at-frame", "2", "--screen", "360x640", "--save-dir",
-                   OutputDir() + "/save", "--assets", MELTRUN_ASSET_DIR},
+        RunPlayer({"--scene", "Showcase", "--screenshot", png, "--at-frame", "2", "--screen",
+                   "360x640", "--save-dir", OutputDir() + "/save", "--assets", MELTRUN_ASSET_DIR},
                   OutputDir() + "/showcase_360x640.txt");
     if (run.exitCode != 0 && run.output.find("OpenGL ES") != std::string::npos &&
         run.output.find("cannot") != std::string::npos)
@@ -163,9 +163,10 @@ TEST(ShowcaseScreenshot, ScreenFlagSetsTheSize) {
     EXPECT_GT(button.g, button.r + 60);
 
     // Stopping before the chosen frame is a failure, not a silent success.
-    const PlayerRun early = RunPlayer({"--screenshot", OutputDir() + "/never.png", "--at-frame",
-                                       "10", "--frames", "3", "--save-dir", OutputDir() + "/save"},
-                                      OutputDir() + "/never.txt");
+    const PlayerRun early =
+        RunPlayer({"--scene", "Showcase", "--screenshot", OutputDir() + "/never.png", "--at-frame",
+                   "10", "--frames", "3", "--save-dir", OutputDir() + "/save"},
+                  OutputDir() + "/never.txt");
     EXPECT_NE(early.exitCode, 0);
     EXPECT_NE(early.output.find("no screenshot taken"), std::string::npos) << early.output;
     EXPECT_FALSE(fs::exists(OutputDir() + "/never.png"));
