@@ -1,7 +1,9 @@
 #include "game/data/AIMapModel.h"
 
 #include "game/core/EvtDispatcher.h"
+#include "game/core/GameSupport.h"
 #include "kiln/core/Log.h"
+#include "kiln/core/Time.h"
 
 namespace meltrun {
 
@@ -63,9 +65,22 @@ void AIMapModel::DestroyAI() {
     if (HouseAINum() + GroupAINum() <= 0) EvtDispatcher::Trigger(Events::OnHouseOver, {Index});
 }
 
-void AIMapModel::StartTick() {}
+void AIMapModel::StartTick() {
+    StopTick();  // Init again: one tick only
+    GameSupport* driver = GameSupport::Inst();
+    if (!driver) {
+        kiln::Log::Error("AIMapModel.Init: house ", Index,
+                         " has no persistent driver to tick on; it will not send characters");
+        return;
+    }
+    m_Driver = driver;
+    m_TickId =
+        driver->OnUpdata.AddListener([this] { Tick(static_cast<float>(kiln::Time::deltaTime())); });
+}
 
 void AIMapModel::StopTick() {
+    if (GameSupport* driver = m_Driver.get()) driver->OnUpdata.RemoveListener(m_TickId);
+    m_Driver.reset();
     m_TickId = 0;
 }
 

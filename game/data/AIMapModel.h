@@ -5,8 +5,11 @@
 // of its characters is gone it raises OnHouseOver with its index.
 #include "game/data/GameConfigurations.pb.h"
 #include "game/data/SaveRecords.h"
+#include "kiln/core/Handle.h"
 
 namespace meltrun {
+
+class GameSupport;
 
 class AIMapModel {
   public:
@@ -17,7 +20,8 @@ class AIMapModel {
     AIMapModel& operator=(const AIMapModel&) = delete;
 
     // Binds the saved counts (which must outlive the model) and starts the per-frame tick
-    // on the persistent driver's update event.
+    // on the persistent driver's update event (GameSupport::OnUpdata); without a driver
+    // the error is logged and the house stays idle.
     void Init(AIMapInfo* info, int index);
 
     // Characters still inside the house / out of it. 0 before Init.
@@ -49,6 +53,8 @@ class AIMapModel {
 
     AIMapInfo* Info = nullptr;
     bool IsInMap = false;
+    // The driver the tick is registered on (it may go before the model does).
+    kiln::Handle<GameSupport> m_Driver;
     int m_TickId = 0;
 };
 
