@@ -48,13 +48,15 @@ void UIRoot::Awake() {
     }
     kiln::Camera* camera = cameraTra->gameObject()->GetComponent<kiln::Camera>();
     if (!camera) {
-        // The panels draw through their canvases; this camera only sees the UI layer and
-        // keeps the picture of the cameras drawn before it.
+        // The panels' screen canvases are drawn over every camera without one, so this camera
+        // only names the UI's point of view; left enabled it would cost a scene pass a frame
+        // (and in a scene without a main camera keep the screen from being cleared).
         camera = cameraTra->gameObject()->AddComponent<kiln::Camera>();
         camera->orthographic = true;
-        camera->clearFlags = kiln::CameraClearFlags::Depth;
+        camera->clearFlags = kiln::CameraClearFlags::Nothing;
         camera->cullingMask = LayerMaskOf(kUILayer);
         camera->depth = 100;
+        camera->SetEnabled(false);
     }
     UICamera = camera;
 

@@ -7,6 +7,7 @@
 #include "game/ui/UILayer.h"
 #include "kiln/assets/ComponentRegistry.h"
 #include "kiln/core/Log.h"
+#include "kiln/render/Camera.h"
 
 namespace meltrun::test {
 namespace {
@@ -78,7 +79,8 @@ class UIRootTest : public UiWorld {
 TEST_F(UIRootTest, RootIsReachableAndKeptAcrossScenes) {
     EXPECT_EQ(UIRoot::Inst(), root);
     EXPECT_TRUE(root->gameObject()->isPersistent());
-    EXPECT_TRUE(root->UICamera);
+    ASSERT_TRUE(root->UICamera);
+    EXPECT_FALSE(root->UICamera->enabled()) << "the overlay needs no camera pass";
     EXPECT_TRUE(root->Root);
     world->DestroyImmediate(root->gameObject());
     EXPECT_EQ(UIRoot::Inst(), nullptr);
