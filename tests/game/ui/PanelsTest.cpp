@@ -191,7 +191,14 @@ TEST_F(PanelsTest, StartHidesTheBottomSection) {
     MainPanel* main = root->Add<MainPanel>();
     auto* events = kiln::ui::EventSystem::current();
     events->readsInput = false;
-    EXPECT_TRUE(events->ExecuteClick(main->StartBtn->gameObject()));
+    // A tap on the button's place on the screen finds it through the panel's raycaster.
+    Layout();
+    kiln::Vector3 corners[4];
+    static_cast<kiln::ui::RectTransform*>(main->StartBtn->transform())->GetWorldCorners(corners);
+    const kiln::Vector2 centre = (kiln::Vector2(corners[0]) + kiln::Vector2(corners[2])) * 0.5f;
+    events->Click({centre.x, kiln::Screen::height() * 0.5f});
+    EXPECT_TRUE(main->ButtomTra->gameObject()->activeSelf()) << "a tap elsewhere does nothing";
+    events->Click(centre);
     EXPECT_FALSE(main->ButtomTra->gameObject()->activeSelf());
 }
 
