@@ -35,6 +35,8 @@ struct RaycastResult {
     int groupRank = 0;  // draw position of its canvas among all canvases: larger is on top
 
     bool isValid() const { return static_cast<bool>(gameObject); }
+    // From a UI graphic raycaster (scene raycasters added to the event system leave it null).
+    bool isUI() const { return graphic != nullptr; }
 };
 
 // Text typing and editing keys seen this frame.

@@ -65,7 +65,27 @@ std::vector<RaycastResult> EventSystem::RaycastAll(const Vector2& screenPoint) {
         if (a.groupRank != b.groupRank) return a.groupRank > b.groupRank;
         return a.depth > b.depth;
     });
+    if (sceneRaycasters_.empty()) return hits;
+    std::vector<RaycastResult> scene;
+    const auto raycasters = sceneRaycasters_;  // a raycaster may remove itself
+    for (const auto& [id, fn] : raycasters)
+        fn(screenPoint, scene);
+    std::erase_if(scene, [](const RaycastResult& r) { return !r.isValid(); });
+    std::stable_sort(
+        scene.begin(), scene.end(),
+        [](const RaycastResult& a, const RaycastResult& b) { return a.distance < b.distance; });
+    hits.insert(hits.end(), scene.begin(), scene.end());
     return hits;
+}
+
+int EventSystem::AddRaycaster(SceneRaycaster raycaster) {
+    const int id = nextRaycasterId_++;
+    sceneRaycasters_.emplace_back(id, std::move(raycaster));
+    return id;
+}
+
+void EventSystem::RemoveRaycaster(int id) {
+    std::erase_if(sceneRaycasters_, [id](const auto& r) { return r.first == id; });
 }
 
 RaycastResult EventSystem::RaycastTop(const Vector2& screenPoint) {
@@ -168,7 +188,7 @@ void EventSystem::UpdateHover(GameObject* hit, const Vector2& screenPoint) {
 
 void EventSystem::PointerMove(const Vector2& screenPoint) {
     const RaycastResult top = RaycastTop(screenPoint);
-    pointerOverUI_ = top.isValid();
+    pointerOverUI_ = top.isUI();
     pointer_.position = screenPoint;
     UpdateHover(top.gameObject.get(), screenPoint);
 }
@@ -180,7 +200,7 @@ void EventSystem::PointerLeave() {
 
 void EventSystem::PointerDown(const Vector2& screenPoint) {
     const RaycastResult top = RaycastTop(screenPoint);
-    pointerOverUI_ = top.isValid();
+    pointerOverUI_ = top.isUI();
     UpdateHover(top.gameObject.get(), screenPoint);
     Press(top.gameObject.get(), top, screenPoint);
 }
@@ -188,7 +208,7 @@ void EventSystem::PointerDown(const Vector2& screenPoint) {
 void EventSystem::PointerUp(const Vector2& screenPoint) {
     if (!pressed_) return;
     const RaycastResult top = RaycastTop(screenPoint);
-    pointerOverUI_ = top.isValid();
+    pointerOverUI_ = top.isUI();
     UpdateHover(top.gameObject.get(), screenPoint);
     Release(top.gameObject.get(), top, screenPoint);
 }

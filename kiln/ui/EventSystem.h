@@ -15,6 +15,8 @@
 // handles the event, so a disabled button swallows the tap without firing.
 //
 // Tests and bots can drive it with PointerDown/PointerUp/Click and ExecuteClick.
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "kiln/core/Handle.h"
@@ -34,8 +36,16 @@ class EventSystem : public WorldService {
     // Turn off to stop reading the input module each frame (explicit calls still work).
     bool readsInput = true;
 
-    // Every UI element under the point, top first.
+    // Every UI element under the point, top first, then whatever the scene raycasters report
+    // (nearest first): UI is drawn over the scene.
     std::vector<RaycastResult> RaycastAll(const Vector2& screenPoint);
+    // Adds hits of things that are not UI graphics (a physics raycaster through a camera,
+    // say): the function appends results with gameObject, distance and eventCamera set.
+    // Returns an id for RemoveRaycaster.
+    using SceneRaycaster =
+        std::function<void(const Vector2& screenPoint, std::vector<RaycastResult>& results)>;
+    int AddRaycaster(SceneRaycaster raycaster);
+    void RemoveRaycaster(int id);
     // The top element under the point (invalid result if none).
     RaycastResult RaycastTop(const Vector2& screenPoint);
     // True while the pointer is over a UI element (tested at the last pointer event).
@@ -70,6 +80,8 @@ class EventSystem : public WorldService {
 
     World& world_;
     bool changingSelection_ = false;
+    std::vector<std::pair<int, SceneRaycaster>> sceneRaycasters_;
+    int nextRaycasterId_ = 1;
     int hook_ = 0;
     Handle<GameObject> selected_;
     PointerEventData pointer_;

@@ -224,3 +224,26 @@ TEST_F(RaycastTest, ScreenSpaceCameraCanvasFillsTheCamerasView) {
     EXPECT_NEAR(glm::length(c[2] - Vector3(540, 960, 0)), 0, 1e-3f);
     EXPECT_EQ(events.RaycastTop({120, 220}).eventCamera, nullptr);
 }
+
+TEST_F(RaycastTest, SceneRaycastersComeAfterTheUI) {
+    Canvas* canvas = MakeCanvas("canvas", 0);
+    MakeImage("button", canvas->transform(), 0, 0, 100, 100);
+    GameObject* near = world.CreateGameObject("near");
+    GameObject* far = world.CreateGameObject("far");
+    const int id = events.AddRaycaster([&](const Vector2&, std::vector<RaycastResult>& out) {
+        RaycastResult a, b;
+        a.gameObject = far;
+        a.distance = 9;
+        b.gameObject = near;
+        b.distance = 2;
+        out.push_back(a);
+        out.push_back(b);
+    });
+    auto hits = events.RaycastAll({50, 50});
+    EXPECT_THAT(Names(hits), ElementsAre("button", "near", "far"));
+    EXPECT_TRUE(hits[0].isUI());
+    EXPECT_FALSE(hits[1].isUI());
+    EXPECT_THAT(Names(events.RaycastAll({300, 300})), ElementsAre("near", "far"));
+    events.RemoveRaycaster(id);
+    EXPECT_THAT(Names(events.RaycastAll({50, 50})), ElementsAre("button"));
+}

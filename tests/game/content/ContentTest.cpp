@@ -1,0 +1,254 @@
+// The game's content under assets/: every scene prefab, map and template builds without an
+// error, the maps keep the track's geometry, the runner has the parts its code looks for,
+// and the play scene runs with each map.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/core/CoreComponents.h"
+#include "game/core/GameContral.h"
+#include "game/data/DataContral.h"
+#include "game/runner/Flamethrower.h"
+#include "game/runner/RunPlayer.h"
+#include "kiln/assets/EngineComponents.h"
+#include "kiln/assets/Instantiate.h"
+#include "kiln/assets/Resources.h"
+#include "kiln/core/Log.h"
+#include "kiln/core/World.h"
+#include "kiln/physics/Collider.h"
+#include "kiln/physics/Colliders.h"
+#include "kiln/physics/Rigidbody.h"
+#include "kiln/render/Beam.h"
+#include "kiln/render/Camera.h"
+#include "kiln/render/ParticleSystem.h"
+#include "kiln/storage/SaveStore.h"
+
+using namespace meltrun;
+
+namespace {
+
+constexpr int kMapCount = 5;
+constexpr float kLaneHalfWidth = 2.5f;
+constexpr float kChannelX = -3.92f;
+
+std::string GameAssetDir() {
+    return std::string(TEST_DATA_DIR) + "/../../assets";
+}
+
+class ContentTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        kiln::RegisterEngineComponents();
+        RegisterGameComponents();
+        kiln::Resources::SetAssetRoot(GameAssetDir());
+        DataContral::Reset();
+    }
+    void TearDown() override {
+        DataContral::Reset();
+        DataContral::SetStore(nullptr);
+    }
+
+    // The shipped tables and a new player's records, as the start scene loads them.
+    void LoadNewPlayer(kiln::World& world) {
+        const auto folder = std::filesystem::path(TEST_OUTPUT_DIR) / "content_saves";
+        std::filesystem::remove_all(folder);
+        store_ = std::make_unique<kiln::SaveStore>(folder.string());
+        DataContral::SetStore(store_.get());
+        bool loaded = false;
+        DataContral::LoadData([&loaded] { loaded = true; });
+        for (int i = 0; i < 10 && !loaded; ++i)
+            world.Step(1.0 / 60);
+        ASSERT_TRUE(loaded);
+        ASSERT_NE(DataContral::CurrentWorld(), nullptr);
+    }
+    std::unique_ptr<kiln::SaveStore> store_;
+
+    // Every error line captured, one per line, for failure messages.
+    static std::string Errors(const kiln::LogCapture& log) {
+        std::string out;
+        for (const kiln::LogLine& line : log.lines())
+            if (line.level != kiln::LogLevel::Info) out += line.text + "\n";
+        return out;
+    }
+};
+
+std::string MapPath(int n) {
+    return "Map/L" + std::to_string(n);
+}
+
+// Records which colliders entered it.
+struct TriggerProbe : kiln::Component {
+    std::vector<kiln::Collider*> entered;
+    void OnTriggerEnter(kiln::Collider* other) override { entered.push_back(other); }
+};
+
+}  // namespace
+
+TEST_F(ContentTest, EveryScenePrefabMapAndTemplateBuildsWithoutAnError) {
+    // What the start scene builds, in its order, in one world: the bootstrap needs the rest.
+    {
+        kiln::World world;
+        kiln::LogCapture log;
+        for (const char* path : {"Scenes/SDKManager", "Scenes/GameSupport", "Scenes/SoundPool",
+                                 "UI/UIRoot", "Scenes/S0"})
+            EXPECT_NE(kiln::Instantiate(path), nullptr) << path;
+        EXPECT_EQ(log.CountLevel(kiln::LogLevel::Error), 0u) << Errors(log);
+        EXPECT_EQ(log.CountLevel(kiln::LogLevel::Warning), 0u) << Errors(log);
+    }
+    std::vector<std::string> paths = {"Scenes/LoadScene",     "Props/Runner",  "Effects/MoneyIcon",
+                                      "Effects/CurrencyIcon", "Effects/UITip", "Sounds/Dead"};
+    for (int n = 1; n <= kMapCount; ++n)
+        paths.push_back(MapPath(n));
+    for (const std::string& path : paths) {
+        SCOPED_TRACE(path);
+        kiln::World world;
+        kiln::LogCapture log;
+        std::string error;
+        ASSERT_NE(kiln::Resources::Load(path, error), nullptr) << error;
+        EXPECT_NE(kiln::Instantiate(path), nullptr);
+        EXPECT_EQ(log.CountLevel(kiln::LogLevel::Error), 0u) << Errors(log);
+        EXPECT_EQ(log.CountLevel(kiln::LogLevel::Warning), 0u) << Errors(log);
+    }
+}
+
+TEST_F(ContentTest, MapsKeepTheLaneTheChannelAndAFinishEachWithItsOwnLength) {
+    float previousLength = 0;
+    for (int n = 1; n <= kMapCount; ++n) {
+        SCOPED_TRACE(MapPath(n));
+        kiln::World world;
+        kiln::GameObject* map = kiln::Instantiate(MapPath(n));
+        ASSERT_NE(map, nullptr);
+        kiln::Transform* t = map->transform();
+        kiln::Transform* lane = t->Find("Track/Lane");
+        kiln::Transform* left = t->Find("Track/LaneEdgeL");
+        kiln::Transform* right = t->Find("Track/LaneEdgeR");
+        kiln::Transform* channel = t->Find("Track/MetalChannel");
+        kiln::Transform* finish = t->Find("Track/Finish");
+        ASSERT_TRUE(lane && left && right && channel && finish);
+        ASSERT_NE(t->Find("Items"), nullptr) << "the holder for track objects";
+
+        EXPECT_FLOAT_EQ(left->position().x, -kLaneHalfWidth);
+        EXPECT_FLOAT_EQ(right->position().x, kLaneHalfWidth);
+        EXPECT_FLOAT_EQ(lane->localScale().x, 2 * kLaneHalfWidth);
+        EXPECT_NEAR(channel->position().x, kChannelX, 1e-5f) << "molten metal flows at x = -3.92";
+
+        const float length = lane->localScale().z;
+        const float laneStart = lane->position().z - length / 2;
+        const float laneEnd = lane->position().z + length / 2;
+        EXPECT_NEAR(laneStart, -2, 1e-4f) << "the runner starts at the origin";
+        EXPECT_NEAR(laneEnd, finish->position().z, 1e-4f) << "the finish closes the lane";
+        EXPECT_NEAR(lane->position().y + lane->localScale().y / 2, 0, 1e-5f)
+            << "the runner stands on it";
+        EXPECT_GT(length, previousLength) << "each map its own, longer track";
+        previousLength = length;
+        for (kiln::Transform* edge : {left, right})
+            EXPECT_FLOAT_EQ(edge->localScale().z, length) << "edges along the whole lane";
+        // The channel reaches the finish, where the cut block takes the metal in.
+        EXPECT_GE(channel->position().z + channel->Find("Molten")->localScale().z / 2, laneEnd);
+    }
+}
+
+TEST_F(ContentTest, RunnerHasTheHandsToolsSnowAndCollidersItsCodeNeeds) {
+    kiln::World world;
+    kiln::LogCapture log;
+    kiln::GameObject* runner = kiln::Instantiate("Props/Runner");
+    ASSERT_NE(runner, nullptr);
+    EXPECT_EQ(log.CountLevel(kiln::LogLevel::Error), 0u) << Errors(log);
+
+    auto* player = runner->GetComponent<RunPlayer>();
+    ASSERT_NE(player, nullptr);
+    ASSERT_EQ(player->Flamethrowers.size(), 2u);
+    EXPECT_EQ(player->Flamethrowers[0]->gameObject()->name, "MainHand");
+    EXPECT_EQ(player->Flamethrowers[1]->gameObject()->name, "SecondHand");
+    for (Flamethrower* hand : player->Flamethrowers) {
+        SCOPED_TRACE(hand->gameObject()->name);
+        ASSERT_NE(hand->Fire, nullptr);
+        EXPECT_GT(hand->Fire->childCount(), 0) << "the tip";
+        EXPECT_FALSE(hand->Lasers.empty());
+        auto* flame = hand->Fire->gameObject()->GetComponent<kiln::Collider>();
+        ASSERT_NE(flame, nullptr) << "gates and cubes melt under the flame's collider";
+        EXPECT_TRUE(flame->isTrigger());
+        EXPECT_NE(hand->Fire->gameObject()->tag, "Player") << "a flame must not pass gates";
+        EXPECT_NE(hand->Fire->gameObject()->layer(), 6);
+        EXPECT_NE(hand->Fire->gameObject()->layer(), 9) << "nor break end walls";
+    }
+
+    ASSERT_NE(player->CutTools, nullptr);
+    EXPECT_EQ(player->CutTools->parent(), runner->transform()) << "a direct child";
+    ASSERT_EQ(player->CutTools->childCount(), 5);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_FALSE(player->CutTools->GetChild(i)->gameObject()->activeSelf()) << "tool " << i;
+
+    ASSERT_NE(player->SnowEffect, nullptr);
+    EXPECT_EQ(player->SnowEffect->gameObject()->name, "SnowEffect");
+    EXPECT_FALSE(player->SnowEffect->gameObject()->activeSelf()) << "hidden until a snow trigger";
+
+    auto* body = runner->GetComponent<kiln::Rigidbody>();
+    ASSERT_NE(body, nullptr);
+    EXPECT_TRUE(body->isKinematic());
+    std::vector<int> playerLayers;
+    for (kiln::Collider* c : runner->GetComponentsInChildren<kiln::Collider>(true))
+        if (c->gameObject()->tag == "Player") {
+            playerLayers.push_back(c->gameObject()->layer());
+            EXPECT_EQ(c->attachedRigidbody(), body);
+        }
+    EXPECT_EQ(playerLayers, (std::vector<int>{9, 6}))
+        << "the body for end walls, a sensor for soldiers";
+}
+
+TEST_F(ContentTest, RunnerCollidersReachTrackTriggers) {
+    kiln::World world;
+    kiln::GameObject* runner = kiln::Instantiate("Props/Runner");
+    ASSERT_NE(runner, nullptr);
+    kiln::GameObject* gate = world.CreateGameObject("Gate");
+    gate->transform()->SetPosition({0, 1, 3});
+    auto* box = gate->AddComponent<kiln::BoxCollider>();
+    box->SetTrigger(true);
+    box->SetSize({5, 2, 0.3f});
+    auto* probe = gate->AddComponent<TriggerProbe>();
+    world.Step(0.02);
+    EXPECT_TRUE(probe->entered.empty()) << "nothing reaches 3 units ahead at the start";
+
+    runner->transform()->SetPosition({0, 0, 3});
+    world.Step(0.02);
+    std::vector<int> playerLayers;
+    for (kiln::Collider* c : probe->entered)
+        if (c->gameObject()->tag == "Player") playerLayers.push_back(c->gameObject()->layer());
+    std::sort(playerLayers.begin(), playerLayers.end());
+    EXPECT_EQ(playerLayers, (std::vector<int>{6, 9}));
+}
+
+TEST_F(ContentTest, PlaySceneBuildsEachMapAndTheRunnerRunsAlongIt) {
+    for (int n = 1; n <= kMapCount; ++n) {
+        SCOPED_TRACE(MapPath(n));
+        kiln::World world;
+        kiln::LogCapture log;
+        LoadNewPlayer(world);
+        DataContral::TestLv = n;
+        kiln::GameObject* scene = kiln::Instantiate("Scenes/S1");
+        ASSERT_NE(scene, nullptr);
+        for (int i = 0; i < 10; ++i)
+            world.Step(0.05);
+        GameContral* level = GameContral::Inst();
+        ASSERT_NE(level, nullptr);
+        ASSERT_NE(level->Map, nullptr);
+        EXPECT_EQ(level->Map->gameObject()->name, "L" + std::to_string(n));
+        ASSERT_NE(level->player, nullptr);
+        ASSERT_NE(kiln::Camera::main(), nullptr);
+
+        level->StartPlay();
+        for (int i = 0; i < 40; ++i)
+            world.Step(0.05);  // two seconds at 3.5 units a second
+        const kiln::Vector3 p = level->player->transform()->position();
+        EXPECT_GT(p.z, 5);
+        EXPECT_NEAR(level->player->Flamethrowers[0]->Fire->localScale().z, 1, 1e-5f)
+            << "a new player's flame reaches one unit";
+        EXPECT_NEAR(p.x, 0, 1e-4f);
+        EXPECT_EQ(log.CountLevel(kiln::LogLevel::Error), 0u) << Errors(log);
+    }
+}
