@@ -193,9 +193,8 @@ TEST_F(PanelsTest, StartHidesTheBottomSection) {
     events->readsInput = false;
     // A tap on the button's place on the screen finds it through the panel's raycaster.
     Layout();
-    kiln::Vector3 corners[4];
-    static_cast<kiln::ui::RectTransform*>(main->StartBtn->transform())->GetWorldCorners(corners);
-    const kiln::Vector2 centre = (kiln::Vector2(corners[0]) + kiln::Vector2(corners[2])) * 0.5f;
+    const kiln::Rect start = ScreenRectOf(main->StartBtn->transform());
+    const kiln::Vector2 centre = start.center();
     events->Click({centre.x, kiln::Screen::height() * 0.5f});
     EXPECT_TRUE(main->ButtomTra->gameObject()->activeSelf()) << "a tap elsewhere does nothing";
     events->Click(centre);
