@@ -1,6 +1,8 @@
 #pragma once
 // A multicast callback list for component events (e.g. GameSupport::OnUpdata).
-// Listeners are removed by the id AddListener returned; removal during Invoke is safe.
+// Listeners are removed by the id AddListener returned. A listener may add or remove
+// listeners, itself included, while the event is being invoked; one added then is
+// already called in that same invocation.
 #include <functional>
 #include <utility>
 #include <vector>
@@ -24,8 +26,12 @@ class GameEvent {
             l.fn = nullptr;
     }
     void Invoke(Args... args) {
-        for (size_t i = 0; i < listeners_.size(); ++i)
-            if (listeners_[i].fn) listeners_[i].fn(args...);
+        // A copy runs, so a listener may add or remove listeners (itself included).
+        for (size_t i = 0; i < listeners_.size(); ++i) {
+            if (!listeners_[i].fn) continue;
+            const std::function<void(Args...)> fn = listeners_[i].fn;
+            fn(args...);
+        }
         std::erase_if(listeners_, [](const Entry& e) { return !e.fn; });
     }
     size_t listenerCount() const {

@@ -1,5 +1,7 @@
 #include "game/core/SDKManager.h"
 
+#include <filesystem>
+
 #include "game/data/DataContral.h"
 #include "kiln/core/Log.h"
 #include "kiln/core/Time.h"
@@ -14,7 +16,12 @@ void SDKManager::Awake() {
     IsReadey = false;
     // Created in the start scene, but play code reaches it for the whole run.
     world().DontDestroyOnLoad(gameObject());
-    world().GetService<kiln::PublisherSdk>().AddReadyListener([h = kiln::Handle<SDKManager>(this)] {
+    auto& sdk = world().GetService<kiln::PublisherSdk>();
+    // The SDK's notifications go next to the saves, one JSON object per line.
+    if (sdk.analyticsFile().empty())
+        sdk.SetAnalyticsFile(
+            (std::filesystem::path(DataContral::Store().folder()) / "analytics.jsonl").string());
+    sdk.AddReadyListener([h = kiln::Handle<SDKManager>(this)] {
         if (h) h->OnQuorvaneReady();
     });
 }

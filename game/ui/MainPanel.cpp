@@ -45,7 +45,8 @@ void MainPanel::Awake() {
 }
 
 void MainPanel::Init() {
-    // The main panel keeps its own place among the panels: no base Init.
+    // Unlike the other panels, the main panel does not lift an open tutorial above itself:
+    // no base Init.
     RefreshMoney();
     RefreshCurrency();
     if (StartBtn) startListener_ = StartBtn->onClick.AddListener([this] { StartBtnCB(); });

@@ -34,39 +34,50 @@ void UIRoot::Awake() {
     s_Inst = this;
     if (!transform()->parent()) world().DontDestroyOnLoad(gameObject());
 
-    // Panels nest their canvases in this one, so it must exist even if the template forgot it.
-    if (!gameObject()->GetComponent<kiln::ui::Canvas>()) {
-        Log::Warning("UIRoot: ", transform()->Path(), " has no Canvas; adding a screen canvas");
-        gameObject()->AddComponent<kiln::ui::Canvas>();
-    }
-    kiln::ui::MakeRectTransform(gameObject());
-
     kiln::Transform* cameraTra = transform()->Find("UICamera");
     if (!cameraTra) {
         Log::Error("UIRoot: ", transform()->Path(), " has no child \"UICamera\"; creating one");
         cameraTra = world().CreateGameObject("UICamera", transform())->transform();
+        cameraTra->SetLocalPosition({0, -1000, 0});  // away from the levels
     }
     kiln::Camera* camera = cameraTra->gameObject()->GetComponent<kiln::Camera>();
     if (!camera) {
-        // The panels' screen canvases are drawn over every camera without one, so this camera
-        // only names the UI's point of view; left enabled it would cost a scene pass a frame
-        // (and in a scene without a main camera keep the screen from being cleared).
+        Log::Error("UIRoot: \"UICamera\" has no Camera; adding the UI camera");
+        // It draws only the UI, after the scene's cameras, on a cleared depth buffer.
         camera = cameraTra->gameObject()->AddComponent<kiln::Camera>();
         camera->orthographic = true;
-        camera->clearFlags = kiln::CameraClearFlags::Nothing;
+        camera->clearFlags = kiln::CameraClearFlags::Depth;
         camera->cullingMask = LayerMaskOf(kUILayer);
         camera->depth = 100;
-        camera->SetEnabled(false);
     }
     UICamera = camera;
 
+    // The screen canvas sits on "Root", a sibling of the camera: the canvas is placed in front
+    // of the camera every frame, and a camera under it would move with it.
     kiln::Transform* rootTra = transform()->Find("Root");
     if (!rootTra) {
         Log::Error("UIRoot: ", transform()->Path(), " has no child \"Root\"; creating one");
         rootTra = kiln::ui::CreateUIObject("Root", transform())->transform();
-        kiln::ui::MakeRectTransform(rootTra->gameObject())->StretchToParent();
     }
+    auto* canvas = rootTra->gameObject()->GetComponent<kiln::ui::Canvas>();
+    if (!canvas) {
+        Log::Error("UIRoot: \"Root\" has no Canvas; adding a screen canvas through the UI camera");
+        canvas = rootTra->gameObject()->AddComponent<kiln::ui::Canvas>();
+        canvas->renderMode = kiln::ui::RenderMode::ScreenSpaceCamera;
+    }
+    if (canvas->renderMode == kiln::ui::RenderMode::ScreenSpaceCamera && !canvas->worldCamera)
+        canvas->worldCamera = camera;
     Root = kiln::ui::MakeRectTransform(rootTra->gameObject());
+}
+
+void UIRoot::LateUpdate() {
+    // The UI camera keeps the picture of the cameras drawn before it; when it is the only
+    // camera (between scenes, say) it clears the screen itself.
+    kiln::Camera* camera = UICamera.get();
+    if (!camera || !camera->isActiveAndEnabled()) return;
+    const bool alone = kiln::Camera::allCameras().size() == 1;
+    camera->clearFlags = alone ? kiln::CameraClearFlags::SolidColor : kiln::CameraClearFlags::Depth;
+    if (alone) camera->backgroundColor = kiln::Color::Black();
 }
 
 void UIRoot::OnDestroy() {
@@ -149,7 +160,8 @@ BasePanel* UIRoot::AddPanel(const std::type_info& type, const std::string& class
     go->transform()->SetLocalScale({1, 1, 1});
 
     auto* canvas = go->AddComponent<kiln::ui::Canvas>();
-    canvas->renderMode = kiln::ui::RenderMode::ScreenSpaceOverlay;
+    // Nested in the root's canvas, so drawn as the root's (through the UI camera).
+    canvas->renderMode = kiln::ui::RenderMode::ScreenSpaceCamera;
     canvas->worldCamera = UICamera.get();
     canvas->overrideSorting = true;
     canvas->sortingOrder = layer;
@@ -186,7 +198,7 @@ bool UIRoot::ChackIsMainPanel() const {
 }
 
 kiln::Camera* UIRoot::EventCamera() const {
-    auto* canvas = gameObject()->GetComponent<kiln::ui::Canvas>();
+    auto* canvas = Root ? Root->gameObject()->GetComponent<kiln::ui::Canvas>() : nullptr;
     return canvas ? canvas->eventCamera() : UICamera.get();
 }
 
@@ -205,7 +217,9 @@ kiln::Vector3 UIRoot::GetUIPos(const kiln::Vector3& coinPos) const {
 }
 
 kiln::Vector2 UIRoot::ScreenToUIPos(const kiln::Vector2& pos) const {
+    // The screen rect of the UI: the root's own rect when it has one, else the canvas's.
     auto* rect = dynamic_cast<const RectTransform*>(transform());
+    if (!rect) rect = Root.get();
     kiln::Vector2 local;
     if (rect && kiln::ui::RectTransformUtility::ScreenPointToLocalPointInRectangle(
                     rect, pos, EventCamera(), local))

@@ -7,8 +7,8 @@
 // "Root" with a canvas of their own; each panel that does not fix its sort layer is drawn
 // above every panel opened before it (orders 2, 4, 6, ...).
 //
-// The root object carries the screen canvas and its scaler; it survives scene loads, and so
-// do the panels under it until they are closed.
+// "Root" carries the screen canvas, drawn through "UICamera", and its scaler. The root object
+// survives scene loads, and so do the panels under it until they are closed.
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -66,7 +66,8 @@ class UIRoot : public kiln::Component {
     bool ChackIsMainPanel() const;
     // A world position as a point on the UI plane; the screen point when that misses.
     kiln::Vector3 GetUIPos(const kiln::Vector3& coinPos) const;
-    // A screen point in the local space of the root object's rect; (0, 0) when that fails.
+    // A screen point in the local space of the root object's rect (or, when the root object
+    // has none, of "Root"'s); (0, 0) when that fails.
     kiln::Vector2 ScreenToUIPos(const kiln::Vector2& pos) const;
 
     static std::string GetNumStr(double num, int index = 0);
@@ -76,6 +77,7 @@ class UIRoot : public kiln::Component {
 
   protected:
     void Awake() override;
+    void LateUpdate() override;
     void OnDestroy() override;
 
   private:

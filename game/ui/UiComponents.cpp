@@ -11,12 +11,14 @@
 #include "game/ui/UIGraphicRaycaster.h"
 #include "game/ui/UIRoot.h"
 #include "kiln/assets/ComponentRegistry.h"
+#include "kiln/render/RenderReflection.h"
 #include "kiln/ui/UIReflection.h"
 
 namespace meltrun {
 
 void RegisterUiComponents() {
     kiln::ui::RegisterUIComponents();
+    kiln::RegisterRenderComponents();  // the UI root's camera
     kiln::RegisterEnumNames<RedPointType>(
         {{"None", RedPointType::None}, {"FreePeopleFull", RedPointType::FreePeopleFull}});
 

@@ -229,8 +229,14 @@ void World::SyncComponent(Component* c) {
 }
 
 void World::NotifyDeactivated(GameObject* object) {
-    for (size_t i = 0; i < deactivationListeners_.size(); ++i)
-        deactivationListeners_[i].fn(object);
+    // Over a snapshot: a listener may add or remove listeners while it is called. Those
+    // added now hear the next object; those removed now are not called any more.
+    const std::vector<Listener> snapshot = deactivationListeners_;
+    for (const Listener& l : snapshot) {
+        const bool live = std::any_of(deactivationListeners_.begin(), deactivationListeners_.end(),
+                                      [&](const Listener& x) { return x.id == l.id; });
+        if (live) l.fn(object);
+    }
 }
 
 // ---------------------------------------------------------------- per-frame lists

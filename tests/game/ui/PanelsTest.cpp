@@ -191,7 +191,13 @@ TEST_F(PanelsTest, StartHidesTheBottomSection) {
     MainPanel* main = root->Add<MainPanel>();
     auto* events = kiln::ui::EventSystem::current();
     events->readsInput = false;
-    EXPECT_TRUE(events->ExecuteClick(main->StartBtn->gameObject()));
+    // A tap on the button's place on the screen finds it through the panel's raycaster.
+    Layout();
+    const kiln::Rect start = ScreenRectOf(main->StartBtn->transform());
+    const kiln::Vector2 centre = start.center();
+    events->Click({centre.x, kiln::Screen::height() * 0.5f});
+    EXPECT_TRUE(main->ButtomTra->gameObject()->activeSelf()) << "a tap elsewhere does nothing";
+    events->Click(centre);
     EXPECT_FALSE(main->ButtomTra->gameObject()->activeSelf());
 }
 

@@ -79,8 +79,7 @@ class UIRootTest : public UiWorld {
 TEST_F(UIRootTest, RootIsReachableAndKeptAcrossScenes) {
     EXPECT_EQ(UIRoot::Inst(), root);
     EXPECT_TRUE(root->gameObject()->isPersistent());
-    ASSERT_TRUE(root->UICamera);
-    EXPECT_FALSE(root->UICamera->enabled()) << "the overlay needs no camera pass";
+    EXPECT_TRUE(root->UICamera);
     EXPECT_TRUE(root->Root);
     world->DestroyImmediate(root->gameObject());
     EXPECT_EQ(UIRoot::Inst(), nullptr);

@@ -12,8 +12,10 @@
 #include "kiln/assets/Resources.h"
 #include "kiln/core/Screen.h"
 #include "kiln/core/World.h"
+#include "kiln/render/Camera.h"
 #include "kiln/ui/Canvas.h"
 #include "kiln/ui/RectTransform.h"
+#include "kiln/ui/RectTransformUtility.h"
 #include "kiln/ui/UISystem.h"
 
 namespace meltrun::test {
@@ -46,15 +48,26 @@ class UiWorld : public ::testing::Test {
         kiln::GameObject* go = kiln::Instantiate("UI/UIRoot");
         return go ? go->GetComponent<UIRoot>() : nullptr;
     }
-    // A root built in code: canvas, "Root" and "UICamera", on the UI layer.
+    // A root built in code, laid out as the template is but with an overlay canvas, so UI
+    // positions are screen pixels.
     UIRoot* MakeRoot() {
         kiln::GameObject* go = world->CreateGameObject("UIRoot");
         go->SetLayer(5);
-        go->AddComponent<kiln::ui::Canvas>();
-        kiln::ui::MakeRectTransform(kiln::ui::CreateUIObject("Root", go->transform()))
-            ->StretchToParent();
-        world->CreateGameObject("UICamera", go->transform());
+        kiln::GameObject* rootGo = kiln::ui::CreateUIObject("Root", go->transform());
+        rootGo->AddComponent<kiln::ui::Canvas>();
+        world->CreateGameObject("UICamera", go->transform())->AddComponent<kiln::Camera>();
         return go->AddComponent<UIRoot>();
+    }
+    // Where a UI rect shows on the screen, in pixels, as its canvas's camera sees it.
+    static kiln::Rect ScreenRectOf(kiln::Transform* t) {
+        auto* rt = dynamic_cast<kiln::ui::RectTransform*>(t);
+        auto* canvas = t->gameObject()->GetComponentInParent<kiln::ui::Canvas>();
+        const kiln::Camera* cam = canvas ? canvas->eventCamera() : nullptr;
+        kiln::Vector3 c[4];
+        rt->GetWorldCorners(c);
+        const kiln::Vector2 a = kiln::ui::RectTransformUtility::WorldToScreenPoint(cam, c[0]);
+        const kiln::Vector2 b = kiln::ui::RectTransformUtility::WorldToScreenPoint(cam, c[2]);
+        return {a.x, a.y, b.x - a.x, b.y - a.y};
     }
     void Layout() { world->GetService<kiln::ui::UISystem>().UpdateLayout(); }
 

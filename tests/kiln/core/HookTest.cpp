@@ -57,3 +57,19 @@ TEST(Hooks, RemovedBeforeItsTurnInTheSamePhaseIsNotCalled) {
     world.Step(0.01);
     EXPECT_EQ(log, (std::vector<std::string>{"a", "c"}));
 }
+
+TEST(DeactivationListeners, AListenerMayAddAndRemoveListenersWhileCalled) {
+    std::vector<int> calls;  // outlives the world, whose teardown notifies too
+    kiln::World world;
+    int selfId = 0;
+    selfId = world.AddDeactivationListener([&](kiln::GameObject*) {
+        calls.push_back(1);
+        for (int i = 0; i < 8; ++i)  // enough to move the list in memory
+            world.AddDeactivationListener([&](kiln::GameObject*) { calls.push_back(2); });
+        world.RemoveDeactivationListener(selfId);
+    });
+    world.CreateGameObject("a")->SetActive(false);
+    EXPECT_EQ(calls, (std::vector<int>{1})) << "those added during the call hear the next one";
+    world.CreateGameObject("b")->SetActive(false);
+    EXPECT_EQ(calls.size(), 9u);
+}

@@ -1,0 +1,179 @@
+// The persistent driver, the level start and the SDK facade.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "game/core/EvtDispatcher.h"
+#include "game/core/GameContral.h"
+#include "game/core/GameSupport.h"
+#include "game/core/SDKManager.h"
+#include "game/data/DataContral.h"
+#include "game/data/PlayerModel.h"
+#include "kiln/core/Log.h"
+#include "kiln/services/Haptics.h"
+
+using namespace meltrun;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Fresh records in a store of the test's own.
+class FlowTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        DataContral::Reset();
+        EvtDispatcher::RemoveAllListener();
+        folder_ = fs::path(TEST_OUTPUT_DIR) / "flow" /
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        fs::remove_all(folder_);
+        store_ = std::make_unique<kiln::SaveStore>(folder_.string());
+        DataContral::SetStore(store_.get());
+        DataContral::gameData = DataContral::Load<GameData>();
+        DataContral::playerData = DataContral::Load<PlayerInfo>();
+        DataContral::Player = std::make_unique<PlayerModel>(DataContral::playerData.get());
+    }
+    void TearDown() override {
+        EvtDispatcher::RemoveAllListener();
+        DataContral::Reset();
+    }
+    nlohmann::json Stored(const std::string& key) {
+        std::ifstream in(folder_ / (key + ".json"));
+        return nlohmann::json::parse(in);
+    }
+
+    fs::path folder_;
+    std::unique_ptr<kiln::SaveStore> store_;
+};
+
+struct TickCounter {
+    std::vector<double> at;
+    void On(const EvtParams&) { at.push_back(kiln::Time::time()); }
+};
+
+}  // namespace
+
+TEST_F(FlowTest, OnTimeChangeDropsTheRemainderAtEachTick) {
+    kiln::World world;
+    world.CreateGameObject("GameSupport")->AddComponent<GameSupport>();
+    TickCounter ticks;
+    EvtDispatcher::AddListener(Events::OnTimeChange, EvtListener::Of(&ticks, &TickCounter::On));
+    world.StepFrames(9, 0.3);  // (frames longer than 1/3 s count as 1/3 s of game time)
+    ASSERT_EQ(ticks.at.size(), 2u);
+    EXPECT_NEAR(ticks.at[0], 1.2, 1e-9);
+    EXPECT_NEAR(ticks.at[1], 2.4, 1e-9);
+    EXPECT_EQ(DataContral::gameData->GameTime, 2);
+}
+
+TEST_F(FlowTest, GainingAndLosingFocusBothSave) {
+    kiln::World world;
+    world.CreateGameObject("GameSupport")->AddComponent<GameSupport>();
+    world.Step(0.02);
+    for (bool focused : {false, true}) {
+        DataContral::playerData->Level += 1;
+        world.NotifyFocus(focused);
+        EXPECT_EQ(Stored("PlayerInfo")["Level"], DataContral::playerData->Level);
+    }
+    DataContral::gameData->GameTime = 77;
+    world.NotifyQuit();
+    EXPECT_EQ(Stored("GameData")["GameTime"], 77);
+}
+
+TEST_F(FlowTest, StartPlayReportsTheLevelAndCountsStarts) {
+    kiln::World world;
+    world.CreateGameObject("SDK")->AddComponent<SDKManager>();
+    kiln::GameObject* level = world.CreateGameObject("S1");
+    auto* contral = level->AddComponent<GameContral>();
+    contral->SetEnabled(false);  // no map to build here
+    kiln::LogCapture log;
+    contral->StartPlay();
+    EXPECT_TRUE(log.Contains("KilnText:SendEvent:1LevelStart"));
+    EXPECT_EQ(DataContral::Player->GetEventNum("level_start", false), 1);
+    DataContral::playerData->Level = 2;
+    contral->StartPlay();
+    EXPECT_TRUE(log.Contains("KilnText:SendEvent:3LevelStart"));
+    EXPECT_EQ(DataContral::Player->GetEventNum("level_start", false), 2);
+    EXPECT_EQ(contral->PlayTime, 0);
+}
+
+TEST_F(FlowTest, AnalyticsLines) {
+    kiln::World world;
+    SDKManager* sdk = world.CreateGameObject("SDK")->AddComponent<SDKManager>();
+    struct Case {
+        std::vector<std::string> parts;
+        std::string line;
+    };
+    const Case cases[] = {
+        {{"level"}, "KilnText:SendEvent:level"},
+        {{"RewardAD", "", "offline"}, "KilnText:SendEvent:RewardAD:offline"},
+        {{"RewardAD", "Adclick", "runskip"}, "KilnText:SendEvent:RewardAD:Adclick:runskip"},
+        {{"a", "b", "c", "d"}, "KilnText:SendEvent:a:b:c:d"},
+    };
+    for (const Case& c : cases) {
+        kiln::LogCapture log;
+        std::vector<std::string> p = c.parts;
+        p.resize(4);
+        sdk->SendEvent(p[0], p[1], p[2], p[3]);
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_EQ(log.lines()[0].text, c.line);
+    }
+    kiln::LogCapture quiet;
+    sdk->SendEvent("level_start", std::map<std::string, std::any>{{"level_number", 1}});
+    EXPECT_TRUE(quiet.lines().empty()) << "keyed events leave no trace";
+    sdk->LevelEnd(4, false);
+    EXPECT_TRUE(quiet.Contains("KilnText:SendEvent:4LevelEnd-Fail"));
+}
+
+TEST_F(FlowTest, InterstitialOnlyPastTheFirstLevels) {
+    kiln::World world;
+    SDKManager* sdk = world.CreateGameObject("SDK")->AddComponent<SDKManager>();
+    for (int level : {0, 1, 2, 3}) {
+        DataContral::playerData->Level = level;
+        kiln::LogCapture log;
+        sdk->ShowInterstitialAD("offline");
+        EXPECT_EQ(log.Contains("KilnText:SendEvent:Interstitial:Adclick:offline"), level == 3);
+    }
+}
+
+TEST_F(FlowTest, HapticsByExactNameAndOnlyWhenSwitchedOn) {
+    kiln::World world;
+    SDKManager* sdk = world.CreateGameObject("SDK")->AddComponent<SDKManager>();
+    kiln::Haptics::ResetForTests();
+    sdk->TriggerTaptic("light");
+    sdk->TriggerTaptic("Light");
+    sdk->TriggerTaptic("thud");
+    EXPECT_EQ(kiln::Haptics::playedCount(), 1);
+    DataContral::playerData->HasVibrations = false;
+    sdk->TriggerTaptic("heavy");
+    EXPECT_EQ(kiln::Haptics::playedCount(), 1);
+}
+
+TEST_F(FlowTest, RewardedAdvertFreezesTheGameAndAnswersOnce) {
+    kiln::World world;
+    SDKManager* sdk = world.CreateGameObject("SDK")->AddComponent<SDKManager>();
+    std::vector<bool> answers;
+    kiln::LogCapture log;
+    sdk->ShowRewardAD("runskip", [&](bool earned) {
+        answers.push_back(earned);
+        EXPECT_DOUBLE_EQ(kiln::Time::timeScale(), 1.0) << "time runs again before the answer";
+    });
+    EXPECT_TRUE(log.Contains("KilnText:SendEvent:RewardAD:Adclick:runskip"));
+    EXPECT_DOUBLE_EQ(kiln::Time::timeScale(), 0.0);
+    world.StepFrames(400, 1.0 / 60.0);
+    EXPECT_EQ(answers, (std::vector<bool>{true}));
+}
+
+TEST_F(FlowTest, SdkBecomesReadyLaterAndWritesAnalyticsNextToTheSaves) {
+    kiln::World world;
+    SDKManager* sdk = world.CreateGameObject("SDK")->AddComponent<SDKManager>();
+    sdk->Init();
+    EXPECT_FALSE(sdk->IsReadey);
+    world.StepFrames(5, 1.0 / 60.0);
+    EXPECT_TRUE(sdk->IsReadey);
+    sdk->LevelStart(1);
+    std::ifstream in(folder_ / "analytics.jsonl");
+    std::string first, second;
+    std::getline(in, first);
+    std::getline(in, second);
+    EXPECT_EQ(nlohmann::json::parse(second)["event"], "level_started");
+}
