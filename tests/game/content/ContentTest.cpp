@@ -201,26 +201,54 @@ TEST_F(ContentTest, RunnerHasTheHandsToolsSnowAndCollidersItsCodeNeeds) {
         << "the body for end walls, a sensor for soldiers";
 }
 
-TEST_F(ContentTest, RunnerCollidersReachTrackTriggers) {
-    kiln::World world;
-    kiln::GameObject* runner = kiln::Instantiate("Props/Runner");
-    ASSERT_NE(runner, nullptr);
-    kiln::GameObject* gate = world.CreateGameObject("Gate");
-    gate->transform()->SetPosition({0, 1, 3});
-    auto* box = gate->AddComponent<kiln::BoxCollider>();
+// A trigger placed on the lane, on a given layer, recording what enters it.
+TriggerProbe* PlaceTrigger(kiln::World& world, int layer, const kiln::Vector3& at) {
+    kiln::GameObject* go = world.CreateGameObject("Trigger");
+    go->SetLayer(layer);
+    go->transform()->SetPosition(at);
+    auto* box = go->AddComponent<kiln::BoxCollider>();
     box->SetTrigger(true);
-    box->SetSize({5, 2, 0.3f});
-    auto* probe = gate->AddComponent<TriggerProbe>();
-    world.Step(0.02);
-    EXPECT_TRUE(probe->entered.empty()) << "nothing reaches 3 units ahead at the start";
+    box->SetSize({5, 2, 1});
+    return go->AddComponent<TriggerProbe>();
+}
 
-    runner->transform()->SetPosition({0, 0, 3});
-    world.Step(0.02);
-    std::vector<int> playerLayers;
+std::vector<int> LayersEntered(const TriggerProbe* probe) {
+    std::vector<int> layers;
     for (kiln::Collider* c : probe->entered)
-        if (c->gameObject()->tag == "Player") playerLayers.push_back(c->gameObject()->layer());
-    std::sort(playerLayers.begin(), playerLayers.end());
-    EXPECT_EQ(playerLayers, (std::vector<int>{6, 9}));
+        layers.push_back(c->gameObject()->layer());
+    std::sort(layers.begin(), layers.end());
+    return layers;
+}
+
+TEST_F(ContentTest, InThePlaySceneTrackObjectsMeetTheRunnerOnceAndSoldiersMeetItsSensor) {
+    kiln::World world;
+    LoadNewPlayer(world);
+    DataContral::TestLv = 1;
+    ASSERT_NE(kiln::Instantiate("Scenes/S1"), nullptr);
+    world.StepFrames(3, 0.02);
+    RunPlayer* player = GameContral::Inst() ? GameContral::Inst()->player : nullptr;
+    ASSERT_NE(player, nullptr);
+
+    TriggerProbe* gate = PlaceTrigger(world, 0, {0, 1, 10});
+    TriggerProbe* soldiers = PlaceTrigger(world, 11, {0, 1, 20});
+    TriggerProbe* reboundDoor = PlaceTrigger(world, 12, {0, 1, 30});
+    world.StepFrames(2, 0.02);
+    EXPECT_TRUE(gate->entered.empty()) << "nothing reaches 10 units ahead at the start";
+
+    for (float z : {10.0f, 20.0f, 30.0f}) {
+        // The body's front and the flame's first half unit both reach into the trigger.
+        player->m_ZPos = z - 0.5f;
+        player->transform()->SetPosition({0, 0, z - 0.5f});
+        world.StepFrames(2, 0.02);
+    }
+    EXPECT_EQ(LayersEntered(gate), (std::vector<int>{9, 10})) << "the body once, and the flame";
+    for (kiln::Collider* c : gate->entered)
+        if (c->gameObject()->layer() == 9) {
+            EXPECT_EQ(c->gameObject()->tag, "Player");
+        }
+    EXPECT_EQ(LayersEntered(soldiers), (std::vector<int>{6, 9, 10}))
+        << "soldiers count the sensor on layer 6";
+    EXPECT_EQ(LayersEntered(reboundDoor), (std::vector<int>{9})) << "no knock-back from a flame";
 }
 
 TEST_F(ContentTest, PlaySceneBuildsEachMapAndTheRunnerRunsAlongIt) {
