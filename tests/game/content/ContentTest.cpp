@@ -15,6 +15,7 @@
 #include "game/data/DataContral.h"
 #include "game/runner/Flamethrower.h"
 #include "game/runner/RunPlayer.h"
+#include "kiln/assets/ComponentRegistry.h"
 #include "kiln/assets/EngineComponents.h"
 #include "kiln/assets/Instantiate.h"
 #include "kiln/assets/Resources.h"
@@ -81,6 +82,35 @@ std::string MapPath(int n) {
     return "Map/L" + std::to_string(n);
 }
 
+// The pool prefabs and the folder their templates come from.
+struct PoolPrefab {
+    const char* path;
+    const char* component;
+    const char* folder;
+};
+constexpr PoolPrefab PoolPrefabs[] = {{"Scenes/SoundPool", "SFX", "Sounds"},
+                                      {"Scenes/S1", "VFX", "Effects"}};
+
+// The "templates" list of the first `component` found in the prefab's tree.
+std::vector<std::string> TemplatesOf(const std::string& path, const std::string& component) {
+    std::string error;
+    kiln::PrefabPtr prefab = kiln::Resources::Load(path, error);
+    if (!prefab) return {};
+    std::vector<const kiln::PrefabObject*> open = {&prefab->root()};
+    while (!open.empty()) {
+        const kiln::PrefabObject* o = open.back();
+        open.pop_back();
+        for (const kiln::PrefabComponent& c : o->components) {
+            if (c.type->name() != component) continue;
+            for (const kiln::PrefabField& f : c.fields)
+                if (f.name == "templates") return f.value.get<std::vector<std::string>>();
+        }
+        for (const kiln::PrefabObject& child : o->children)
+            open.push_back(&child);
+    }
+    return {};
+}
+
 // Records which colliders entered it.
 struct TriggerProbe : kiln::Component {
     std::vector<kiln::Collider*> entered;
@@ -100,8 +130,14 @@ TEST_F(ContentTest, EveryScenePrefabMapAndTemplateBuildsWithoutAnError) {
         EXPECT_EQ(log.CountLevel(kiln::LogLevel::Error), 0u) << Errors(log);
         EXPECT_EQ(log.CountLevel(kiln::LogLevel::Warning), 0u) << Errors(log);
     }
-    std::vector<std::string> paths = {"Scenes/LoadScene",     "Props/Runner",  "Effects/MoneyIcon",
-                                      "Effects/CurrencyIcon", "Effects/UITip", "Sounds/Dead"};
+    // Every template the two pools list, read from the pools' own prefabs.
+    std::vector<std::string> paths = {"Scenes/LoadScene", "Props/Runner"};
+    for (const auto& [pool, type, folder] : PoolPrefabs) {
+        const std::vector<std::string> names = TemplatesOf(pool, type);
+        EXPECT_FALSE(names.empty()) << pool;
+        for (const std::string& name : names)
+            paths.push_back(std::string(folder) + "/" + name);
+    }
     for (int n = 1; n <= kMapCount; ++n)
         paths.push_back(MapPath(n));
     for (const std::string& path : paths) {
