@@ -2,6 +2,7 @@
 
 #include "kiln/assets/ComponentRegistry.h"
 #include "kiln/physics/Colliders.h"
+#include "kiln/physics/LayerCollisionRules.h"
 #include "kiln/physics/Ragdoll.h"
 #include "kiln/physics/Rigidbody.h"
 
@@ -86,6 +87,10 @@ void RegisterPhysicsComponents() {
     r.Register<CapsuleCollider>("CapsuleCollider", DeclareCapsule);
     r.Register<MeshCollider>("MeshCollider", DeclareMesh);
     r.Register<Rigidbody>("Rigidbody", DeclareBody);
+    r.Register<LayerCollisionRules>("LayerCollisionRules", [](FieldTable<LayerCollisionRules>& f) {
+        f.Add("ignore", &LayerCollisionRules::ignore)
+            .Add("meetsOnly", &LayerCollisionRules::meetsOnly);
+    });
     r.Register<Ragdoll>("Ragdoll",
                         [](FieldTable<Ragdoll>& f) { f.Add("partMass", &Ragdoll::partMass); });
 }

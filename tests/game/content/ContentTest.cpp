@@ -15,6 +15,7 @@
 #include "game/data/DataContral.h"
 #include "game/runner/Flamethrower.h"
 #include "game/runner/RunPlayer.h"
+#include "kiln/assets/ComponentRegistry.h"
 #include "kiln/assets/EngineComponents.h"
 #include "kiln/assets/Instantiate.h"
 #include "kiln/assets/Resources.h"
@@ -81,6 +82,35 @@ std::string MapPath(int n) {
     return "Map/L" + std::to_string(n);
 }
 
+// The pool prefabs and the folder their templates come from.
+struct PoolPrefab {
+    const char* path;
+    const char* component;
+    const char* folder;
+};
+constexpr PoolPrefab PoolPrefabs[] = {{"Scenes/SoundPool", "SFX", "Sounds"},
+                                      {"Scenes/S1", "VFX", "Effects"}};
+
+// The "templates" list of the first `component` found in the prefab's tree.
+std::vector<std::string> TemplatesOf(const std::string& path, const std::string& component) {
+    std::string error;
+    kiln::PrefabPtr prefab = kiln::Resources::Load(path, error);
+    if (!prefab) return {};
+    std::vector<const kiln::PrefabObject*> open = {&prefab->root()};
+    while (!open.empty()) {
+        const kiln::PrefabObject* o = open.back();
+        open.pop_back();
+        for (const kiln::PrefabComponent& c : o->components) {
+            if (c.type->name() != component) continue;
+            for (const kiln::PrefabField& f : c.fields)
+                if (f.name == "templates") return f.value.get<std::vector<std::string>>();
+        }
+        for (const kiln::PrefabObject& child : o->children)
+            open.push_back(&child);
+    }
+    return {};
+}
+
 // Records which colliders entered it.
 struct TriggerProbe : kiln::Component {
     std::vector<kiln::Collider*> entered;
@@ -100,8 +130,14 @@ TEST_F(ContentTest, EveryScenePrefabMapAndTemplateBuildsWithoutAnError) {
         EXPECT_EQ(log.CountLevel(kiln::LogLevel::Error), 0u) << Errors(log);
         EXPECT_EQ(log.CountLevel(kiln::LogLevel::Warning), 0u) << Errors(log);
     }
-    std::vector<std::string> paths = {"Scenes/LoadScene",     "Props/Runner",  "Effects/MoneyIcon",
-                                      "Effects/CurrencyIcon", "Effects/UITip", "Sounds/Dead"};
+    // Every template the two pools list, read from the pools' own prefabs.
+    std::vector<std::string> paths = {"Scenes/LoadScene", "Props/Runner"};
+    for (const auto& [pool, type, folder] : PoolPrefabs) {
+        const std::vector<std::string> names = TemplatesOf(pool, type);
+        EXPECT_FALSE(names.empty()) << pool;
+        for (const std::string& name : names)
+            paths.push_back(std::string(folder) + "/" + name);
+    }
     for (int n = 1; n <= kMapCount; ++n)
         paths.push_back(MapPath(n));
     for (const std::string& path : paths) {
@@ -201,26 +237,54 @@ TEST_F(ContentTest, RunnerHasTheHandsToolsSnowAndCollidersItsCodeNeeds) {
         << "the body for end walls, a sensor for soldiers";
 }
 
-TEST_F(ContentTest, RunnerCollidersReachTrackTriggers) {
-    kiln::World world;
-    kiln::GameObject* runner = kiln::Instantiate("Props/Runner");
-    ASSERT_NE(runner, nullptr);
-    kiln::GameObject* gate = world.CreateGameObject("Gate");
-    gate->transform()->SetPosition({0, 1, 3});
-    auto* box = gate->AddComponent<kiln::BoxCollider>();
+// A trigger placed on the lane, on a given layer, recording what enters it.
+TriggerProbe* PlaceTrigger(kiln::World& world, int layer, const kiln::Vector3& at) {
+    kiln::GameObject* go = world.CreateGameObject("Trigger");
+    go->SetLayer(layer);
+    go->transform()->SetPosition(at);
+    auto* box = go->AddComponent<kiln::BoxCollider>();
     box->SetTrigger(true);
-    box->SetSize({5, 2, 0.3f});
-    auto* probe = gate->AddComponent<TriggerProbe>();
-    world.Step(0.02);
-    EXPECT_TRUE(probe->entered.empty()) << "nothing reaches 3 units ahead at the start";
+    box->SetSize({5, 2, 1});
+    return go->AddComponent<TriggerProbe>();
+}
 
-    runner->transform()->SetPosition({0, 0, 3});
-    world.Step(0.02);
-    std::vector<int> playerLayers;
+std::vector<int> LayersEntered(const TriggerProbe* probe) {
+    std::vector<int> layers;
     for (kiln::Collider* c : probe->entered)
-        if (c->gameObject()->tag == "Player") playerLayers.push_back(c->gameObject()->layer());
-    std::sort(playerLayers.begin(), playerLayers.end());
-    EXPECT_EQ(playerLayers, (std::vector<int>{6, 9}));
+        layers.push_back(c->gameObject()->layer());
+    std::sort(layers.begin(), layers.end());
+    return layers;
+}
+
+TEST_F(ContentTest, InThePlaySceneTrackObjectsMeetTheRunnerOnceAndSoldiersMeetItsSensor) {
+    kiln::World world;
+    LoadNewPlayer(world);
+    DataContral::TestLv = 1;
+    ASSERT_NE(kiln::Instantiate("Scenes/S1"), nullptr);
+    world.StepFrames(3, 0.02);
+    RunPlayer* player = GameContral::Inst() ? GameContral::Inst()->player : nullptr;
+    ASSERT_NE(player, nullptr);
+
+    TriggerProbe* gate = PlaceTrigger(world, 0, {0, 1, 10});
+    TriggerProbe* soldiers = PlaceTrigger(world, 11, {0, 1, 20});
+    TriggerProbe* reboundDoor = PlaceTrigger(world, 12, {0, 1, 30});
+    world.StepFrames(2, 0.02);
+    EXPECT_TRUE(gate->entered.empty()) << "nothing reaches 10 units ahead at the start";
+
+    for (float z : {10.0f, 20.0f, 30.0f}) {
+        // The body's front and the flame's first half unit both reach into the trigger.
+        player->m_ZPos = z - 0.5f;
+        player->transform()->SetPosition({0, 0, z - 0.5f});
+        world.StepFrames(2, 0.02);
+    }
+    EXPECT_EQ(LayersEntered(gate), (std::vector<int>{9, 10})) << "the body once, and the flame";
+    for (kiln::Collider* c : gate->entered)
+        if (c->gameObject()->layer() == 9) {
+            EXPECT_EQ(c->gameObject()->tag, "Player");
+        }
+    EXPECT_EQ(LayersEntered(soldiers), (std::vector<int>{6, 9, 10}))
+        << "soldiers count the sensor on layer 6";
+    EXPECT_EQ(LayersEntered(reboundDoor), (std::vector<int>{9})) << "no knock-back from a flame";
 }
 
 TEST_F(ContentTest, PlaySceneBuildsEachMapAndTheRunnerRunsAlongIt) {

@@ -2,6 +2,7 @@
 // reach the physics world through the setters.
 #include "EngineFixture.h"
 #include "kiln/assets/ComponentRegistry.h"
+#include "kiln/core/Log.h"
 #include "kiln/physics/Colliders.h"
 #include "kiln/physics/Physics.h"
 #include "kiln/physics/Ragdoll.h"
@@ -63,4 +64,31 @@ TEST_F(EngineComponentsTest, ColliderFieldsWriteBackInPrefabForm) {
     EXPECT_EQ(box["size"], nlohmann::json({2, 1, 4}));
     EXPECT_EQ(box["center"], nlohmann::json({0, 0.5, 0}));
     EXPECT_EQ(box["isTrigger"], true);
+}
+
+TEST(LayerCollisionRulesPrefab, RulesApplyWhenTheObjectWakesAndBadOnesAreSkipped) {
+    kiln::RegisterEngineComponents();
+    World world;
+    const nlohmann::json doc = {
+        {"name", "Rules"},
+        {"components",
+         {{{"type", "LayerCollisionRules"},
+           {"fields",
+            {{"ignore", {{10, 12}, {3}, {1, 40}}}, {"meetsOnly", {{6, 11, 2}, {-1, 4}}}}}}}}};
+    std::string error;
+    PrefabPtr prefab = ParsePrefab("Inline/Rules", "Inline/Rules.json", doc, {}, error);
+    ASSERT_NE(prefab, nullptr) << error;
+    LogCapture log;
+    ASSERT_NE(Instantiate(world, *prefab), nullptr);
+    EXPECT_EQ(log.CountLevel(LogLevel::Error), 3u) << "[3], [1, 40] and [-1, 4]";
+    EXPECT_TRUE(log.Contains("Rules"));
+
+    EXPECT_TRUE(Physics::GetIgnoreLayerCollision(10, 12));
+    EXPECT_TRUE(Physics::GetIgnoreLayerCollision(12, 10));
+    EXPECT_FALSE(Physics::GetIgnoreLayerCollision(10, 0));
+    EXPECT_FALSE(Physics::GetIgnoreLayerCollision(6, 11));
+    EXPECT_FALSE(Physics::GetIgnoreLayerCollision(6, 2));
+    for (int other : {0, 6, 7, 9, 31})
+        EXPECT_TRUE(Physics::GetIgnoreLayerCollision(6, other)) << other;
+    EXPECT_FALSE(Physics::GetIgnoreLayerCollision(1, 4)) << "skipped rules change nothing";
 }
