@@ -3,6 +3,8 @@
 #include <filesystem>
 
 #include "game/data/DataContral.h"
+#include "game/ui/ADPanel.h"
+#include "game/ui/UIRoot.h"
 #include "kiln/core/Log.h"
 #include "kiln/core/Time.h"
 #include "kiln/services/Haptics.h"
@@ -21,6 +23,16 @@ void SDKManager::Awake() {
     if (sdk.analyticsFile().empty())
         sdk.SetAnalyticsFile(
             (std::filesystem::path(DataContral::Store().folder()) / "analytics.jsonl").string());
+    // The desktop advert is a countdown panel over the game.
+    world().GetService<kiln::RewardedAds>().SetPresenter([](const kiln::AdState& state) {
+        UIRoot* root = UIRoot::Inst();
+        if (!root) return;
+        if (!state.showing) {
+            root->Close<ADPanel>();
+        } else if (ADPanel* panel = root->Add<ADPanel>()) {
+            panel->SetRemaining(state.remainingSeconds);
+        }
+    });
     sdk.AddReadyListener([h = kiln::Handle<SDKManager>(this)] {
         if (h) h->OnQuorvaneReady();
     });

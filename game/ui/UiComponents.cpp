@@ -1,5 +1,6 @@
 #include "game/ui/UiComponents.h"
 
+#include "game/ui/ADPanel.h"
 #include "game/ui/CustomButton.h"
 #include "game/ui/FailPanel.h"
 #include "game/ui/FinishPanel.h"
@@ -33,6 +34,7 @@ void RegisterUiComponents() {
     registry.Register<MainPanel>(MainPanel::kClassName);
     registry.Register<FinishPanel>(FinishPanel::kClassName);
     registry.Register<FailPanel>(FailPanel::kClassName);
+    registry.Register<ADPanel>(ADPanel::kClassName);
 }
 
 }  // namespace meltrun

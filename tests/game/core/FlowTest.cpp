@@ -4,14 +4,20 @@
 #include <filesystem>
 #include <fstream>
 
+#include "game/core/CoreComponents.h"
 #include "game/core/EvtDispatcher.h"
 #include "game/core/GameContral.h"
 #include "game/core/GameSupport.h"
 #include "game/core/SDKManager.h"
 #include "game/data/DataContral.h"
 #include "game/data/PlayerModel.h"
+#include "game/ui/ADPanel.h"
+#include "game/ui/UIRoot.h"
+#include "kiln/assets/Instantiate.h"
+#include "kiln/assets/Resources.h"
 #include "kiln/core/Log.h"
 #include "kiln/services/Haptics.h"
+#include "kiln/ui/Text.h"
 
 using namespace meltrun;
 namespace fs = std::filesystem;
@@ -176,4 +182,23 @@ TEST_F(FlowTest, SdkBecomesReadyLaterAndWritesAnalyticsNextToTheSaves) {
     std::getline(in, first);
     std::getline(in, second);
     EXPECT_EQ(nlohmann::json::parse(second)["event"], "level_started");
+}
+
+TEST_F(FlowTest, RewardedAdvertShowsItsCountdownPanelAndClosingForfeitsTheReward) {
+    kiln::Resources::SetAssetRoot(KILN_DEFAULT_ASSET_DIR);
+    kiln::World world;
+    RegisterGameComponents();
+    ASSERT_NE(kiln::Instantiate("UI/UIRoot"), nullptr);
+    SDKManager* sdk = world.CreateGameObject("SDK")->AddComponent<SDKManager>();
+    std::vector<bool> answers;
+    sdk->ShowRewardAD("offline", [&](bool earned) { answers.push_back(earned); });
+    world.Step(1.0 / 60.0);
+    ADPanel* panel = UIRoot::Inst()->Get<ADPanel>();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->Count->text, "Reward in 3");
+    panel->CloseBtnCB();
+    world.Step(1.0 / 60.0);
+    EXPECT_EQ(answers, (std::vector<bool>{false}));
+    EXPECT_EQ(UIRoot::Inst()->Get<ADPanel>(), nullptr);
+    EXPECT_DOUBLE_EQ(kiln::Time::timeScale(), 1.0);
 }
