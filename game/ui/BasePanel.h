@@ -7,6 +7,7 @@
 // widgets up by child path; Init() (run once by UIRoot::Add) adds the listeners, and
 // Close() (run by Destroy) removes them again.
 #include <string>
+#include <type_traits>
 
 #include "kiln/core/Component.h"
 #include "kiln/core/Log.h"

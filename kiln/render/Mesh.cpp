@@ -184,6 +184,14 @@ std::string Mesh::Validate() const {
     return {};
 }
 
+const std::string& Mesh::validation() const {
+    if (validatedVersion_ != version_) {
+        validation_ = Validate();
+        validatedVersion_ = version_;
+    }
+    return validation_;
+}
+
 std::shared_ptr<Mesh> Mesh::CreatePrimitive(PrimitiveType type) {
     auto m = std::make_shared<Mesh>();
     switch (type) {

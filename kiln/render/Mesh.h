@@ -43,6 +43,8 @@ class Mesh {
     // Checks the arrays are consistent: per-vertex lists match the vertex count and every
     // index is in range. Returns an empty string when valid, otherwise what is wrong.
     std::string Validate() const;
+    // Validate(), remembered until the mesh's version changes (cheap to ask every frame).
+    const std::string& validation() const;
 
     uint64_t id() const { return id_; }
     uint64_t version() const { return version_; }
@@ -56,6 +58,8 @@ class Mesh {
     uint64_t id_;
     uint64_t version_ = 1;
     Bounds bounds_;
+    mutable uint64_t validatedVersion_ = 0;
+    mutable std::string validation_;
 };
 
 }  // namespace kiln

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
+#include <set>
 
 #include "kiln/core/Log.h"
 #include "kiln/core/Screen.h"
@@ -24,6 +25,13 @@ long long TriangleCount(const Mesh& mesh) {
     return static_cast<long long>(mesh.triangles.size() / 3);
 }
 
+// Once per mesh version: a broken mesh would be reported every frame otherwise.
+void ReportBadMesh(const Mesh& mesh, const std::string& problem) {
+    static std::set<std::pair<uint64_t, uint64_t>> reported;
+    if (reported.insert({mesh.id(), mesh.version()}).second)
+        Log::Error("mesh '", mesh.name, "': ", problem, "; not drawn");
+}
+
 bool SameBatch(const RenderItem& a, const RenderItem& b) {
     return a.mesh == b.mesh && a.material == b.material;
 }
@@ -35,6 +43,10 @@ bool SameBatch(const RenderItem& a, const RenderItem& b) {
 void RenderQueue::Add(const Mesh* mesh, const Material* material, const Matrix4& model,
                       int sortingOrder) {
     if (!mesh || !material || mesh->triangles.empty()) return;
+    if (const std::string& problem = mesh->validation(); !problem.empty()) {
+        ReportBadMesh(*mesh, problem);
+        return;
+    }
     const Vector3 centre = Vector3(model * Vector4(mesh->bounds().center, 1.0f));
     if (hasFrustum_) {
         const float scale =
@@ -156,6 +168,12 @@ LightingState RenderPipeline::CurrentLighting() const {
 }
 
 void RenderPipeline::Render() {
+    if (rendering_) {
+        // A pass asking for a screenshot (or another render) would recurse forever.
+        Log::Error("RenderPipeline: a render was asked for while drawing; ignored");
+        return;
+    }
+    rendering_ = true;
     RenderBackend& be = backend();
     stats_ = FrameStats{};
     const int w = Screen::width(), h = Screen::height();
@@ -166,6 +184,7 @@ void RenderPipeline::Render() {
     for (const Pass& p : passes)
         p.fn(ctx);
     be.EndFrame();
+    rendering_ = false;
 }
 
 void RenderPipeline::DrawScene(RenderContext& ctx) {
@@ -250,12 +269,17 @@ void RenderPipeline::DrawCamera(RenderContext& ctx, Camera& camera) {
 }
 
 bool RenderPipeline::Capture(Picture& out) {
-    if (!backend().drawsPixels()) return false;
+    if (!backend().drawsPixels() || rendering_) return false;
     Render();
     return backend().ReadPixels(out);
 }
 
 bool RenderPipeline::Screenshot(const std::string& path, std::string* error) {
+    if (rendering_) {
+        if (error)
+            *error = "cannot take a screenshot from inside a render pass; take it after the frame";
+        return false;
+    }
     Picture img;
     if (!Capture(img)) {
         if (error)

@@ -153,6 +153,7 @@ class RenderPipeline : public WorldService {
     RenderQueue queue_;
     std::vector<Matrix4> batchModels_;
     FrameStats stats_;
+    bool rendering_ = false;
 };
 
 // Saves what the current world's cameras see to a PNG. False (and a logged error) when

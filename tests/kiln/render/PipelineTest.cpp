@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "kiln/core/Log.h"
 #include "kiln/core/World.h"
 #include "kiln/render/Camera.h"
 #include "kiln/render/Light.h"
@@ -200,4 +201,44 @@ TEST(RenderPipeline, ObjectsOutsideTheViewAreNotDrawn) {
     const FrameStats& stats = world.GetService<RenderPipeline>().lastFrame();
     EXPECT_EQ(stats.instances, 3);
     EXPECT_EQ(stats.culled, 3);
+}
+
+TEST(RenderPipeline, BrokenMeshIsReportedOnceAndNotDrawn) {
+    BackendScope scope;
+    World world;
+    AddCamera(world);
+    auto mesh = std::make_shared<Mesh>();
+    mesh->name = "Ramp";
+    mesh->vertices = {{0, 0, 0}, {0, 1, 0}, {1, 1, 0}};
+    mesh->triangles = {0, 1, 5};
+    mesh->MarkChanged();
+    GameObject* go = world.CreateGameObject("ramp");
+    go->AddComponent<MeshFilter>()->SetSharedMesh(mesh);
+    go->AddComponent<MeshRenderer>()->SetSharedMaterial(DefaultMaterial());
+    LogCapture log;
+    world.StepFrames(3, 0.02);
+    EXPECT_EQ(log.Count("mesh 'Ramp': triangle index 5 out of range; not drawn"), 1u);
+    EXPECT_TRUE(scope.backend.draws.empty());
+    mesh->triangles = {0, 1, 2};
+    mesh->MarkChanged();
+    world.Step(0.02);
+    EXPECT_EQ(scope.backend.draws.size(), 1u) << "fixed meshes draw again";
+}
+
+TEST(RenderPipeline, RenderingFromInsideAPassIsRefused) {
+    BackendScope scope;
+    World world;
+    auto& pipeline = world.GetService<RenderPipeline>();
+    int runs = 0;
+    pipeline.AddPass(5, [&](RenderContext&) {
+        ++runs;
+        pipeline.Render();
+        std::string error;
+        EXPECT_FALSE(pipeline.Screenshot("/tmp/never.png", &error));
+        EXPECT_NE(error.find("inside a render pass"), std::string::npos) << error;
+    });
+    LogCapture log;
+    world.Step(0.02);
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(log.Count("a render was asked for while drawing"), 1u);
 }
