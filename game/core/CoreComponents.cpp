@@ -1,5 +1,6 @@
 #include "game/core/CoreComponents.h"
 
+#include "game/core/DevTools.h"
 #include "game/core/GameContral.h"
 #include "game/core/GameSupport.h"
 #include "game/core/LoadScene.h"
@@ -26,6 +27,9 @@ void RegisterCoreComponents() {
     r.Register<VFX>("VFX");
     r.Register<SFX>("SFX");
     r.Register<ParticleDestroySelf>("ParticleDestroySelf");
+    r.Register<SwitchScene>("SwitchScene");
+    r.Register<Edit>("Edit");
+    r.Register<FPSCounter>("FPSCounter");
 }
 
 void RegisterGameComponents() {

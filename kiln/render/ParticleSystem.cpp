@@ -55,7 +55,18 @@ std::shared_ptr<Texture> ParticleSystem::DefaultTexture() {
 void ParticleSystem::Awake() {
     if (!sharedMaterial()) SetSharedMaterial(DefaultParticleMaterial());
     mesh_->name = "Particles";
+}
+
+// Every enable, not only the first: an effect taken from a pool plays again each time.
+void ParticleSystem::OnEnable() {
+    Renderer::OnEnable();
     if (playOnAwake) Play();
+}
+
+// Switched off, the system stops and its particles go: a reused effect starts clean.
+void ParticleSystem::OnDisable() {
+    Stop(true);
+    Renderer::OnDisable();
 }
 
 void ParticleSystem::Play() {

@@ -81,6 +81,8 @@ class ParticleSystem : public Renderer {
 
   protected:
     void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
     void Update() override;
 
   private:

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "game/core/CoreComponents.h"
+#include "game/core/DevTools.h"
 #include "game/core/EvtDispatcher.h"
 #include "game/core/GameContral.h"
 #include "game/core/GameSupport.h"
@@ -201,4 +202,23 @@ TEST_F(FlowTest, RewardedAdvertShowsItsCountdownPanelAndClosingForfeitsTheReward
     EXPECT_EQ(answers, (std::vector<bool>{false}));
     EXPECT_EQ(UIRoot::Inst()->Get<ADPanel>(), nullptr);
     EXPECT_DOUBLE_EQ(kiln::Time::timeScale(), 1.0);
+}
+
+TEST_F(FlowTest, SwitchSceneForcesAMapAndRestartsStartUp) {
+    kiln::World world;
+    bool startedAgain = false;
+    world.scenes().Register("S0", [&](kiln::World&) { startedAgain = true; });
+    world.CreateGameObject("Switch")->AddComponent<SwitchScene>()->SelectLv = 7;
+    world.Step(0.02);
+    EXPECT_EQ(DataContral::TestLv, 7);
+    EXPECT_TRUE(startedAgain);
+}
+
+TEST_F(FlowTest, FpsCounterMeasuresRealTime) {
+    kiln::World world;
+    auto* counter = world.CreateGameObject("FPS")->AddComponent<FPSCounter>();
+    world.time().timeScale = 0;  // paused: still measured
+    world.StepFrames(40, 1.0 / 60.0);
+    EXPECT_NEAR(counter->fps(), 60.0f, 3.0f);  // the first frame counts before any time passed
+    EXPECT_EQ(counter->Label().rfind("FPS:", 0), 0u);
 }

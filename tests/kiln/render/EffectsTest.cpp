@@ -63,6 +63,26 @@ TEST(ParticleSystem, BurstOfAOneShotSystemLivesOutAndStops) {
     EXPECT_EQ(ps->particleCount(), 20) << "Play restarts a finished system";
 }
 
+TEST(ParticleSystem, EachEnablePlaysAgainAsPooledEffectsNeed) {
+    World world;
+    ParticleSystem* ps = AddParticles(world, [](ParticleSystem& p) {
+        p.looping = false;
+        p.duration = 0.2f;
+        p.rateOverTime = 0;
+        p.startLifetime = 1.0f;
+        p.bursts = {{0.0f, 12}};
+    });
+    world.Step(0.02);
+    EXPECT_EQ(ps->particleCount(), 12);
+    ps->gameObject()->SetActive(false);  // given back to the pool mid-flight
+    EXPECT_EQ(ps->particleCount(), 0);
+    EXPECT_FALSE(ps->isPlaying());
+    ps->gameObject()->SetActive(true);  // taken again
+    EXPECT_TRUE(ps->isPlaying());
+    world.Step(0.02);
+    EXPECT_EQ(ps->particleCount(), 12) << "the burst fires again";
+}
+
 TEST(ParticleSystem, RateStopAndLimit) {
     Random::Seed(4);
     World world;
