@@ -13,17 +13,17 @@ struct BuildError {
 };
 
 // `root` is set as soon as the first object exists, so a failure can remove what was built.
-GameObject* Build(World& world, const PrefabObject& spec, Transform* parent, FieldContext& ctx,
+GameObject* Build(World& world, const PrefabObject& node, Transform* parent, FieldContext& ctx,
                   GameObject*& root) {
-    GameObject* go = world.CreateGameObject(spec.name, parent);
+    GameObject* go = world.CreateGameObject(node.name, parent);
     if (!root) root = go;
-    go->tag = spec.tag;
-    go->SetLayer(spec.layer);
+    go->tag = node.tag;
+    go->SetLayer(node.layer);
     Transform* t = go->transform();
-    t->SetLocalPosition(spec.position);
-    t->SetLocalEulerAngles(spec.rotation);
-    t->SetLocalScale(spec.scale);
-    for (const PrefabComponent& c : spec.components) {
+    t->SetLocalPosition(node.position);
+    t->SetLocalEulerAngles(node.rotation);
+    t->SetLocalScale(node.scale);
+    for (const PrefabComponent& c : node.components) {
         std::unique_ptr<Component> component = c.type->Create();
         if (!component) throw BuildError{"component " + c.type->name() + " could not be created"};
         ctx.owner = go;
@@ -47,10 +47,10 @@ GameObject* Build(World& world, const PrefabObject& spec, Transform* parent, Fie
         go->AddComponent(std::move(component));
     }
     // The object's transform, read again: a component may have replaced it (a rect transform).
-    for (const PrefabObject& child : spec.children)
+    for (const PrefabObject& child : node.children)
         Build(world, child, go->transform(), ctx, root);
     // Last, so children are built under an object whose flag is final but unwoken either way.
-    if (!spec.active) go->SetActive(false);
+    if (!node.active) go->SetActive(false);
     return go;
 }
 

@@ -45,11 +45,11 @@ GameObject* ObjectPool::Take(const std::string& name, Transform* parent) {
         if (!go || go->isDestroying()) continue;
         auto* mark = go->GetComponent<PooledObject>();
         mark->inPool_ = false;
-        const PrefabObject& spec = entry.prefab->root();
+        const PrefabObject& node = entry.prefab->root();
         go->transform()->SetParent(parent, false);
-        go->transform()->SetLocalPosition(spec.position);
-        go->transform()->SetLocalEulerAngles(spec.rotation);
-        go->transform()->SetLocalScale(spec.scale);
+        go->transform()->SetLocalPosition(node.position);
+        go->transform()->SetLocalEulerAngles(node.rotation);
+        go->transform()->SetLocalScale(node.scale);
         go->SetActive(true);
         return go;
     }

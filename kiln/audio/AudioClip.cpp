@@ -32,28 +32,28 @@ AudioClipPtr AudioClip::FromWavBytes(std::string_view bytes, const std::string& 
         return nullptr;
     }
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec wav{};
     Uint8* pcm = nullptr;
     Uint32 pcmBytes = 0;
-    if (!rw || !SDL_LoadWAV_RW(rw, 1, &spec, &pcm, &pcmBytes)) {
+    if (!rw || !SDL_LoadWAV_RW(rw, 1, &wav, &pcm, &pcmBytes)) {
         Log::Error("audio: ", name, " is not a readable WAV file: ", SDL_GetError());
         return nullptr;
     }
     SDL_FreeWAV(pcm);
-    const int bits = SDL_AUDIO_BITSIZE(spec.format);
-    const int frameBytes = spec.channels * bits / 8;
-    if (spec.freq <= 0 || frameBytes <= 0) {
+    const int bits = SDL_AUDIO_BITSIZE(wav.format);
+    const int frameBytes = wav.channels * bits / 8;
+    if (wav.freq <= 0 || frameBytes <= 0) {
         Log::Error("audio: ", name, " has no usable sample format");
         return nullptr;
     }
     auto clip = std::shared_ptr<AudioClip>(new AudioClip());
     clip->name_ = name;
     clip->bytes_.assign(bytes.begin(), bytes.end());
-    clip->frequency_ = spec.freq;
-    clip->channels_ = spec.channels;
+    clip->frequency_ = wav.freq;
+    clip->channels_ = wav.channels;
     clip->bitsPerSample_ = bits;
     clip->sampleFrames_ = pcmBytes / frameBytes;
-    clip->length_ = static_cast<double>(clip->sampleFrames_) / spec.freq;
+    clip->length_ = static_cast<double>(clip->sampleFrames_) / wav.freq;
     return clip;
 }
 

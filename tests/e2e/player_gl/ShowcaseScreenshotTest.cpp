@@ -2,21 +2,15 @@
 // takes a screenshot of the showcase and checks coarse features of the picture: the cube
 // field in the middle, the world text above it, the panel with its button and fill bar at
 // the bottom. The PNGs stay in the build folder as artefacts.
-#include <fcntl.h>
-#include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "kiln/render/Texture.h"
+#include "tests/e2e/PlayerProcess.h"
 
 namespace fs = std::filesystem;
-extern char** environ;
 
 namespace {
 
@@ -25,33 +19,15 @@ struct PlayerRun {
     std::string output;
 };
 
+// The player on the offscreen driver (GL ES through EGL); its output is also kept in
+// `outputFile` next to the pictures.
 PlayerRun RunPlayer(std::vector<std::string> args, const std::string& outputFile) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("MESA_GLES_VERSION_OVERRIDE", "3.0", 1);
     setenv("LP_NUM_THREADS", "4", 0);
-    std::string program = MELTRUN_PLAYER_PATH;
-    std::vector<char*> argv{program.data()};
-    for (std::string& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    PlayerRun r;
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return r;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    std::ifstream in(outputFile);
-    std::ostringstream text;
-    text << in.rdbuf();
-    r.output = text.str();
-    return r;
+    const e2e::RunResult r = e2e::RunPlayer(std::move(args));
+    std::ofstream(outputFile) << r.output;
+    return {r.exitCode, r.output};
 }
 
 struct Rgb {
