@@ -56,7 +56,9 @@ class ContentTest : public ::testing::Test {
 
     // The shipped tables and a new player's records, as the start scene loads them.
     void LoadNewPlayer(kiln::World& world) {
-        const auto folder = std::filesystem::path(TEST_OUTPUT_DIR) / "content_saves";
+        // A folder per test: ctest runs the tests of this file side by side.
+        const auto folder = std::filesystem::path(TEST_OUTPUT_DIR) / "content_saves" /
+                            ::testing::UnitTest::GetInstance()->current_test_info()->name();
         std::filesystem::remove_all(folder);
         store_ = std::make_unique<kiln::SaveStore>(folder.string());
         DataContral::SetStore(store_.get());
