@@ -13,6 +13,7 @@
 #include "kiln/render/SpriteRenderer.h"
 #include "kiln/render/TextMesh.h"
 #include "kiln/ui/SpriteField.h"
+#include "kiln/ui/UIReflection.h"
 
 namespace kiln {
 namespace {
@@ -532,16 +533,7 @@ void RegisterRenderComponents() {
                                          {"Depth", CameraClearFlags::Depth},
                                          {"Nothing", CameraClearFlags::Nothing}});
     RegisterEnumNames<LightType>({{"Directional", LightType::Directional}});
-    using ui::TextAnchor;
-    RegisterEnumNames<TextAnchor>({{"UpperLeft", TextAnchor::UpperLeft},
-                                   {"UpperCenter", TextAnchor::UpperCenter},
-                                   {"UpperRight", TextAnchor::UpperRight},
-                                   {"MiddleLeft", TextAnchor::MiddleLeft},
-                                   {"MiddleCenter", TextAnchor::MiddleCenter},
-                                   {"MiddleRight", TextAnchor::MiddleRight},
-                                   {"LowerLeft", TextAnchor::LowerLeft},
-                                   {"LowerCenter", TextAnchor::LowerCenter},
-                                   {"LowerRight", TextAnchor::LowerRight}});
+    ui::RegisterTextAnchorNames();
 
     auto& r = ComponentRegistry::Instance();
     r.Register<Camera>("Camera", DeclareCamera);

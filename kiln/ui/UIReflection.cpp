@@ -153,6 +153,18 @@ void InputField::DeclareFields(Table& f) {
         .Add("caretBlinkRate", &InputField::caretBlinkRate);
 }
 
+void RegisterTextAnchorNames() {
+    RegisterEnumNames<TextAnchor>({{"UpperLeft", TextAnchor::UpperLeft},
+                                   {"UpperCenter", TextAnchor::UpperCenter},
+                                   {"UpperRight", TextAnchor::UpperRight},
+                                   {"MiddleLeft", TextAnchor::MiddleLeft},
+                                   {"MiddleCenter", TextAnchor::MiddleCenter},
+                                   {"MiddleRight", TextAnchor::MiddleRight},
+                                   {"LowerLeft", TextAnchor::LowerLeft},
+                                   {"LowerCenter", TextAnchor::LowerCenter},
+                                   {"LowerRight", TextAnchor::LowerRight}});
+}
+
 void RegisterUIComponents() {
     RegisterEnumNames<RenderMode>({{"ScreenSpaceOverlay", RenderMode::ScreenSpaceOverlay},
                                    {"ScreenSpaceCamera", RenderMode::ScreenSpaceCamera},
@@ -167,15 +179,7 @@ void RegisterUIComponents() {
                                    {"Right", FillOrigin::Right},
                                    {"Top", FillOrigin::Top},
                                    {"Left", FillOrigin::Left}});
-    RegisterEnumNames<TextAnchor>({{"UpperLeft", TextAnchor::UpperLeft},
-                                   {"UpperCenter", TextAnchor::UpperCenter},
-                                   {"UpperRight", TextAnchor::UpperRight},
-                                   {"MiddleLeft", TextAnchor::MiddleLeft},
-                                   {"MiddleCenter", TextAnchor::MiddleCenter},
-                                   {"MiddleRight", TextAnchor::MiddleRight},
-                                   {"LowerLeft", TextAnchor::LowerLeft},
-                                   {"LowerCenter", TextAnchor::LowerCenter},
-                                   {"LowerRight", TextAnchor::LowerRight}});
+    RegisterTextAnchorNames();
     RegisterEnumNames<HorizontalWrapMode>(
         {{"Wrap", HorizontalWrapMode::Wrap}, {"Overflow", HorizontalWrapMode::Overflow}});
     RegisterEnumNames<VerticalWrapMode>(

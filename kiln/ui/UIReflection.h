@@ -8,5 +8,7 @@
 namespace kiln::ui {
 
 void RegisterUIComponents();
+// The names of TextAnchor values ("MiddleCenter"), shared with world-space text.
+void RegisterTextAnchorNames();
 
 }  // namespace kiln::ui
