@@ -1,6 +1,10 @@
 // Trigger enter/stay/exit: who gets them, how often, and what leaving the simulation does.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <tuple>
+
 #include "PhysicsTestUtil.h"
 
 namespace kiln::test {
@@ -228,6 +232,64 @@ TEST(TriggerContact, DynamicBodyFallingThroughTriggerReports) {
     EXPECT_EQ(zoneLog->Count('E'), 1);
     EXPECT_EQ(zoneLog->Count('X'), 1);
     EXPECT_GT(zoneLog->Count('S'), 0);
+}
+
+// A level's colliders arrive in one sync and go into the tree as a batch; a track built a
+// few items per frame goes in piece by piece. The runner must meet the same items in the
+// same steps and order either way, and queries must find the same colliders.
+TEST(TriggerContact, TrackRegisteredAtOnceReportsLikeOneBuiltPieceByPiece) {
+    constexpr int kItems = 300;
+    struct Run {
+        std::vector<std::tuple<char, int, long long>> events;  // kind, item, step
+        std::vector<std::vector<int>> overlaps;
+        std::vector<int> rayHits;
+    };
+    const auto play = [](int itemsPerFrame) {
+        World world;
+        std::vector<Collider*> items;
+        for (int i = 0; i < kItems; ++i) {
+            // Touching cubes along the lane, alternating sides, some of them rotated.
+            GameObject* g =
+                MakeBox(world, "Item",
+                        {static_cast<float>(i % 3 - 1) * 0.3f, 0.5f, static_cast<float>(i) * 0.25f},
+                        Vector3(0.25f), true);
+            if (i % 7 == 0) g->transform()->SetEulerAngles({0, 30, 0});
+            items.push_back(g->GetComponent<Collider>());
+            if (itemsPerFrame > 0 && (i + 1) % itemsPerFrame == 0) world.Step(kStep);
+        }
+        GameObject* runner = MakeSphere(world, "Runner", {0, 0.5f, -1}, 0.3f, true);
+        MakeKinematic(runner);
+        auto* log = runner->AddComponent<TriggerRecorder>();
+        world.Step(kStep);
+        const long long first = world.time().frameCount;
+        const auto index = [&](Collider* c) {
+            return static_cast<int>(std::find(items.begin(), items.end(), c) - items.begin());
+        };
+        Run run;
+        for (int f = 0; f < 400; ++f) {
+            runner->transform()->SetPosition({0.2f * std::sin(0.05f * static_cast<float>(f)), 0.5f,
+                                              -1 + 0.2f * static_cast<float>(f)});
+            world.Step(kStep);
+            if (f % 40 == 0) {
+                std::vector<int> found;
+                for (Collider* c : Physics::OverlapSphere(runner->transform()->position(), 0.6f))
+                    found.push_back(index(c));
+                run.overlaps.push_back(found);
+                RaycastHit hit;
+                const Vector3 from = runner->transform()->position() + Vector3(0, 2, 0.05f);
+                run.rayHits.push_back(
+                    Physics::Raycast(from, {0, -1, 0}, hit, 5.0f) ? index(hit.collider) : -1);
+            }
+        }
+        for (const auto& e : log->events)
+            run.events.emplace_back(e.kind, index(e.other), e.step - first);
+        return run;
+    };
+    const Run atOnce = play(0), pieceByPiece = play(3);
+    EXPECT_GT(atOnce.events.size(), 2u * kItems);
+    EXPECT_EQ(atOnce.events, pieceByPiece.events);
+    EXPECT_EQ(atOnce.overlaps, pieceByPiece.overlaps);
+    EXPECT_EQ(atOnce.rayHits, pieceByPiece.rayHits);
 }
 
 }  // namespace
