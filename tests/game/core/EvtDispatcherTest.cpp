@@ -114,6 +114,10 @@ const RemovalCase kRemovalCases[] = {
     {"ItselfAndOlder", "abR", "Ra", {"R", "b"}},
 };
 
+void PrintTo(const RemovalCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class EvtDispatcherRemovalTest : public EvtDispatcherTest,
                                  public ::testing::WithParamInterface<RemovalCase> {};
 }  // namespace
