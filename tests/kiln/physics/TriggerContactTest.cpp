@@ -326,3 +326,72 @@ TEST(TriggerContact, CallbacksMayQueryAndAddColliders) {
 
 }  // namespace
 }  // namespace kiln::test
+
+namespace kiln::test {
+namespace {
+
+// Colliders on two different bodies: each body's collider finds the other, but the pair is
+// one pair, whichever was enabled first and whichever of them is the trigger.
+TEST(TriggerContact, PairsBetweenTwoBodiesAreMadeOnce) {
+    struct Case {
+        const char* name;
+        bool firstIsTrigger;
+        bool secondIsTrigger;
+    };
+    const Case cases[] = {
+        {"first is the trigger", true, false},
+        {"second is the trigger", false, true},
+        {"both are triggers", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World world;
+        GameObject* first = MakeBox(world, "First", {0, 0, 0}, {1, 1, 1}, c.firstIsTrigger);
+        GameObject* second = MakeSphere(world, "Second", {0.3f, 0, 0}, 0.5f, c.secondIsTrigger);
+        MakeKinematic(first);
+        MakeKinematic(second);
+        auto* firstLog = first->AddComponent<TriggerRecorder>();
+        auto* secondLog = second->AddComponent<TriggerRecorder>();
+        world.StepFrames(3, kStep);
+        second->transform()->SetPosition({3, 0, 0});
+        world.Step(kStep);
+        for (TriggerRecorder* log : {firstLog, secondLog}) {
+            EXPECT_EQ(log->Count('E'), 1);
+            EXPECT_EQ(log->Count('S'), 3);
+            EXPECT_EQ(log->Count('X'), 1);
+        }
+    }
+}
+
+// A mover that jumps from one trigger straight into another within one step gets the Exit
+// of the first before the Enter of the second, whichever trigger was made first.
+TEST(TriggerContact, MovingStraightIntoAnotherTriggerExitsBeforeEntering) {
+    for (bool leftMadeFirst : {true, false}) {
+        SCOPED_TRACE(leftMadeFirst ? "left made first" : "right made first");
+        World world;
+        GameObject* left = nullptr;
+        GameObject* right = nullptr;
+        if (leftMadeFirst) left = MakeBox(world, "Left", {0, 0, 0}, {1, 1, 1}, true);
+        right = MakeBox(world, "Right", {3, 0, 0}, {1, 1, 1}, true);
+        if (!leftMadeFirst) left = MakeBox(world, "Left", {0, 0, 0}, {1, 1, 1}, true);
+        GameObject* mover = MakeSphere(world, "Mover", {0, 0, 0}, 0.25f, false);
+        MakeKinematic(mover);
+        auto* log = mover->AddComponent<TriggerRecorder>();
+        world.Step(kStep);
+        log->events.clear();
+        mover->transform()->SetPosition({3, 0, 0});
+        world.Step(kStep);
+        Collider* leftCollider = left->GetComponent<Collider>();
+        Collider* rightCollider = right->GetComponent<Collider>();
+        ASSERT_EQ(log->events.size(), 3u);
+        EXPECT_EQ(log->events[0].kind, 'X');
+        EXPECT_EQ(log->events[0].other, leftCollider);
+        EXPECT_EQ(log->events[1].kind, 'E');
+        EXPECT_EQ(log->events[1].other, rightCollider);
+        EXPECT_EQ(log->events[2].kind, 'S');
+        EXPECT_EQ(log->events[2].other, rightCollider);
+    }
+}
+
+}  // namespace
+}  // namespace kiln::test
