@@ -6,6 +6,8 @@
 #include <memory>
 #include <typeinfo>
 
+#include "game/core/GameContral.h"
+#include "game/core/LevelLog.h"
 #include "game/data/DataContral.h"
 #include "game/runner/CameraControl.h"
 #include "game/runner/RunPlayer.h"
@@ -63,6 +65,10 @@ nlohmann::json BuildGameReport(kiln::World& world) {
         report["money"] = nullptr;
         report["currency"] = nullptr;
     }
+    GameContral* level = GameContral::Inst();
+    report["map"] = level && level->Map ? nlohmann::json(level->Map->gameObject()->name)
+                                        : nlohmann::json(nullptr);
+    if (const LevelLog* log = world.FindService<LevelLog>()) report["levels"] = log->ToJson();
     return report;
 }
 

@@ -53,7 +53,8 @@ TEST(HeadlessPlayer, BadCommandLinesPrintUsageAndExitWithTwo) {
     const std::vector<std::vector<std::string>> cases = {
         {"--bogus"},        {"--frames"},       {"--frames", "ten"}, {"--frames", "-3"},
         {"--dt", "0"},      {"--dt", "nan"},    {"--seed", "-1"},    {"--headless=yes"},
-        {"--save-dir", ""}, {"stray-argument"},
+        {"--save-dir", ""}, {"stray-argument"}, {"--levels", "0"},   {"--levels", "two"},
+        {"--autoplay=1"},
     };
     for (const auto& args : cases) {
         RunResult r = RunPlayer(args);
