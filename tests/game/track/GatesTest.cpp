@@ -70,7 +70,7 @@ TEST_F(GatesTest, LockMeltsFirstThenTheValueRisesThenTheRunnerTakesIt) {
     EXPECT_FALSE(gate->gameObject()->activeSelf()) << "passed";
     EXPECT_FLOAT_EQ(runner->Power, std::trunc(valueWhenPassed));
     EXPECT_FLOAT_EQ(gate->DoorMat->GetFloat("_MaskOffset"), 0.0f) << "the bars are gone";
-    EXPECT_EQ(TakenFromPool("Door"), 1u) << "the burst where the gate stood";
+    EXPECT_EQ(PooledInstances("Door"), 1u) << "the burst where the gate stood";
 }
 
 TEST_F(GatesTest, LockedGateReachedUnmeltedIsPassedWithoutEffect) {

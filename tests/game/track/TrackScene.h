@@ -38,7 +38,8 @@ class TrackScene : public ::testing::Test {
         kiln::Random::Seed(7);
         world_ = std::make_unique<kiln::World>();
         LoadNewPlayer();
-        // The effect and sound pools, as the game has them.
+        // The play scene's layers and collision rules, and its effect and sound pools.
+        ASSERT_NE(kiln::Instantiate("Scenes/PhysicsLayers"), nullptr);
         AddPool<VFX>("VFX", {"Money", "Spark", "Door"});
         AddPool<SFX>("SoundPool", {"Jump", "Boom", "CubeDoor", "EatBlack1", "EatBlack2",
                                    "EatBlack3", "Fly1", "Fly2", "Fly3"});
@@ -95,11 +96,12 @@ class TrackScene : public ::testing::Test {
         go->AddComponent<Pool>()->templates = std::move(templates);
         world_->EndConstruction(go);
     }
-    // Pooled instances of `name` taken and not given back.
-    size_t TakenFromPool(const std::string& name) {
+    // Instances of the pooled template `name`, in the pool or out: in a fresh scene, how
+    // many were ever needed at once.
+    size_t PooledInstances(const std::string& name) {
         size_t n = 0;
-        for (kiln::PooledObject* p : world_->FindObjectsOfType<kiln::PooledObject>())
-            if (p->templateName() == name && !p->inPool()) ++n;
+        for (kiln::PooledObject* p : world_->FindObjectsOfType<kiln::PooledObject>(true))
+            if (p->templateName() == name) ++n;
         return n;
     }
 
