@@ -5,6 +5,7 @@
 #include "game/runner/BuffMgr.h"
 #include "game/ui/MainPanel.h"
 #include "game/ui/UIRoot.h"
+#include "kiln/core/Math.h"
 #include "kiln/core/Time.h"
 #include "kiln/input/Input.h"
 
@@ -28,9 +29,14 @@ void GameSupport::Update() {
             if (MainPanel* main = root->Get<MainPanel>()) main->SetMoney(1000);
     }
     UpdateTimeValue += static_cast<float>(kiln::Time::deltaTime());
-    if (UpdateTimeValue >= 1.0f) {
+    // Sixty float sixtieths of a second add up to a hair under 1: without the slack the tick
+    // would come on the 61st frame and game time would run 1.6 % slow.
+    constexpr float kTickSlack = 1e-4f;
+    if (UpdateTimeValue >= 1.0f - kTickSlack) {
         UpdateTimeValue = 0;  // the excess is dropped, not carried
-        if (DataContral::gameData) ++DataContral::gameData->GameTime;
+        if (DataContral::gameData)
+            DataContral::gameData->GameTime =
+                kiln::math::SaturatingAdd(DataContral::gameData->GameTime, 1);
         EvtDispatcher::Trigger(Events::OnTimeChange);
     }
 }
