@@ -14,6 +14,7 @@
 #include "game/ui/UIRoot.h"
 #include "kiln/assets/Instantiate.h"
 #include "kiln/core/Log.h"
+#include "kiln/core/RunStatus.h"
 #include "kiln/routine/RoutineScheduler.h"
 
 namespace meltrun {
@@ -30,7 +31,10 @@ std::string GameContral::MapPath(int mapNumber) {
 void GameContral::Awake() {
     s_Inst = this;
     player = gameObject()->GetComponentInChildren<RunPlayer>();
-    if (!player) kiln::Log::Error("GameContral: no RunPlayer under ", transform()->Path());
+    if (!player) {
+        kiln::Log::Error("GameContral: no RunPlayer under ", transform()->Path());
+        kiln::RunStatus::Report(kiln::RunFault::Content, "no runner in the level");
+    }
 }
 
 void GameContral::Start() {

@@ -4,6 +4,7 @@
 #include "game/data/DataContral.h"
 #include "game/runner/BuffMgr.h"
 #include "game/ui/MainPanel.h"
+#include "game/ui/SaveNoticePanel.h"
 #include "game/ui/UIRoot.h"
 #include "kiln/core/Math.h"
 #include "kiln/core/Time.h"
@@ -22,6 +23,7 @@ void GameSupport::Init() {
 
 void GameSupport::Update() {
     OnUpdata.Invoke();
+    ShowSaveProblem();
     BuffMgr::Inst()->BuffUpdate();
     // Development shortcut: space adds money.
     if (kiln::Input::GetKeyDown("space")) {
@@ -39,6 +41,15 @@ void GameSupport::Update() {
                 kiln::math::SaturatingAdd(DataContral::gameData->GameTime, 1);
         EvtDispatcher::Trigger(Events::OnTimeChange);
     }
+}
+
+void GameSupport::ShowSaveProblem() {
+    const std::string problem = DataContral::SaveBlocker();
+    if (problem.empty() || problem == shownSaveProblem_) return;
+    UIRoot* root = UIRoot::Inst();
+    if (!root) return;
+    shownSaveProblem_ = problem;  // a missing template is reported once, not every frame
+    if (SaveNoticePanel* notice = root->Add<SaveNoticePanel>()) notice->SetReason(problem);
 }
 
 void GameSupport::OnApplicationFocus(bool) {

@@ -191,6 +191,12 @@ bool DataContral::SaveData() {
     return false;
 }
 
+std::string DataContral::SaveBlocker() {
+    if (!m_SaveProblem.empty()) return m_SaveProblem;
+    if (!Store().folderError().empty()) return "cannot keep saves: " + Store().folderError();
+    return Store().readOnlyReason();
+}
+
 kiln::SaveStore& DataContral::Store() {
     return m_Store ? *m_Store : kiln::SaveStore::Default();
 }

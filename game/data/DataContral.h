@@ -110,6 +110,9 @@ class DataContral {
     static bool SaveData();
     // Why progress could not be saved the last time, or empty.
     static const std::string& SaveProblem() { return m_SaveProblem; }
+    // Why progress is not being saved: the last failure, or the store being unusable or
+    // read-only (a second copy of the game); empty while saving works.
+    static std::string SaveBlocker();
 
     // The store the records go to: kiln::SaveStore::Default() unless a test sets one.
     static kiln::SaveStore& Store();

@@ -7,6 +7,7 @@
 #include "game/ui/LoadPanel.h"
 #include "game/ui/MainPanel.h"
 #include "game/ui/RedPoint.h"
+#include "game/ui/SaveNoticePanel.h"
 #include "game/ui/TutorialPanel.h"
 #include "game/ui/UGUISpriteAnimation.h"
 #include "game/ui/UIGraphicRaycaster.h"
@@ -35,6 +36,7 @@ void RegisterUiComponents() {
     registry.Register<FinishPanel>(FinishPanel::kClassName);
     registry.Register<FailPanel>(FailPanel::kClassName);
     registry.Register<ADPanel>(ADPanel::kClassName);
+    registry.Register<SaveNoticePanel>(SaveNoticePanel::kClassName);
 }
 
 }  // namespace meltrun
