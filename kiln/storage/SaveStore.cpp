@@ -121,7 +121,18 @@ std::optional<nlohmann::json> SaveStore::Load(const std::string& key) {
     }
     using Status = FileReadResult::Status;
     const std::string path = PathFor(key);
-    FileReadResult read = ReadWholeFile(path, FileKind::Save, {.noFollow = true});
+    auto step = [&](ReadStep s) { return !readFaultHook || readFaultHook(s); };
+    FileReadResult read;
+    if (step(ReadStep::Open)) {
+        read = ReadWholeFile(path, FileKind::Save, {.noFollow = true});
+        if (read.ok() && !step(ReadStep::Read)) {
+            read.status = Status::Unreadable;
+            read.error = path + ": read failed: Input/output error";
+        }
+    } else if (fs::exists(fs::symlink_status(path))) {
+        read.status = Status::Unreadable;
+        read.error = path + ": cannot open: Permission denied";
+    }
     switch (read.status) {
         case Status::Ok:
             break;
@@ -135,7 +146,7 @@ std::optional<nlohmann::json> SaveStore::Load(const std::string& key) {
         case Status::Unreadable:
             // It is there but unreadable: keep it safe from the next save.
             blocked_.insert(key);
-            Log::Error("SaveStore: ", read.error);
+            Log::Error("SaveStore: cannot read ", path, ": ", read.error.substr(path.size() + 2));
             return std::nullopt;
     }
     try {

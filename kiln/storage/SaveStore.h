@@ -22,6 +22,8 @@
 //    the caller starts from defaults. KeepAside does the same for a record that parsed but
 //    that the caller could not use. If a record cannot even be moved aside, Save refuses that
 //    key rather than destroy it.
+//  - A record that exists but cannot be opened or read (permissions, an I/O error) is
+//    reported, Load reports no record, and Save refuses that key rather than destroy it.
 //  - A record holding a number that is not finite (NaN, infinity) is refused: JSON cannot
 //    hold one, and writing it as null would lose the value.
 //  - LockFolder takes an exclusive lock on the folder for this process: a second program on
@@ -84,6 +86,11 @@ class SaveStore {
     // Tests: called before each step; returning false stops the write right there, as a crash
     // would (the temporary file is left behind).
     std::function<bool(WriteStep)> faultHook;
+    // Steps of a read, for the read fault hook.
+    enum class ReadStep { Open, Read };
+    // Tests: called before each step; returning false makes that step fail as a permission or
+    // I/O error would (the record stays on disk, unread).
+    std::function<bool(ReadStep)> readFaultHook;
 
     // The process-wide store in the default folder.
     static SaveStore& Default();
