@@ -6,7 +6,7 @@
 #include "game/core/GameContral.h"
 #include "game/ui/MainPanel.h"
 #include "game/ui/NumberText.h"
-#include "game/ui/TutorialPanel.h"
+#include "game/tutorial/TutorialPanel.h"
 #include "game/ui/UIGraphicRaycaster.h"
 #include "game/ui/UILayer.h"
 #include "kiln/assets/Instantiate.h"

@@ -8,7 +8,7 @@
 #include "game/data/DataContral.h"
 #include "game/runner/InputManager.h"
 #include "game/ui/MainPanel.h"
-#include "game/ui/TutorialPanel.h"
+#include "game/tutorial/TutorialPanel.h"
 #include "kiln/assets/ComponentRegistry.h"
 #include "kiln/core/Log.h"
 #include "kiln/ui/Button.h"
