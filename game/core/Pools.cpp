@@ -94,7 +94,8 @@ void SFX::StopAll() {
     if (IsDestroy || !Tra) return;
     const SFX* pool = Tra->gameObject()->GetComponent<SFX>();
     if (!pool) return;
-    for (kiln::PooledObject* sound : Tra->gameObject()->world().FindObjectsOfType<kiln::PooledObject>()) {
+    for (kiln::PooledObject* sound :
+         Tra->gameObject()->world().FindObjectsOfType<kiln::PooledObject>()) {
         const auto& names = pool->templates;
         if (sound->inPool() ||
             std::find(names.begin(), names.end(), sound->templateName()) == names.end())

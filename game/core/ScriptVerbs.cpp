@@ -71,21 +71,21 @@ void RegisterGameScriptVerbs() {
     // What the window or the phone reports when the game goes to or comes back from the
     // background.
     kiln::InputScript::RegisterVerb(
-        "focus", {
-                     .check = [](const kiln::InputScript::Args& a) -> std::string {
-                         return a.size() == 1 && (a[0] == "lost" || a[0] == "gained")
-                                    ? ""
-                                    : "'focus' wants lost or gained";
-                     },
-                     .run =
-                         [](const kiln::InputScriptEvent& e, kiln::World& world,
-                            kiln::InputSystem& in) {
-                             const bool gained = e.args[0] == "gained";
-                             kiln::Log::Info("input script: focus ", e.args[0]);
-                             if (!gained) in.CancelAll();
-                             kiln::Application::SetFocus(world, gained);
-                         },
-                 });
+        "focus",
+        {
+            .check = [](const kiln::InputScript::Args& a) -> std::string {
+                return a.size() == 1 && (a[0] == "lost" || a[0] == "gained")
+                           ? ""
+                           : "'focus' wants lost or gained";
+            },
+            .run =
+                [](const kiln::InputScriptEvent& e, kiln::World& world, kiln::InputSystem& in) {
+                    const bool gained = e.args[0] == "gained";
+                    kiln::Log::Info("input script: focus ", e.args[0]);
+                    if (!gained) in.CancelAll();
+                    kiln::Application::SetFocus(world, gained);
+                },
+        });
 }
 
 }  // namespace meltrun

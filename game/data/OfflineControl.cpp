@@ -1,9 +1,9 @@
 #include "game/data/OfflineControl.h"
 
 #include "game/data/DataContral.h"
+#include "game/tutorial/TutorialPanel.h"
 #include "game/ui/MainPanel.h"
 #include "game/ui/OfflinePanel.h"
-#include "game/tutorial/TutorialPanel.h"
 #include "game/ui/UIRoot.h"
 #include "kiln/core/Log.h"
 

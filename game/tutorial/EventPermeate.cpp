@@ -25,8 +25,8 @@ void EventPermeate::SetTarget(kiln::GameObject* t, std::function<void()> action)
 
 void EventPermeate::OnPointerClick(kiln::ui::PointerEventData& eventData) {
     kiln::GameObject* goal = target.get();
-    kiln::ui::EventSystem* events = eventData.eventSystem ? eventData.eventSystem
-                                                          : kiln::ui::EventSystem::current();
+    kiln::ui::EventSystem* events =
+        eventData.eventSystem ? eventData.eventSystem : kiln::ui::EventSystem::current();
     if (!goal || !events) return;
     for (const kiln::ui::RaycastResult& hit : events->RaycastAll(eventData.position)) {
         if (!IsSameOrChildOf(hit.gameObject.get(), goal)) continue;

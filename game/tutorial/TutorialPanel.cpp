@@ -121,7 +121,8 @@ void TutorialPanel::SetTarget(bool isui, bool isRotate, kiln::GameObject* t,
     }
     kiln::Camera* cam = kiln::Camera::main();
     if (!cam) {
-        kiln::Log::Error("TutorialPanel: no main camera to pick \"", t ? t->name : std::string("?"), "\" with");
+        kiln::Log::Error("TutorialPanel: no main camera to pick \"", t ? t->name : std::string("?"),
+                         "\" with");
         return;
     }
     if (CamEventPermeate* old = camPermeate_.get()) world().Destroy(old);

@@ -86,7 +86,8 @@ class TutorialPanel : public BasePanel {
 
   private:
     void StartCurrent();
-    void HandMoveLoop(bool isUi, kiln::Handle<kiln::Transform> start, kiln::Handle<kiln::Transform> end);
+    void HandMoveLoop(bool isUi, kiln::Handle<kiln::Transform> start,
+                      kiln::Handle<kiln::Transform> end);
     static void SetActive(const kiln::Handle<kiln::Transform>& t, bool active);
 
     kiln::Handle<EventPermeate> permeate_;

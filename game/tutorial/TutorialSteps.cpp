@@ -18,8 +18,8 @@ void StepEvent::Listen(Events evt, std::function<void()> onRaised) {
     if (evt == Events::None) return;
     evt_ = evt;
     listening_ = true;
-    EvtDispatcher::AddListener(evt, EvtListener::Keyed(this, 0, [fn = std::move(onRaised)](
-                                                                    const EvtParams&) { fn(); }));
+    EvtDispatcher::AddListener(
+        evt, EvtListener::Keyed(this, 0, [fn = std::move(onRaised)](const EvtParams&) { fn(); }));
 }
 
 void StepEvent::Stop() {
@@ -95,7 +95,11 @@ void ClickTutorial::End() {
 
 CustomTutorial::CustomTutorial(TutorialPanel* panel, Events e, std::function<void()> start,
                                std::function<void()> end, std::string Info)
-    : BaseTutorial(panel), e(e), start(std::move(start)), end(std::move(end)), Info(std::move(Info)) {}
+    : BaseTutorial(panel),
+      e(e),
+      start(std::move(start)),
+      end(std::move(end)),
+      Info(std::move(Info)) {}
 
 void CustomTutorial::Start() {
     if (!Info.empty()) panel->ShowInfoScrollBanner(Info, true);
@@ -139,7 +143,8 @@ void CamMoveTutorial::Start() {
         return;
     }
     mover_ = cam->gameObject()->AddComponent<CamEventPermeate>();
-    move_ = mover_->MoveTo(pos, [this] { isFinish = true; }, kMoveTime);
+    move_ = mover_->MoveTo(
+        pos, [this] { isFinish = true; }, kMoveTime);
 }
 
 void CamMoveTutorial::End() {

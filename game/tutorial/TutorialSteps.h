@@ -82,7 +82,8 @@ class CustomTutorial : public BaseTutorial {
 
 class ShowInfoTutorial : public BaseTutorial {
   public:
-    ShowInfoTutorial(TutorialPanel* panel, std::string info, std::function<void()> startCb = nullptr);
+    ShowInfoTutorial(TutorialPanel* panel, std::string info,
+                     std::function<void()> startCb = nullptr);
 
     void Start() override;
     void End() override;
@@ -96,7 +97,8 @@ class CamMoveTutorial : public BaseTutorial {
     // Seconds the camera takes to arrive.
     static constexpr float kMoveTime = 1;
 
-    CamMoveTutorial(TutorialPanel* panel, kiln::Vector3 pos, std::function<void()> onStart = nullptr);
+    CamMoveTutorial(TutorialPanel* panel, kiln::Vector3 pos,
+                    std::function<void()> onStart = nullptr);
 
     void Start() override;
     void End() override;

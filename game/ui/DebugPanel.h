@@ -18,9 +18,9 @@ class DebugPanel : public BasePanel {
   public:
     static constexpr const char* kClassName = "DebugPanel";
 
-    kiln::Handle<kiln::ui::Button> CloseBtn;     // "Close"
-    kiln::Handle<kiln::ui::Button> AddBtn;       // "Root/Add"
-    kiln::Handle<kiln::ui::InputField> Money;    // "Root/Money/InputField"
+    kiln::Handle<kiln::ui::Button> CloseBtn;   // "Close"
+    kiln::Handle<kiln::ui::Button> AddBtn;     // "Root/Add"
+    kiln::Handle<kiln::ui::InputField> Money;  // "Root/Money/InputField"
 
     // The field's number, made positive; 0 for an empty field, and 0 (logged) for text that
     // is not a finite number.

@@ -49,7 +49,8 @@ void OfflinePanel::ADButtonCB() {
     if (paid_) return;
     SDKManager* sdk = SDKManager::Inst();
     if (!sdk) {
-        kiln::Log::Error("OfflinePanel: no SDKManager to show the advert; the single reward is paid");
+        kiln::Log::Error(
+            "OfflinePanel: no SDKManager to show the advert; the single reward is paid");
         Pay(money);
         return;
     }

@@ -97,7 +97,8 @@ void SettingPanel::SetButtonOnOff(bool isOn, kiln::ui::Button* _btn, float _time
         kiln::tween::DOLocalMoveX(knob, x, _time);
     }
     if (knob->childCount() < 2) {
-        kiln::Log::Error(name(), ": the switch \"", _btn->name(), "\" lacks its off and on pictures");
+        kiln::Log::Error(name(), ": the switch \"", _btn->name(),
+                         "\" lacks its off and on pictures");
         return;
     }
     TweenColor(GraphicOf(knob->GetChild(0)), kiln::Color{1, 1, 1, isOn ? 0.0f : 1.0f}, true, _time);

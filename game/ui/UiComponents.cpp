@@ -1,7 +1,8 @@
 #include "game/ui/UiComponents.h"
 
-#include "game/ui/ADPanel.h"
 #include "game/tutorial/EventPermeate.h"
+#include "game/tutorial/TutorialPanel.h"
+#include "game/ui/ADPanel.h"
 #include "game/ui/CustomButton.h"
 #include "game/ui/DebugPanel.h"
 #include "game/ui/FailPanel.h"
@@ -11,7 +12,6 @@
 #include "game/ui/OfflinePanel.h"
 #include "game/ui/RedPoint.h"
 #include "game/ui/SettingPanel.h"
-#include "game/tutorial/TutorialPanel.h"
 #include "game/ui/UGUISpriteAnimation.h"
 #include "game/ui/UIGraphicRaycaster.h"
 #include "game/ui/UIRoot.h"
