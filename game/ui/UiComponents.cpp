@@ -11,6 +11,7 @@
 #include "game/ui/MainPanel.h"
 #include "game/ui/OfflinePanel.h"
 #include "game/ui/RedPoint.h"
+#include "game/ui/SaveNoticePanel.h"
 #include "game/ui/SettingPanel.h"
 #include "game/ui/UGUISpriteAnimation.h"
 #include "game/ui/UIGraphicRaycaster.h"
@@ -39,6 +40,7 @@ void RegisterUiComponents() {
     registry.Register<FinishPanel>(FinishPanel::kClassName);
     registry.Register<FailPanel>(FailPanel::kClassName);
     registry.Register<ADPanel>(ADPanel::kClassName);
+    registry.Register<SaveNoticePanel>(SaveNoticePanel::kClassName);
     registry.Register<SettingPanel>(SettingPanel::kClassName);
     registry.Register<DebugPanel>(DebugPanel::kClassName);
     registry.Register<OfflinePanel>(OfflinePanel::kClassName);
