@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace meltrun {
@@ -46,5 +47,7 @@ enum class ParseOutcome { Run, Help, Error };
 ParseOutcome ParsePlayerOptions(const std::vector<std::string>& args, PlayerOptions& options,
                                 std::string& error);
 std::string PlayerUsage(const std::string& program);
+// Every exit code and what it means, for the usage text.
+const std::vector<std::pair<int, const char*>>& PlayerExitCodes();
 
 }  // namespace meltrun

@@ -1,8 +1,8 @@
 #pragma once
 // A snapshot of the running game as JSON, for tests and bots (the player's --report):
 // frame, scene, open panels in order, the runner's position, speeds, state and run stats,
-// the level counter, the current world's balances, the map being played and, when a
-// LevelLog watches the world, one entry per level played.
+// the level counter, the sound and vibration settings, the current world's balances, the map
+// being played and, when a LevelLog watches the world, one entry per level played.
 #include <string>
 
 #include <nlohmann/json.hpp>

@@ -1,7 +1,9 @@
 #include "game/core/ScriptVerbs.h"
 
 #include "game/core/UiClickPoint.h"
+#include "kiln/core/Application.h"
 #include "kiln/core/Log.h"
+#include "kiln/core/RunStatus.h"
 #include "kiln/input/InputScript.h"
 #include "kiln/input/InputSystem.h"
 
@@ -20,6 +22,9 @@ void RegisterGameScriptVerbs() {
                              if (!FindUiClickPoint(e.args[0], p, why)) {
                                  kiln::Log::Error("input script line ", e.line, ": click ",
                                                   e.args[0], ": ", why);
+                                 kiln::RunStatus::Report(kiln::RunFault::Script,
+                                                         "line " + std::to_string(e.line) +
+                                                             ": click " + e.args[0] + ": " + why);
                                  return;
                              }
                              kiln::Log::Info("input script: click ", e.args[0], " at (", p.x, ", ",
@@ -28,6 +33,24 @@ void RegisterGameScriptVerbs() {
                              in.PointerUp(p);
                          },
                  });
+    // What the window or the phone reports when the game goes to or comes back from the
+    // background.
+    kiln::InputScript::RegisterVerb(
+        "focus",
+        {
+            .check = [](const kiln::InputScript::Args& a) -> std::string {
+                return a.size() == 1 && (a[0] == "lost" || a[0] == "gained")
+                           ? ""
+                           : "'focus' wants lost or gained";
+            },
+            .run =
+                [](const kiln::InputScriptEvent& e, kiln::World& world, kiln::InputSystem& in) {
+                    const bool gained = e.args[0] == "gained";
+                    kiln::Log::Info("input script: focus ", e.args[0]);
+                    if (!gained) in.CancelAll();
+                    kiln::Application::SetFocus(world, gained);
+                },
+        });
 }
 
 }  // namespace meltrun
