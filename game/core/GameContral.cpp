@@ -39,6 +39,7 @@ void GameContral::Start() {
 void GameContral::Init() {
     const int level = DataContral::playerData ? DataContral::playerData->Level : 0;
     const std::string path = MapPath(MapNumber(level, DataContral::TestLv));
+    MapName = path;
     kiln::GameObject* map = kiln::Instantiate(path);
     Map = map ? map->transform() : nullptr;
     if (!Map) kiln::Log::Error("GameContral: the level map \"", path, "\" could not be built");

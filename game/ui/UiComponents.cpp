@@ -1,6 +1,8 @@
 #include "game/ui/UiComponents.h"
 
+#include "game/ui/ADButton.h"
 #include "game/ui/ADPanel.h"
+#include "game/ui/BaseItemCom.h"
 #include "game/ui/CustomButton.h"
 #include "game/ui/FailPanel.h"
 #include "game/ui/FinishPanel.h"
@@ -11,8 +13,10 @@
 #include "game/ui/UGUISpriteAnimation.h"
 #include "game/ui/UIGraphicRaycaster.h"
 #include "game/ui/UIRoot.h"
+#include "game/ui/WinPanel.h"
 #include "kiln/assets/ComponentRegistry.h"
 #include "kiln/render/RenderReflection.h"
+#include "kiln/tween/TweenReflection.h"
 #include "kiln/ui/UIReflection.h"
 
 namespace meltrun {
@@ -20,6 +24,7 @@ namespace meltrun {
 void RegisterUiComponents() {
     kiln::ui::RegisterUIComponents();
     kiln::RegisterRenderComponents();  // the UI root's camera
+    kiln::RegisterTweenComponents();   // swinging needles, rising tips
     kiln::RegisterEnumNames<RedPointType>(
         {{"None", RedPointType::None}, {"FreePeopleFull", RedPointType::FreePeopleFull}});
 
@@ -33,7 +38,10 @@ void RegisterUiComponents() {
     registry.Register<LoadPanel>(LoadPanel::kClassName);
     registry.Register<MainPanel>(MainPanel::kClassName);
     registry.Register<FinishPanel>(FinishPanel::kClassName);
+    registry.Register<WinPanel>(WinPanel::kClassName);
     registry.Register<FailPanel>(FailPanel::kClassName);
+    registry.Register<BaseItemCom>("BaseItemCom");
+    registry.Register<ADButton>("ADButton");
     registry.Register<ADPanel>(ADPanel::kClassName);
 }
 

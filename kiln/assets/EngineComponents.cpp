@@ -3,6 +3,7 @@
 #include "kiln/audio/AudioSource.h"
 #include "kiln/physics/PhysicsReflection.h"
 #include "kiln/render/RenderReflection.h"
+#include "kiln/tween/TweenReflection.h"
 #include "kiln/ui/UIReflection.h"
 
 namespace kiln {
@@ -12,6 +13,7 @@ void RegisterEngineComponents() {
     ui::RegisterUIComponents();
     RegisterRenderComponents();
     RegisterPhysicsComponents();
+    RegisterTweenComponents();
 }
 
 }  // namespace kiln
