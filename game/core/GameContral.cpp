@@ -9,6 +9,7 @@
 #include "game/runner/CameraControl.h"
 #include "game/runner/CutBlock.h"
 #include "game/runner/RunPlayer.h"
+#include "game/tutorial/TutorialManager.h"
 #include "game/ui/MainPanel.h"
 #include "game/ui/UIRoot.h"
 #include "kiln/assets/Instantiate.h"
@@ -53,6 +54,7 @@ void GameContral::Init() {
     kiln::StartRoutine(tools, tools->IDoAction(0.5f, [self] {
         if (!self) return;  // the level was left before the panel opened
         if (UIRoot* root = UIRoot::Inst()) root->Add<MainPanel>();
+        TutorialManager::ShowForNewPlayer();
         if (CameraControl* cam = CameraControl::Inst()) cam->Init();
         self->IsReady = true;
     }));

@@ -2,6 +2,7 @@
 
 #include "game/core/EvtDispatcher.h"
 #include "game/data/DataContral.h"
+#include "game/data/OfflineControl.h"
 #include "game/runner/BuffMgr.h"
 #include "game/ui/MainPanel.h"
 #include "game/ui/UIRoot.h"
@@ -17,6 +18,8 @@ void GameSupport::Awake() {
 
 void GameSupport::Init() {
     BuffMgr::Inst()->Init();
+    // The records are loaded now: the first look at the time away.
+    if (OfflineControl* offline = OfflineControl::Inst()) offline->Init();
 }
 
 void GameSupport::Update() {

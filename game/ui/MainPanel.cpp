@@ -14,6 +14,7 @@
 #include "game/runner/InputManager.h"
 #include "game/ui/BaseItemCom.h"
 #include "game/ui/LoadPanel.h"
+#include "game/ui/SettingPanel.h"
 #include "game/ui/UIGraphicRaycaster.h"
 #include "game/ui/UILayer.h"
 #include "game/ui/UIRoot.h"
@@ -206,7 +207,7 @@ void MainPanel::StartBtnCB() {
 }
 
 void MainPanel::SettingBtnCB() {
-    Log::Info("MainPanel: settings not available yet");
+    if (UIRoot* root = UIRoot::Inst()) root->Add<SettingPanel>();
 }
 
 void MainPanel::HomeBtnCB() {

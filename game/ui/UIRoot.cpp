@@ -4,9 +4,9 @@
 
 #include "game/core/EvtDispatcher.h"
 #include "game/core/GameContral.h"
+#include "game/tutorial/TutorialPanel.h"
 #include "game/ui/MainPanel.h"
 #include "game/ui/NumberText.h"
-#include "game/ui/TutorialPanel.h"
 #include "game/ui/UIGraphicRaycaster.h"
 #include "game/ui/UILayer.h"
 #include "kiln/assets/Instantiate.h"

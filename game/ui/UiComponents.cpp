@@ -1,15 +1,19 @@
 #include "game/ui/UiComponents.h"
 
+#include "game/tutorial/EventPermeate.h"
+#include "game/tutorial/TutorialPanel.h"
 #include "game/ui/ADButton.h"
 #include "game/ui/ADPanel.h"
 #include "game/ui/BaseItemCom.h"
 #include "game/ui/CustomButton.h"
+#include "game/ui/DebugPanel.h"
 #include "game/ui/FailPanel.h"
 #include "game/ui/FinishPanel.h"
 #include "game/ui/LoadPanel.h"
 #include "game/ui/MainPanel.h"
+#include "game/ui/OfflinePanel.h"
 #include "game/ui/RedPoint.h"
-#include "game/ui/TutorialPanel.h"
+#include "game/ui/SettingPanel.h"
 #include "game/ui/UGUISpriteAnimation.h"
 #include "game/ui/UIGraphicRaycaster.h"
 #include "game/ui/UIRoot.h"
@@ -43,6 +47,11 @@ void RegisterUiComponents() {
     registry.Register<BaseItemCom>("BaseItemCom");
     registry.Register<ADButton>("ADButton");
     registry.Register<ADPanel>(ADPanel::kClassName);
+    registry.Register<SettingPanel>(SettingPanel::kClassName);
+    registry.Register<DebugPanel>(DebugPanel::kClassName);
+    registry.Register<OfflinePanel>(OfflinePanel::kClassName);
+    registry.Register<EventPermeate>("EventPermeate");
+    registry.Register<CamEventPermeate>("CamEventPermeate");
 }
 
 }  // namespace meltrun

@@ -18,6 +18,7 @@
 #include "game/ui/FinishPanel.h"
 #include "game/ui/LoadPanel.h"
 #include "game/ui/MainPanel.h"
+#include "game/ui/SettingPanel.h"
 #include "game/ui/WinPanel.h"
 #include "kiln/assets/ObjectPool.h"
 #include "kiln/core/Log.h"
@@ -272,7 +273,9 @@ TEST_F(MoneyLoopTest, APayoutIsNeverLost) {
         main->CreateObjEffect(main->transform()->position(), 40, main->CoinIconTra.get(),
                               c.onlyBlow);
         Seconds(0.1);
-        if (c.onlyBlow || c.poolGone) EXPECT_EQ(IconsUnder(main->Top.get(), "MoneyIcon"), 0u);
+        if (c.onlyBlow || c.poolGone) {
+            EXPECT_EQ(IconsUnder(main->Top.get(), "MoneyIcon"), 0u);
+        }
         if (c.closeEarly) {
             root->Close<MainPanel>();
             EXPECT_FLOAT_EQ(Money(), 40) << "landed as the panel closed";
@@ -315,7 +318,8 @@ TEST_F(MoneyLoopTest, MainPanelButtons) {
     MainPanel* main = OpenMain(0);
     kiln::LogCapture log;
     Click(main->SettingBtn.get());
-    EXPECT_TRUE(log.Contains("settings not available yet"));
+    EXPECT_NE(root->Get<SettingPanel>(), nullptr);
+    root->Close<SettingPanel>();
 
     // Home: index -1 means the first free-mode scene; it does not exist yet.
     Click(main->HomeBtn.get());
