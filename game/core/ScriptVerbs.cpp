@@ -5,6 +5,7 @@
 #include "game/ui/UIRoot.h"
 #include "kiln/core/Application.h"
 #include "kiln/core/Log.h"
+#include "kiln/core/RunStatus.h"
 #include "kiln/input/InputScript.h"
 #include "kiln/input/InputSystem.h"
 #include "kiln/ui/Canvas.h"
@@ -60,6 +61,9 @@ void RegisterGameScriptVerbs() {
                              if (!FindClickPoint(e.args[0], p, why)) {
                                  kiln::Log::Error("input script line ", e.line, ": click ",
                                                   e.args[0], ": ", why);
+                                 kiln::RunStatus::Report(kiln::RunFault::Script,
+                                                         "line " + std::to_string(e.line) +
+                                                             ": click " + e.args[0] + ": " + why);
                                  return;
                              }
                              kiln::Log::Info("input script: click ", e.args[0], " at (", p.x, ", ",

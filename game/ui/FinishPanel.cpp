@@ -60,7 +60,7 @@ void FinishPanel::GetBtnCB() {
     // and the next level comes, rather than leaving the player stuck here.
     if (GetBtn) GetBtn->SetInteractable(false);
     MainPanel::Pay(Money);
-    PassLevel();
+    GoToNextLevel();
     CloseBtnCB();
 }
 

@@ -28,7 +28,7 @@ void AdvanceLevel() {
         kiln::Log::Error("AdvanceLevel: no player record is loaded; the level stays");
         return;
     }
-    DataContral::playerData->Level += 1;
+    DataContral::PassLevel();
     // A payout still flying lands before the record is written.
     if (UIRoot* root = UIRoot::Inst())
         if (MainPanel* main = root->Get<MainPanel>()) main->SettleBursts();
@@ -37,7 +37,7 @@ void AdvanceLevel() {
         sdk->SendEvent("level", std::to_string(DataContral::playerData->Level));
 }
 
-void PassLevel() {
+void GoToNextLevel() {
     AdvanceLevel();
     ReloadLevel();
 }

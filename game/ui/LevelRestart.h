@@ -10,7 +10,7 @@ void ReloadLevel();
 
 // The level is passed: the counter goes up, the analytics line "level:<n>" is written, and
 // ReloadLevel brings the next map (the save there holds the new level and the payout).
-void PassLevel();
+void GoToNextLevel();
 
 // Raises the level counter, saves and writes "level:<n>" (a won run or a skipped level).
 void AdvanceLevel();

@@ -12,6 +12,7 @@
 #include "kiln/assets/Instantiate.h"
 #include "kiln/assets/Resources.h"
 #include "kiln/core/Log.h"
+#include "kiln/core/RunStatus.h"
 #include "kiln/core/World.h"
 #include "kiln/render/Camera.h"
 #include "kiln/ui/Canvas.h"
@@ -126,6 +127,7 @@ BasePanel* UIRoot::AddPanel(const std::type_info& type, const std::string& class
     kiln::PrefabPtr prefab = kiln::Resources::Load(path, error);
     if (!prefab) {
         Log::Error("UIRoot: cannot open ", className, ": panel template \"", path, "\": ", error);
+        kiln::RunStatus::Report(kiln::RunFault::Content, error);
         return nullptr;
     }
     kiln::GameObject* go = kiln::Instantiate(world(), *prefab, nullptr);
@@ -144,6 +146,7 @@ BasePanel* UIRoot::AddPanel(const std::type_info& type, const std::string& class
     if (!panel) {
         Log::Error("UIRoot: cannot open ", className, ": the root of panel template \"", path,
                    "\" has no ", className, " component");
+        kiln::RunStatus::Report(kiln::RunFault::Content, path + ": no " + className);
         go->SetActive(false);
         world().Destroy(go);
         return nullptr;

@@ -13,6 +13,7 @@
 #include "game/ui/MainPanel.h"
 #include "game/ui/OfflinePanel.h"
 #include "game/ui/RedPoint.h"
+#include "game/ui/SaveNoticePanel.h"
 #include "game/ui/SettingPanel.h"
 #include "game/ui/UGUISpriteAnimation.h"
 #include "game/ui/UIGraphicRaycaster.h"
@@ -47,6 +48,7 @@ void RegisterUiComponents() {
     registry.Register<BaseItemCom>("BaseItemCom");
     registry.Register<ADButton>("ADButton");
     registry.Register<ADPanel>(ADPanel::kClassName);
+    registry.Register<SaveNoticePanel>(SaveNoticePanel::kClassName);
     registry.Register<SettingPanel>(SettingPanel::kClassName);
     registry.Register<DebugPanel>(DebugPanel::kClassName);
     registry.Register<OfflinePanel>(OfflinePanel::kClassName);

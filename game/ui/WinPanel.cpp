@@ -99,7 +99,7 @@ void WinPanel::Finish(const kiln::Vector3& pos, float money) {
     ToolManager* tools = ToolManager::inst();
     if (!tools) return;
     tools->DoAction(kNextLevelDelay, [] {
-        PassLevel();
+        GoToNextLevel();
         if (UIRoot* root = UIRoot::Inst()) root->Close<WinPanel>();
     });
 }
