@@ -1,6 +1,8 @@
 #include "kiln/assets/EngineComponents.h"
 
+#include "kiln/assets/ComponentRegistry.h"
 #include "kiln/audio/AudioSource.h"
+#include "kiln/core/LayerNames.h"
 #include "kiln/physics/PhysicsReflection.h"
 #include "kiln/render/RenderReflection.h"
 #include "kiln/tween/TweenReflection.h"
@@ -14,6 +16,8 @@ void RegisterEngineComponents() {
     RegisterRenderComponents();
     RegisterPhysicsComponents();
     RegisterTweenComponents();
+    ComponentRegistry::Instance().Register<LayerNames>(
+        "LayerNames", [](FieldTable<LayerNames>& f) { f.Add("names", &LayerNames::names); });
 }
 
 }  // namespace kiln
