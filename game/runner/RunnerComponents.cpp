@@ -5,6 +5,7 @@
 #include "game/runner/CutBlock.h"
 #include "game/runner/Flamethrower.h"
 #include "game/runner/InputManager.h"
+#include "game/runner/PropComponents.h"
 #include "game/runner/RunPlayer.h"
 #include "game/runner/TouchPad.h"
 #include "kiln/assets/ComponentRegistry.h"
@@ -25,6 +26,7 @@ void RegisterRunnerComponents() {
     r.Register<CameraControl>("CameraControl");
     r.Register<CameraFollow>("CameraFollow");
     r.Register<CutBlock>("CutBlock");
+    RegisterPropComponents();
 }
 
 }  // namespace meltrun
