@@ -2,6 +2,7 @@
 
 #include "game/core/EvtDispatcher.h"
 #include "game/data/DataContral.h"
+#include "game/data/FreeMaps.h"
 #include "game/runner/BuffMgr.h"
 #include "game/ui/MainPanel.h"
 #include "game/ui/UIRoot.h"
@@ -17,6 +18,8 @@ void GameSupport::Awake() {
 
 void GameSupport::Init() {
     BuffMgr::Inst()->Init();
+    // The saved free-mode area's houses go on sending characters out while the player runs.
+    RestoreFreeMap();
 }
 
 void GameSupport::Update() {

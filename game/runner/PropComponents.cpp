@@ -3,7 +3,11 @@
 #include "game/runner/AdjustModel.h"
 #include "game/runner/Click.h"
 #include "game/runner/FollowTip.h"
+#include "game/runner/FreeAI.h"
 #include "game/runner/FreeCameraControl.h"
+#include "game/runner/FreeHouse.h"
+#include "game/runner/FreePlayer.h"
+#include "game/runner/FreeScene.h"
 #include "game/runner/LookAtArrow.h"
 #include "game/runner/MapGenerator.h"
 #include "game/runner/Plane.h"
@@ -51,6 +55,10 @@ void RegisterPropComponents() {
     r.Register<WorldCanvas>("WorldCanvas");
     r.Register<Click>("Click");
     r.Register<FreeCameraControl>("FreeCameraControl");
+    r.Register<FreeScene>("FreeScene");
+    r.Register<FreeHouse>("FreeHouse");
+    r.Register<FreeAI>("FreeAI");
+    r.Register<FreePlayer>("FreePlayer");
 }
 
 }  // namespace meltrun

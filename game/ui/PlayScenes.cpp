@@ -14,14 +14,7 @@ std::string FreeSceneName(int index) {
     return "Play" + std::to_string(index + 1);
 }
 
-void EnterPlayScene(int index) {
-    const std::string scene = FreeSceneName(index);
-    kiln::World* world = kiln::World::Current();
-    if (!world || !world->scenes().Has(scene)) {
-        kiln::Log::Error("free mode: there is no scene \"", scene, "\" (map index ", index,
-                         "); staying here");
-        return;
-    }
+void LeaveForScene(const std::string& scene) {
     UIRoot* root = UIRoot::Inst();
     if (root) root->Add<LoadPanel>();
     if (ToolManager* tools = ToolManager::inst()) tools->StopAllActions();
@@ -33,6 +26,17 @@ void EnterPlayScene(int index) {
     }
     kiln::SceneManager::LoadScene(scene);
     if (LoadPanel* load = root ? root->Add<LoadPanel>() : nullptr) load->Show(1, nullptr);
+}
+
+void EnterPlayScene(int index) {
+    const std::string scene = FreeSceneName(index);
+    kiln::World* world = kiln::World::Current();
+    if (!world || !world->scenes().Has(scene)) {
+        kiln::Log::Error("free mode: there is no scene \"", scene, "\" (map index ", index,
+                         "); staying here");
+        return;
+    }
+    LeaveForScene(scene);
 }
 
 }  // namespace meltrun

@@ -4,13 +4,17 @@
 #include "game/ui/CustomButton.h"
 #include "game/ui/FailPanel.h"
 #include "game/ui/FinishPanel.h"
+#include "game/ui/FreePanel.h"
 #include "game/ui/LoadPanel.h"
 #include "game/ui/MainPanel.h"
+#include "game/ui/NewHatPanel.h"
+#include "game/ui/NewLevelPanel.h"
 #include "game/ui/RedPoint.h"
 #include "game/ui/TutorialPanel.h"
 #include "game/ui/UGUISpriteAnimation.h"
 #include "game/ui/UIGraphicRaycaster.h"
 #include "game/ui/UIRoot.h"
+#include "game/ui/UnlockOffers.h"
 #include "kiln/assets/ComponentRegistry.h"
 #include "kiln/render/RenderReflection.h"
 #include "kiln/ui/UIReflection.h"
@@ -35,6 +39,10 @@ void RegisterUiComponents() {
     registry.Register<FinishPanel>(FinishPanel::kClassName);
     registry.Register<FailPanel>(FailPanel::kClassName);
     registry.Register<ADPanel>(ADPanel::kClassName);
+    registry.Register<FreePanel>(FreePanel::kClassName);
+    registry.Register<NewHatPanel>(NewHatPanel::kClassName);
+    registry.Register<NewLevelPanel>(NewLevelPanel::kClassName);
+    registry.Register<UnlockOffers>("UnlockOffers");
 }
 
 }  // namespace meltrun
