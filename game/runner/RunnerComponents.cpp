@@ -5,9 +5,11 @@
 #include "game/runner/CutBlock.h"
 #include "game/runner/Flamethrower.h"
 #include "game/runner/InputManager.h"
+#include "game/runner/Item.h"
 #include "game/runner/PropComponents.h"
 #include "game/runner/RunPlayer.h"
 #include "game/runner/TouchPad.h"
+#include "game/runner/TriggerItem.h"
 #include "kiln/assets/ComponentRegistry.h"
 
 namespace meltrun {
@@ -18,6 +20,21 @@ void RegisterRunnerComponents() {
                                                 {"Side", CameraAnglePreset::Side},
                                                 {"Boss", CameraAnglePreset::Boss},
                                                 {"Custom", CameraAnglePreset::Custom}});
+    kiln::RegisterEnumNames<TriggerType>({{"Num", TriggerType::Num},
+                                          {"Diamond", TriggerType::Diamond},
+                                          {"Trap", TriggerType::Trap},
+                                          {"End", TriggerType::End},
+                                          {"Boss", TriggerType::Boss},
+                                          {"MoveRange", TriggerType::MoveRange},
+                                          {"Hat", TriggerType::Hat},
+                                          {"Trampoline", TriggerType::Trampoline},
+                                          {"Melt", TriggerType::Melt},
+                                          {"DoubleHand", TriggerType::DoubleHand},
+                                          {"ConveyerBelt", TriggerType::ConveyerBelt},
+                                          {"CutBlock", TriggerType::CutBlock},
+                                          {"Snow", TriggerType::Snow}});
+    kiln::RegisterEnumNames<DoorType>(
+        {{"Power", DoorType::Power}, {"Speed", DoorType::Speed}, {"Length", DoorType::Length}});
     auto& r = kiln::ComponentRegistry::Instance();
     r.Register<RunPlayer>("RunPlayer");
     r.Register<Flamethrower>("Flamethrower");
@@ -27,6 +44,10 @@ void RegisterRunnerComponents() {
     r.Register<CameraFollow>("CameraFollow");
     r.Register<CutBlock>("CutBlock");
     RegisterPropComponents();
+    // Track objects
+    r.Register<TriggerItem>("TriggerItem");
+    r.Register<Item>("Item");
+    r.Register<Bomb>("Bomb");
 }
 
 }  // namespace meltrun

@@ -1,7 +1,10 @@
 #include "game/ui/UiComponents.h"
 
+#include "game/tutorial/EventPermeate.h"
+#include "game/tutorial/TutorialPanel.h"
 #include "game/ui/ADPanel.h"
 #include "game/ui/CustomButton.h"
+#include "game/ui/DebugPanel.h"
 #include "game/ui/FailPanel.h"
 #include "game/ui/FinishPanel.h"
 #include "game/ui/FreePanel.h"
@@ -9,8 +12,10 @@
 #include "game/ui/MainPanel.h"
 #include "game/ui/NewHatPanel.h"
 #include "game/ui/NewLevelPanel.h"
+#include "game/ui/OfflinePanel.h"
 #include "game/ui/RedPoint.h"
-#include "game/ui/TutorialPanel.h"
+#include "game/ui/SaveNoticePanel.h"
+#include "game/ui/SettingPanel.h"
 #include "game/ui/UGUISpriteAnimation.h"
 #include "game/ui/UIGraphicRaycaster.h"
 #include "game/ui/UIRoot.h"
@@ -43,6 +48,12 @@ void RegisterUiComponents() {
     registry.Register<NewHatPanel>(NewHatPanel::kClassName);
     registry.Register<NewLevelPanel>(NewLevelPanel::kClassName);
     registry.Register<UnlockOffers>("UnlockOffers");
+    registry.Register<SaveNoticePanel>(SaveNoticePanel::kClassName);
+    registry.Register<SettingPanel>(SettingPanel::kClassName);
+    registry.Register<DebugPanel>(DebugPanel::kClassName);
+    registry.Register<OfflinePanel>(OfflinePanel::kClassName);
+    registry.Register<EventPermeate>("EventPermeate");
+    registry.Register<CamEventPermeate>("CamEventPermeate");
 }
 
 }  // namespace meltrun
