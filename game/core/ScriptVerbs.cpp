@@ -4,6 +4,7 @@
 #include "kiln/core/Application.h"
 #include "kiln/core/Log.h"
 #include "kiln/core/RunStatus.h"
+#include "kiln/core/SceneRegistry.h"
 #include "kiln/input/InputScript.h"
 #include "kiln/input/InputSystem.h"
 
@@ -31,6 +32,18 @@ void RegisterGameScriptVerbs() {
                                              p.y, ")");
                              in.PointerDown(p);
                              in.PointerUp(p);
+                         },
+                 });
+    // Scripted runs that start somewhere the buttons do not lead yet.
+    kiln::InputScript::RegisterVerb(
+        "scene", {
+                     .check = [](const kiln::InputScript::Args& a) -> std::string {
+                         return a.size() == 1 ? "" : "'scene' wants <scene name>";
+                     },
+                     .run =
+                         [](const kiln::InputScriptEvent& e, kiln::World&, kiln::InputSystem&) {
+                             kiln::Log::Info("input script: scene ", e.args[0]);
+                             kiln::SceneManager::LoadScene(e.args[0]);
                          },
                  });
     // What the window or the phone reports when the game goes to or comes back from the
