@@ -97,4 +97,10 @@ TEST(ComingBack, FocusFromTheScriptChecksTheTimeAwayAgain) {
     e2e::ExpectInOrder(run.result.log,
                        {"input script: focus lost", "input script: focus gained", "OfflineTime:"});
     EXPECT_FALSE(HasPanel(run.report, "OfflinePanel")) << "the game ran: no time away";
+
+    PlayerRun bad = Play(save, "bad-focus", 10, "5 focus away\n");
+    EXPECT_NE(bad.result.exitCode, 0);
+    EXPECT_NE(bad.result.output.find("bad-focus.input.txt:1: 'focus' wants lost or gained"),
+              std::string::npos)
+        << bad.result.output;
 }
