@@ -1,9 +1,15 @@
 #include "game/runner/RunnerComponents.h"
 
+#include "game/runner/BaseCube.h"
 #include "game/runner/CameraControl.h"
 #include "game/runner/CameraFollow.h"
+#include "game/runner/ChildTriggerEvent.h"
 #include "game/runner/CutBlock.h"
+#include "game/runner/CuttingHand.h"
 #include "game/runner/Flamethrower.h"
+#include "game/runner/FlowWater.h"
+#include "game/runner/Fragment.h"
+#include "game/runner/Group.h"
 #include "game/runner/InputManager.h"
 #include "game/runner/RunPlayer.h"
 #include "game/runner/TouchPad.h"
@@ -25,6 +31,12 @@ void RegisterRunnerComponents() {
     r.Register<CameraControl>("CameraControl");
     r.Register<CameraFollow>("CameraFollow");
     r.Register<CutBlock>("CutBlock");
+    r.Register<CuttingHand>("CuttingHand");
+    r.Register<ChildTriggerEvent>("ChildTriggerEvent");
+    r.Register<BaseCube>("BaseCube");
+    r.Register<Group>("Group");
+    r.Register<Fragment>("Fragment");
+    r.Register<FlowWater>("FlowWater");
 }
 
 }  // namespace meltrun
