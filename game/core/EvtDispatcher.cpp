@@ -1,30 +1,45 @@
 #include "game/core/EvtDispatcher.h"
 
+#include <algorithm>
 #include <exception>
 
 #include "kiln/core/Log.h"
 
 namespace meltrun {
 
-std::map<Events, std::vector<EvtListener>>& EvtDispatcher::evts() {
-    static std::map<Events, std::vector<EvtListener>> map;
+namespace {
+unsigned long long g_nextSerial = 0;
+}  // namespace
+
+std::map<Events, std::vector<EvtDispatcher::Entry>>& EvtDispatcher::evts() {
+    static std::map<Events, std::vector<Entry>> map;
     return map;
 }
 
 void EvtDispatcher::AddListener(Events evt, EvtListener cb) {
-    evts()[evt].push_back(std::move(cb));
+    evts()[evt].push_back(Entry{g_nextSerial++, std::move(cb)});
 }
 
 void EvtDispatcher::Trigger(Events evt, const EvtParams& param) {
     auto& map = evts();
     auto it = map.find(evt);
     if (it == map.end()) return;
-    // Backwards by index: a listener may remove itself (or others) while we walk.
-    for (size_t i = it->second.size(); i-- > 0;) {
+    // Listeners may add or remove listeners while we walk, so walk a snapshot of who was
+    // registered and look each one up again by serial before calling it.
+    std::vector<unsigned long long> due;
+    due.reserve(it->second.size());
+    for (const Entry& e : it->second)
+        due.push_back(e.serial);
+    for (auto serial = due.rbegin(); serial != due.rend(); ++serial) {
         it = map.find(evt);
         if (it == map.end()) return;
-        if (i >= it->second.size()) continue;
-        const EvtListener listener = it->second[i];
+        const auto& list = it->second;
+        auto entry =
+            std::lower_bound(list.begin(), list.end(), *serial,
+                             [](const Entry& e, unsigned long long s) { return e.serial < s; });
+        if (entry == list.end() || entry->serial != *serial) continue;  // removed meanwhile
+        // A copy: the listener may remove itself, which would destroy the entry it runs from.
+        const EvtListener listener = entry->listener;
         if (!listener) {
             kiln::Log::Error("evt is NULL!!");
             continue;
@@ -42,9 +57,7 @@ void EvtDispatcher::Trigger(Events evt, const EvtParams& param) {
 void EvtDispatcher::RemoveListener(Events evt, const EvtListener& cb) {
     auto it = evts().find(evt);
     if (it == evts().end()) return;
-    auto& list = it->second;
-    for (size_t i = list.size(); i-- > 0;)
-        if (list[i] == cb) list.erase(list.begin() + static_cast<long>(i));
+    std::erase_if(it->second, [&cb](const Entry& e) { return e.listener == cb; });
 }
 
 void EvtDispatcher::RemoveListener(Events evt) {

@@ -1,6 +1,9 @@
 #pragma once
 // The game-wide event dispatcher: event id -> ordered listeners. Trigger calls the
 // newest listener first; a listener that throws is logged and the others still run.
+// Listeners may add or remove listeners while an event runs: each listener present when
+// Trigger began runs at most once, unless it was removed before its turn; listeners added
+// meanwhile wait for the next Trigger.
 // Listeners compare equal when they call the same method on the same object, so
 // RemoveListener(evt, EvtListener::Of(this, &X::OnY)) removes what was added that way.
 #include <any>
@@ -70,7 +73,12 @@ class EvtDispatcher {
     static bool HasEvent(Events evt);
 
   private:
-    static std::map<Events, std::vector<EvtListener>>& evts();
+    // Serials grow with every AddListener, so each list stays sorted by serial.
+    struct Entry {
+        unsigned long long serial;
+        EvtListener listener;
+    };
+    static std::map<Events, std::vector<Entry>>& evts();
 };
 
 }  // namespace meltrun

@@ -39,8 +39,8 @@ class AIMapModel {
     // One frame of the house: `deltaTime` seconds of game time. Called by the update
     // event once Init has run.
     void Tick(float deltaTime);
-    // Whether the tick is registered.
-    bool IsTicking() const { return m_TickId != 0; }
+    // Whether the tick is registered on a driver that is still there.
+    bool IsTicking() const { return m_TickId != 0 && m_Driver; }
 
     int Index = 0;
     config::HouseData Data;

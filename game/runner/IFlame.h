@@ -1,5 +1,10 @@
 #pragma once
 // The contract between flamethrowers and what they melt.
+#include <optional>
+
+namespace kiln {
+class Collider;
+}
 
 namespace meltrun {
 
@@ -19,5 +24,11 @@ class IMelt {
     virtual void LongAttack(float power) = 0;
     virtual void OnceAttack(float power) = 0;
 };
+
+// The flame a collider belongs to: an IFlame on its object or an ancestor; null otherwise.
+IFlame* FindFlame(const kiln::Collider* other);
+// What one physics step of contact with `other` melts (its LongPower times the step time),
+// or nothing when `other` is not part of a flame.
+std::optional<float> FlameStepPower(const kiln::Collider* other);
 
 }  // namespace meltrun

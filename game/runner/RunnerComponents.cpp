@@ -11,8 +11,10 @@
 #include "game/runner/Fragment.h"
 #include "game/runner/Group.h"
 #include "game/runner/InputManager.h"
+#include "game/runner/Item.h"
 #include "game/runner/RunPlayer.h"
 #include "game/runner/TouchPad.h"
+#include "game/runner/TriggerItem.h"
 #include "kiln/assets/ComponentRegistry.h"
 
 namespace meltrun {
@@ -23,6 +25,21 @@ void RegisterRunnerComponents() {
                                                 {"Side", CameraAnglePreset::Side},
                                                 {"Boss", CameraAnglePreset::Boss},
                                                 {"Custom", CameraAnglePreset::Custom}});
+    kiln::RegisterEnumNames<TriggerType>({{"Num", TriggerType::Num},
+                                          {"Diamond", TriggerType::Diamond},
+                                          {"Trap", TriggerType::Trap},
+                                          {"End", TriggerType::End},
+                                          {"Boss", TriggerType::Boss},
+                                          {"MoveRange", TriggerType::MoveRange},
+                                          {"Hat", TriggerType::Hat},
+                                          {"Trampoline", TriggerType::Trampoline},
+                                          {"Melt", TriggerType::Melt},
+                                          {"DoubleHand", TriggerType::DoubleHand},
+                                          {"ConveyerBelt", TriggerType::ConveyerBelt},
+                                          {"CutBlock", TriggerType::CutBlock},
+                                          {"Snow", TriggerType::Snow}});
+    kiln::RegisterEnumNames<DoorType>(
+        {{"Power", DoorType::Power}, {"Speed", DoorType::Speed}, {"Length", DoorType::Length}});
     auto& r = kiln::ComponentRegistry::Instance();
     r.Register<RunPlayer>("RunPlayer");
     r.Register<Flamethrower>("Flamethrower");
@@ -31,6 +48,10 @@ void RegisterRunnerComponents() {
     r.Register<CameraControl>("CameraControl");
     r.Register<CameraFollow>("CameraFollow");
     r.Register<CutBlock>("CutBlock");
+    // Track objects
+    r.Register<TriggerItem>("TriggerItem");
+    r.Register<Item>("Item");
+    r.Register<Bomb>("Bomb");
     r.Register<CuttingHand>("CuttingHand");
     r.Register<ChildTriggerEvent>("ChildTriggerEvent");
     r.Register<BaseCube>("BaseCube");

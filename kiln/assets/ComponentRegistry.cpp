@@ -1,5 +1,6 @@
 #include "kiln/assets/ComponentRegistry.h"
 
+#include "kiln/assets/Prefab.h"
 #include "kiln/core/Log.h"
 
 namespace kiln {
@@ -15,6 +16,12 @@ nlohmann::json ComponentType::WriteFields(const Component& component) const {
     for (const FieldInfo& f : fields_)
         out[f.name] = f.write(component);
     return out;
+}
+
+PrefabCheck RequireChildCheck(const std::string& path) {
+    return [path](const PrefabObject& object, const PrefabComponent&) -> std::string {
+        return object.Find(path) ? "" : "needs the child \"" + path + "\"";
+    };
 }
 
 ComponentRegistry& ComponentRegistry::Instance() {

@@ -18,6 +18,13 @@
 //
 // Prefabs then name the type and set fields by name. A subclass can declare its base's fields
 // by calling Base::DeclareFields on a FieldTable of its own type (member pointers convert).
+//
+// A component that looks parts of its object up by child path when it wakes can say so, and
+// a prefab without them then fails to load (naming the file, the object and the path)
+// instead of building a half-working object:
+//
+//     f.RequireChild("Model").RequireChild("Progress/Bar");
+//     f.AddPrefabCheck([](const PrefabObject& o, const PrefabComponent& c) { ...; return ""; });
 #include <functional>
 #include <map>
 #include <memory>
@@ -31,6 +38,15 @@
 #include "kiln/core/Component.h"
 
 namespace kiln {
+
+struct PrefabObject;
+struct PrefabComponent;
+
+// Checks a prefab object that carries the component; returns an error message, or "".
+using PrefabCheck =
+    std::function<std::string(const PrefabObject& object, const PrefabComponent& component)>;
+// The check behind FieldTable::RequireChild.
+PrefabCheck RequireChildCheck(const std::string& path);
 
 struct FieldInfo {
     std::string name;
@@ -48,6 +64,7 @@ class ComponentType {
     std::type_index type() const { return type_; }
     const std::vector<FieldInfo>& fields() const { return fields_; }
     const FieldInfo* FindField(const std::string& fieldName) const;
+    const std::vector<PrefabCheck>& prefabChecks() const { return prefabChecks_; }
     std::unique_ptr<Component> Create() const { return create_(); }
     // Every declared field's current value, by name.
     nlohmann::json WriteFields(const Component& component) const;
@@ -64,6 +81,7 @@ class ComponentType {
     std::type_index type_;
     std::function<std::unique_ptr<Component>()> create_;
     std::vector<FieldInfo> fields_;
+    std::vector<PrefabCheck> prefabChecks_;
 };
 
 template <class C>
@@ -121,6 +139,15 @@ class FieldTable {
             return FieldCodec<T>::Write(get(c), c.gameObject());
         };
         return Put(std::move(f));
+    }
+
+    // The object must have a descendant at this "a/b" path of child names.
+    FieldTable& RequireChild(const std::string& path) {
+        return AddPrefabCheck(RequireChildCheck(path));
+    }
+    FieldTable& AddPrefabCheck(PrefabCheck check) {
+        type_.prefabChecks_.push_back(std::move(check));
+        return *this;
     }
 
   private:

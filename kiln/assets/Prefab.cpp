@@ -27,6 +27,16 @@ PrefabObject* PrefabObject::Find(const std::string& path) {
     return nullptr;
 }
 
+const nlohmann::json* PrefabObject::FieldValue(const std::string& type,
+                                               const std::string& field) const {
+    for (const PrefabComponent& c : components) {
+        if (c.type->name() != type) continue;
+        for (const PrefabField& f : c.fields)
+            if (f.name == field) return &f.value;
+    }
+    return nullptr;
+}
+
 namespace {
 
 using nlohmann::json;
@@ -275,6 +285,10 @@ class PrefabParser {
                          const std::string& path) {
         chain.push_back(&object);
         for (const PrefabComponent& c : object.components) {
+            for (const PrefabCheck& check : c.type->prefabChecks()) {
+                const std::string problem = check(object, c);
+                if (!problem.empty()) Fail(path, "component " + c.type->name() + " " + problem);
+            }
             for (const PrefabField& f : c.fields) {
                 for (const std::string& ref : f.referencePaths) {
                     if (!Resolve(chain, ref)) {

@@ -58,6 +58,11 @@ struct PrefabObject {
 
     // Descendant by "a/b/c" path of names; null if absent.
     PrefabObject* Find(const std::string& path);
+    const PrefabObject* Find(const std::string& path) const {
+        return const_cast<PrefabObject*>(this)->Find(path);
+    }
+    // The value a component entry of this type sets for `field`, or null when it sets none.
+    const nlohmann::json* FieldValue(const std::string& type, const std::string& field) const;
 };
 
 class Prefab {

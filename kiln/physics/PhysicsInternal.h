@@ -14,6 +14,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "kiln/physics/Collider.h"
@@ -71,6 +72,7 @@ struct ColliderState {
     bool registered = false;  // enabled and active
     bool queued = false;      // waiting in the moved list
     bool inDetect = false;
+    bool pendingInsert = false;  // synced, waiting for the batched tree insert
     bool hasShape = false;
     std::string problem;  // last degeneracy logged
     std::unique_ptr<btCollisionShape> btShape;
@@ -126,6 +128,14 @@ struct DynamicsFilter : btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
 };
 
+// The detect world, with an insert that takes the box the tree should hold: the plain one
+// derives the box from the shape, and the first move would then re-insert the leaf.
+struct DetectWorld : btCollisionWorld {
+    using btCollisionWorld::btCollisionWorld;
+    void AddWithBox(btCollisionObject* object, int group, int mask, const btVector3& aabbMin,
+                    const btVector3& aabbMax);
+};
+
 struct WorldImpl {
     explicit WorldImpl(World& w);
     ~WorldImpl();
@@ -160,7 +170,7 @@ struct WorldImpl {
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher detectDispatcher{&config};
     btDbvtBroadphase detectBroadphase;
-    btCollisionWorld detectWorld{&detectDispatcher, &detectBroadphase, &config};
+    DetectWorld detectWorld{&detectDispatcher, &detectBroadphase, &config};
     btCollisionDispatcher dynDispatcher{&config};
     btDbvtBroadphase dynBroadphase;
     btSequentialImpulseConstraintSolver solver;
@@ -182,8 +192,12 @@ struct WorldImpl {
     size_t registeredCount = 0;
 
     std::vector<ColliderState*> moved;
+    std::vector<ColliderState*> pendingInserts;
     std::vector<BodyState*> movedBodies;
     std::vector<BodyState*> bodies;
+    // How many registered bodies each object carries: a collider looks for its body only on
+    // the ancestors that have one.
+    std::unordered_map<const GameObject*, int> bodyHosts;
 
     struct Contact {
         uint64_t key;  // lower serial in the high half
@@ -216,6 +230,8 @@ struct WorldImpl {
     void SyncCollider(ColliderState& s);
     void SyncBody(BodyState& b);
     void RebuildBody(BodyState& b, const btTransform& pose);
+    void InsertPending();
+    Rigidbody* FindBody(const Collider* c) const;
     void RemoveFromWorlds(ColliderState& s);
     void DetachFromBody(ColliderState& s);
     void RefreshFilters();

@@ -22,6 +22,8 @@ constexpr float kTol = Physics::kTouchTolerance;
 constexpr float kShapeMargin = 0.001f;
 // How far around a body's collider its list of nearby colliders reaches.
 constexpr float kNearbyMargin = 0.1f;
+// New colliders synced together from this many on grow a balanced part of the tree.
+constexpr size_t kBalancedBatch = 64;
 
 bool Finite(const Vector3& v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
@@ -160,7 +162,57 @@ struct CollectProxies : btBroadphaseAabbCallback {
     }
 };
 
+// Reorders `items` so that inserting them one by one grows a balanced tree: the median of
+// the whole set along its longest axis first, then the medians of both halves, and so on,
+// level by level. Items in track order would otherwise grow a chain, and every insert
+// would walk it.
+void SpreadOrder(std::vector<ColliderState*>& items) {
+    if (items.size() < 3) return;
+    struct Item {
+        btVector3 centre;
+        ColliderState* state;
+    };
+    std::vector<Item> work;
+    work.reserve(items.size());
+    for (ColliderState* s : items)
+        work.push_back({s->aabbMin + s->aabbMax, s});
+    struct Range {
+        size_t lo, hi;
+    };
+    std::vector<Range> level{{0, work.size()}}, next;
+    items.clear();
+    while (!level.empty()) {
+        next.clear();
+        for (const Range r : level) {
+            btVector3 lo = work[r.lo].centre, hi = lo;
+            for (size_t i = r.lo + 1; i < r.hi; ++i) {
+                lo.setMin(work[i].centre);
+                hi.setMax(work[i].centre);
+            }
+            const int axis = (hi - lo).maxAxis();
+            const size_t mid = r.lo + (r.hi - r.lo) / 2;
+            const auto at = [&](size_t i) { return work.begin() + static_cast<long>(i); };
+            std::nth_element(at(r.lo), at(mid), at(r.hi), [axis](const Item& a, const Item& b) {
+                return a.centre[axis] < b.centre[axis];
+            });
+            items.push_back(work[mid].state);
+            if (mid > r.lo) next.push_back({r.lo, mid});
+            if (r.hi > mid + 1) next.push_back({mid + 1, r.hi});
+        }
+        level.swap(next);
+    }
+}
+
 }  // namespace
+
+void DetectWorld::AddWithBox(btCollisionObject* object, int group, int mask,
+                             const btVector3& aabbMin, const btVector3& aabbMax) {
+    object->setWorldArrayIndex(m_collisionObjects.size());
+    m_collisionObjects.push_back(object);
+    object->setBroadphaseHandle(
+        getBroadphase()->createProxy(aabbMin, aabbMax, object->getCollisionShape()->getShapeType(),
+                                     object, group, mask, m_dispatcher1));
+}
 
 bool DetectFilter::needBroadphaseCollision(btBroadphaseProxy*, btBroadphaseProxy*) const {
     return false;
@@ -278,6 +330,7 @@ void WorldImpl::AddBody(Rigidbody* r) {
     b.rebuild = true;
     b.hasWritten = false;
     bodies.push_back(&b);
+    ++bodyHosts[r->gameObject()];
     QueueBody(b);
     // Colliders below it may now belong to it.
     for (Collider* c : r->gameObject()->GetComponentsInChildren<Collider>())
@@ -289,6 +342,8 @@ void WorldImpl::RemoveBody(Rigidbody* r) {
     if (!b.registered) return;
     b.registered = false;
     bodies.erase(std::find(bodies.begin(), bodies.end(), &b));
+    if (auto host = bodyHosts.find(r->gameObject()); host != bodyHosts.end() && --host->second == 0)
+        bodyHosts.erase(host);
     if (b.queued) {
         movedBodies.erase(std::find(movedBodies.begin(), movedBodies.end(), &b));
         b.queued = false;
@@ -391,8 +446,10 @@ void WorldImpl::SyncMoved() {
     }
     stats.synced += moved.size();
     moved.clear();
-    // A tree grown one insertion at a time is slow to query; rebuild it after a big batch
-    // (a level being built), which costs once what every later query saves.
+    InsertPending();
+    // A tree grown a few insertions at a time drifts from balance; rebuild it once enough
+    // of it came that way, which costs once what every later query saves. (Big batches,
+    // a level being built, are inserted in an order that keeps the tree balanced.)
     if (insertedSinceOptimize >= 64 && insertedSinceOptimize * 4 >= registeredCount) {
         // Top-down splits to small groups: a near-optimal tree in O(n log n) (the
         // default threshold of 128 makes the bottom-up part cost tens of milliseconds).
@@ -409,8 +466,11 @@ void WorldImpl::SyncMoved() {
     if (!joints.empty()) CreatePendingJoints();
 }
 
-static Rigidbody* FindBody(const Collider* c) {
+// The first active, enabled Rigidbody on the collider's object or its nearest ancestor.
+Rigidbody* WorldImpl::FindBody(const Collider* c) const {
+    if (bodyHosts.empty()) return nullptr;
     for (Transform* t = c->transform(); t; t = t->parent()) {
+        if (!bodyHosts.contains(t->gameObject())) continue;
         for (const auto& comp : t->gameObject()->components()) {
             auto* r = dynamic_cast<Rigidbody*>(comp.get());
             if (r && r->isActiveAndEnabled()) return r;
@@ -419,7 +479,26 @@ static Rigidbody* FindBody(const Collider* c) {
     return nullptr;
 }
 
+void WorldImpl::InsertPending() {
+    if (pendingInserts.empty()) return;
+    SpreadOrder(pendingInserts);
+    const btVector3 slack(kTol, kTol, kTol);
+    for (ColliderState* s : pendingInserts) {
+        s->pendingInsert = false;
+        detectWorld.AddWithBox(&s->detect, s->detectFlags, -1, s->aabbMin - slack,
+                               s->aabbMax + slack);
+        s->inDetect = true;
+    }
+    if (pendingInserts.size() < kBalancedBatch) insertedSinceOptimize += pendingInserts.size();
+    pendingInserts.clear();
+    ++treeVersion;
+}
+
 void WorldImpl::RemoveFromWorlds(ColliderState& s) {
+    if (s.pendingInsert) {
+        pendingInserts.erase(std::find(pendingInserts.begin(), pendingInserts.end(), &s));
+        s.pendingInsert = false;
+    }
     if (s.inDetect) {
         detectWorld.removeCollisionObject(&s.detect);
         s.inDetect = false;
@@ -510,17 +589,18 @@ void WorldImpl::SyncCollider(ColliderState& s) {
     const btTransform pose(ToBt(rotation), ToBt(s.position));
     s.detect.setWorldTransform(pose);
     s.btShape->getAabb(pose, s.aabbMin, s.aabbMax);
-    if (!s.inDetect) {
+    if (s.inDetect) {
+        const btVector3 slack(kTol, kTol, kTol);
+        detectBroadphase.setAabb(s.detect.getBroadphaseHandle(), s.aabbMin - slack,
+                                 s.aabbMax + slack, &detectDispatcher);
+    } else if (!s.pendingInsert) {
+        // New to the tree: inserted with the rest of this sync's newcomers.
         s.detect.setCollisionShape(s.btShape.get());
         s.detect.setUserPointer(&s);
         s.detect.setUserIndex(kColliderObject);
-        detectWorld.addCollisionObject(&s.detect, flags, -1);
-        s.inDetect = true;
-        ++insertedSinceOptimize;
+        s.pendingInsert = true;
+        pendingInserts.push_back(&s);
     }
-    const btVector3 slack(kTol, kTol, kTol);
-    detectBroadphase.setAabb(s.detect.getBroadphaseHandle(), s.aabbMin - slack, s.aabbMax + slack,
-                             &detectDispatcher);
     // Its own move does not spoil its own nearby list; everyone else's, yes.
     const bool ownListCurrent = s.nearbyVersion == treeVersion;
     ++treeVersion;

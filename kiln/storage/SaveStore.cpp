@@ -105,18 +105,25 @@ std::optional<nlohmann::json> SaveStore::Load(const std::string& key) {
         return std::nullopt;
     }
     const std::string path = PathFor(key);
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    auto step = [&](ReadStep s) { return !readFaultHook || readFaultHook(s); };
+    std::ifstream in;
+    if (step(ReadStep::Open))
+        in.open(path, std::ios::binary);
+    else
+        errno = EACCES;
+    if (!in.is_open()) {
+        const std::string why = Errno();  // before anything else can change errno
         std::error_code ec;
         if (fs::exists(path, ec)) {
             // It is there but unreadable: keep it safe from the next save.
             blocked_.insert(key);
-            Log::Error("SaveStore: cannot read ", path, ": ", Errno());
+            Log::Error("SaveStore: cannot read ", path, ": ", why);
         }
         return std::nullopt;
     }
     std::ostringstream text;
     text << in.rdbuf();
+    if (!step(ReadStep::Read)) in.setstate(std::ios::badbit);
     if (in.bad()) {
         blocked_.insert(key);
         Log::Error("SaveStore: cannot read ", path);

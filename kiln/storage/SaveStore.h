@@ -15,6 +15,8 @@
 //    log with both file names, and never overwritten; Load then reports no record, so the
 //    caller starts from defaults. If it cannot even be moved aside, Save refuses that key
 //    rather than destroy it.
+//  - A record that exists but cannot be opened or read (permissions, an I/O error) is
+//    reported, Load reports no record, and Save refuses that key rather than destroy it.
 #include <functional>
 #include <optional>
 #include <set>
@@ -48,6 +50,11 @@ class SaveStore {
     // Tests: called before each step; returning false stops the write right there, as a crash
     // would (the temporary file is left behind).
     std::function<bool(WriteStep)> faultHook;
+    // Steps of a read, for the read fault hook.
+    enum class ReadStep { Open, Read };
+    // Tests: called before each step; returning false makes that step fail as a permission or
+    // I/O error would (the record stays on disk, unread).
+    std::function<bool(ReadStep)> readFaultHook;
 
     // The process-wide store in the default folder.
     static SaveStore& Default();

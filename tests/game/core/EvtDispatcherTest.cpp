@@ -93,3 +93,75 @@ TEST_F(EvtDispatcherTest, ListenerMayRemoveItselfWithoutSkippingOthers) {
     EvtDispatcher::Trigger(Events::OnAICreat);
     EXPECT_EQ(calls, (std::vector<std::string>{"self", "a", "a"}));
 }
+
+namespace {
+// One Trigger in which listener "R" removes others. Listeners are named by one letter and
+// registered in the order of `registered`; the newest runs first.
+struct RemovalCase {
+    const char* name;
+    std::string registered;
+    std::string removedByR;
+    std::vector<std::string> calls;
+};
+
+const RemovalCase kRemovalCases[] = {
+    // Removing entries below R moves R down the list; it must not be reached again.
+    {"OneOlder", "axR", "x", {"R", "a"}},
+    {"TwoOlder", "abcR", "ab", {"R", "c"}},
+    {"AllOthers", "abRcd", "abcd", {"d", "c", "R"}},
+    {"AlreadyRunAndNotYetRun", "abRcd", "adc", {"d", "c", "R", "b"}},
+    {"OnlyAlreadyRun", "aRbc", "bc", {"c", "b", "R", "a"}},
+    {"ItselfAndOlder", "abR", "Ra", {"R", "b"}},
+};
+
+void PrintTo(const RemovalCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class EvtDispatcherRemovalTest : public EvtDispatcherTest,
+                                 public ::testing::WithParamInterface<RemovalCase> {};
+}  // namespace
+
+TEST_P(EvtDispatcherRemovalTest, EachListenerRunsAtMostOnceAndRemovedOnesNotAtAll) {
+    const RemovalCase& c = GetParam();
+    std::vector<std::string> calls;
+    auto keyed = [&calls, &c](char id) {
+        return EvtListener::Keyed(&calls, id, [&calls, &c, id](const EvtParams&) {
+            calls.emplace_back(1, id);
+            if (id != 'R') return;
+            for (char gone : c.removedByR)
+                EvtDispatcher::RemoveListener(
+                    Events::OnTimeChange,
+                    EvtListener::Keyed(&calls, gone, [](const EvtParams&) {}));
+        });
+    };
+    for (char id : c.registered)
+        EvtDispatcher::AddListener(Events::OnTimeChange, keyed(id));
+    kiln::LogCapture log;
+    EvtDispatcher::Trigger(Events::OnTimeChange);
+    EXPECT_EQ(calls, c.calls);
+    EXPECT_TRUE(log.lines().empty()) << log.lines().front().text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Removal, EvtDispatcherRemovalTest, ::testing::ValuesIn(kRemovalCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(EvtDispatcherTest, ClearingDuringTriggerStopsItAndNewListenersWait) {
+    std::vector<std::string> calls;
+    Listener a{&calls, "a"}, late{&calls, "late"};
+    EvtDispatcher::AddListener(Events::OnLvAdd, EvtListener::Of(&a, &Listener::On));
+    EvtDispatcher::AddListener(
+        Events::OnLvAdd, EvtListener::Keyed(&calls, 1, [&](const EvtParams&) {
+            calls.push_back("clearer");
+            EvtDispatcher::RemoveListener(Events::OnLvAdd);
+            EvtDispatcher::AddListener(Events::OnLvAdd, EvtListener::Of(&late, &Listener::On));
+        }));
+    kiln::LogCapture log;
+    EvtDispatcher::Trigger(Events::OnLvAdd);
+    // The clearer took "a" with it; "late" was added meanwhile and waits for the next Trigger.
+    EXPECT_EQ(calls, (std::vector<std::string>{"clearer"}));
+    calls.clear();
+    EvtDispatcher::Trigger(Events::OnLvAdd);
+    EXPECT_EQ(calls, (std::vector<std::string>{"late"}));
+    EXPECT_TRUE(log.lines().empty());
+}

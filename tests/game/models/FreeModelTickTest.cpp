@@ -84,13 +84,24 @@ TEST(FreeModelTick, AHouseRebuiltByItsOwnEventIsSafe) {
 
 TEST(FreeModelTick, HousesOutliveTheDriverQuietly) {
     LoadedGame game;
+    FreeModel& free = game.world().FreeModel;
+    kiln::LogCapture log;
     {
         kiln::World world;
         world.CreateGameObject("GameSupport")->AddComponent<GameSupport>();
-        game.world().FreeModel.InitAIMaps({House(5, 2, 1)}, true);
+        free.InitAIMaps({House(5, 2, 1)}, true);
+        ASSERT_TRUE(free.AIMapModels[0]->IsTicking());
     }
-    game.world().FreeModel.InitAIMaps({}, true);  // removes from a driver that is gone
-    SUCCEED();
+    // The driver went with its world; the house keeps its counts and no longer ticks.
+    ASSERT_EQ(free.AIMapModels.size(), 1u);
+    const AIMapModel& house = *free.AIMapModels[0];
+    EXPECT_FALSE(house.IsTicking());
+    EXPECT_EQ(house.GroupAINum(), 2);
+    EXPECT_EQ(house.HouseAINum(), 3);
+    free.InitAIMaps({}, true);  // stops the tick on a driver that is gone
+    EXPECT_TRUE(free.AIMapModels.empty());
+    EXPECT_EQ(log.CountLevel(kiln::LogLevel::Warning), 0u);
+    EXPECT_EQ(log.CountLevel(kiln::LogLevel::Error), 0u);
 }
 
 TEST(FreeModelTick, WithoutADriverTheHouseIsReportedIdle) {

@@ -35,17 +35,21 @@ TEST(WorldModel, TheDefaultRecordHasSkinOneNextAndEverythingElseLocked) {
     EXPECT_FALSE(world.IsAllSkinUnlock());
     EXPECT_FALSE(world.IsAllHatUnlock());
     kiln::Random::Seed(7);
-    std::set<int> seen;
+    std::set<int> hats, skins;
     for (int i = 0; i < 300; ++i) {
-        const int hat = world.GetRandomLockHatIndex();
-        ASSERT_GE(hat, 1);
-        ASSERT_LE(hat, 8);
-        seen.insert(hat);
-        const int skin = world.GetRandomLockSkinIndex();
-        ASSERT_GE(skin, 1);
-        ASSERT_LE(skin, 8);
+        hats.insert(world.GetRandomLockHatIndex());
+        skins.insert(world.GetRandomLockSkinIndex());
     }
-    EXPECT_EQ(seen.size(), 8u) << "every locked hat can come up";
+    const std::set<int> locked = {1, 2, 3, 4, 5, 6, 7, 8};
+    EXPECT_EQ(hats, locked) << "every locked hat can come up, and only those";
+    EXPECT_EQ(skins, locked) << "every locked skin can come up, and only those";
+
+    // With gaps in what is locked, the draw still lands on exactly the locked ones.
+    game.info().SkinStates = {true, true, true, false, true, true, true, true, false};
+    skins.clear();
+    for (int i = 0; i < 100; ++i)
+        skins.insert(world.GetRandomLockSkinIndex());
+    EXPECT_EQ(skins, (std::set<int>{3, 8}));
 }
 
 TEST(WorldModel, WithEveryHatUnlockedAnyHatCanComeUp) {

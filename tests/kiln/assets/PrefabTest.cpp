@@ -256,3 +256,27 @@ TEST_F(PrefabTest, AbsurdlyDeepTreesAreRefusedNotRecursedInto) {
     EXPECT_EQ(ParsePrefab("Deep", "Deep.json", doc, nullptr, error), nullptr);
     EXPECT_NE(error.find("nested deeper than"), std::string::npos) << error;
 }
+
+TEST_F(PrefabTest, LayersAreWholeNumbersFrom0To31) {
+    struct Case {
+        nlohmann::json layer;
+        bool accepted;
+    };
+    const Case cases[] = {{0, true},   {31, true},   {32, false},
+                          {-1, false}, {1.5, false}, {"3", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.layer.dump());
+        const nlohmann::json doc = {{"name", "Root"}, {"layer", c.layer}};
+        std::string error;
+        PrefabPtr prefab = ParsePrefab("Inline/Layer", "Layer.json", doc, nullptr, error);
+        if (c.accepted) {
+            ASSERT_NE(prefab, nullptr) << error;
+            EXPECT_EQ(prefab->root().layer, c.layer.get<int>());
+        } else {
+            EXPECT_EQ(prefab, nullptr);
+            EXPECT_NE(error.find("\"layer\": expected an integer 0-31, got " + c.layer.dump()),
+                      std::string::npos)
+                << error;
+        }
+    }
+}

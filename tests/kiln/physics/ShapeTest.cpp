@@ -10,6 +10,9 @@
 namespace kiln::test {
 namespace {
 
+// Gaps between true surfaces: overlapping, within the touch tolerance, just beyond it, clear.
+const float kGaps[] = {-0.001f, Physics::kTouchTolerance / 2, Physics::kTouchTolerance * 2, 0.001f};
+
 // Where a sphere of radius r sits relative to a unit box at the origin: along a face
 // normal, across an edge, or off a corner, at `gap` from the box's true surface.
 Vector3 SpherePlace(int feature, float r, float gap) {
@@ -23,7 +26,7 @@ TEST(PhysicsShape, BoxAndSphereTouchExactlyWhenTheirTrueShapesDo) {
     const char* features[] = {"face", "edge", "corner"};
     for (bool rotated : {false, true}) {
         for (int f = 0; f < 3; ++f) {
-            for (float gap : {-0.001f, 0.001f}) {
+            for (float gap : kGaps) {
                 SCOPED_TRACE(std::string(features[f]) + (rotated ? " rotated" : "") + " gap " +
                              std::to_string(gap));
                 World world;
@@ -36,7 +39,7 @@ TEST(PhysicsShape, BoxAndSphereTouchExactlyWhenTheirTrueShapesDo) {
                 MakeKinematic(ball);
                 auto* log = box->AddComponent<TriggerRecorder>();
                 world.Step(kStep);
-                const bool touching = gap < 0;
+                const bool touching = gap <= Physics::kTouchTolerance;
                 EXPECT_EQ(log->Count('E'), touching ? 1 : 0);
                 // Queries agree with contacts.
                 EXPECT_EQ(Physics::OverlapSphere(at, 0.3f, Physics::AllLayers).size(),
@@ -52,7 +55,7 @@ TEST(PhysicsShape, BoxAndSphereTouchExactlyWhenTheirTrueShapesDo) {
 }
 
 TEST(PhysicsShape, TwoBoxesTouchExactlyAcrossRotations) {
-    for (float gap : {-0.001f, 0.001f}) {
+    for (float gap : kGaps) {
         World world;
         GameObject* a = MakeBox(world, "A", {0, 0, 0}, {1, 1, 1}, true);
         // Turned 45 degrees about y: its edge reaches sqrt(0.5) along x.
@@ -62,7 +65,74 @@ TEST(PhysicsShape, TwoBoxesTouchExactlyAcrossRotations) {
         MakeKinematic(b);
         auto* log = a->AddComponent<TriggerRecorder>();
         world.Step(kStep);
-        EXPECT_EQ(log->Count('E'), gap < 0 ? 1 : 0) << "gap " << gap;
+        EXPECT_EQ(log->Count('E'), gap <= Physics::kTouchTolerance ? 1 : 0) << "gap " << gap;
+    }
+}
+
+// Unit boxes turned about several axes. Each separated pose is apart along exactly one of
+// the fifteen separating axes (named in the case), so a test that leaves out any axis
+// reports a contact there; the touching poses are the same turns moved closer.
+TEST(PhysicsShape, BoxesTurnedAboutSeveralAxesTouchOnlyWhenNoAxisSeparatesThem) {
+    struct Case {
+        const char* name;
+        Vector3 turnA;
+        Vector3 turnB;
+        Vector3 positionB;
+        bool touching;
+    };
+    const Case cases[] = {
+        {"apart along B's y face", {0, 0, 0}, {5, 247, 336}, {0.9f, -1.1f, -0.3f}, false},
+        {"apart along B's y face, another turn",
+         {0, 0, 0},
+         {168, 128, 238},
+         {1.1f, -1.0f, 0.9f},
+         false},
+        {"apart along A's x face", {0, 0, 0}, {121, 63, 214}, {-1.6f, -0.1f, -0.4f}, false},
+        {"apart along A's x edge by B's x edge",
+         {0, 0, 0},
+         {339, 217, 228},
+         {0.2f, 1.3f, -1.3f},
+         false},
+        {"both turned, apart along A's y face",
+         {271, 280, 310},
+         {352, 176, 301},
+         {-1.3f, -0.3f, -1.1f},
+         false},
+        {"both turned, apart along B's y face",
+         {279, 19, 87},
+         {118, 196, 37},
+         {0.8f, -0.8f, -1.3f},
+         false},
+        {"both turned, apart along A's y edge by B's z edge",
+         {82, 211, 14},
+         {55, 122, 65},
+         {1.4f, 1.2f, -0.1f},
+         false},
+        {"closer: touching", {0, 0, 0}, {168, 128, 238}, {0.77f, -0.7f, 0.63f}, true},
+        {"closer: touching across edges", {0, 0, 0}, {339, 217, 228}, {0.14f, 0.91f, -0.91f}, true},
+        {"both turned, closer: touching",
+         {82, 211, 14},
+         {55, 122, 65},
+         {0.98f, 0.84f, -0.07f},
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World world;
+        GameObject* a = MakeBox(world, "A", {0, 0, 0}, {1, 1, 1}, true);
+        a->transform()->SetEulerAngles(c.turnA);
+        GameObject* b = MakeBox(world, "B", c.positionB, {1, 1, 1}, false);
+        b->transform()->SetEulerAngles(c.turnB);
+        MakeKinematic(b);
+        auto* log = a->AddComponent<TriggerRecorder>();
+        world.Step(kStep);
+        EXPECT_EQ(log->Count('E'), c.touching ? 1 : 0);
+        if (c.turnA == Vector3(0, 0, 0)) {
+            // A query box in A's place agrees.
+            const auto hits =
+                Physics::OverlapBox({0, 0, 0}, Vector3(0.5f), 1 << 0, QueryTriggers::Ignore);
+            EXPECT_EQ(hits.size(), c.touching ? 1u : 0u);
+        }
     }
 }
 

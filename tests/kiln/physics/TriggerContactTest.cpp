@@ -1,6 +1,10 @@
 // Trigger enter/stay/exit: who gets them, how often, and what leaving the simulation does.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <tuple>
+
 #include "PhysicsTestUtil.h"
 
 namespace kiln::test {
@@ -230,6 +234,64 @@ TEST(TriggerContact, DynamicBodyFallingThroughTriggerReports) {
     EXPECT_GT(zoneLog->Count('S'), 0);
 }
 
+// A level's colliders arrive in one sync and go into the tree as a batch; a track built a
+// few items per frame goes in piece by piece. The runner must meet the same items in the
+// same steps and order either way, and queries must find the same colliders.
+TEST(TriggerContact, TrackRegisteredAtOnceReportsLikeOneBuiltPieceByPiece) {
+    constexpr int kItems = 300;
+    struct Run {
+        std::vector<std::tuple<char, int, long long>> events;  // kind, item, step
+        std::vector<std::vector<int>> overlaps;
+        std::vector<int> rayHits;
+    };
+    const auto play = [](int itemsPerFrame) {
+        World world;
+        std::vector<Collider*> items;
+        for (int i = 0; i < kItems; ++i) {
+            // Touching cubes along the lane, alternating sides, some of them rotated.
+            GameObject* g =
+                MakeBox(world, "Item",
+                        {static_cast<float>(i % 3 - 1) * 0.3f, 0.5f, static_cast<float>(i) * 0.25f},
+                        Vector3(0.25f), true);
+            if (i % 7 == 0) g->transform()->SetEulerAngles({0, 30, 0});
+            items.push_back(g->GetComponent<Collider>());
+            if (itemsPerFrame > 0 && (i + 1) % itemsPerFrame == 0) world.Step(kStep);
+        }
+        GameObject* runner = MakeSphere(world, "Runner", {0, 0.5f, -1}, 0.3f, true);
+        MakeKinematic(runner);
+        auto* log = runner->AddComponent<TriggerRecorder>();
+        world.Step(kStep);
+        const long long first = world.time().frameCount;
+        const auto index = [&](Collider* c) {
+            return static_cast<int>(std::find(items.begin(), items.end(), c) - items.begin());
+        };
+        Run run;
+        for (int f = 0; f < 400; ++f) {
+            runner->transform()->SetPosition({0.2f * std::sin(0.05f * static_cast<float>(f)), 0.5f,
+                                              -1 + 0.2f * static_cast<float>(f)});
+            world.Step(kStep);
+            if (f % 40 == 0) {
+                std::vector<int> found;
+                for (Collider* c : Physics::OverlapSphere(runner->transform()->position(), 0.6f))
+                    found.push_back(index(c));
+                run.overlaps.push_back(found);
+                RaycastHit hit;
+                const Vector3 from = runner->transform()->position() + Vector3(0, 2, 0.05f);
+                run.rayHits.push_back(
+                    Physics::Raycast(from, {0, -1, 0}, hit, 5.0f) ? index(hit.collider) : -1);
+            }
+        }
+        for (const auto& e : log->events)
+            run.events.emplace_back(e.kind, index(e.other), e.step - first);
+        return run;
+    };
+    const Run atOnce = play(0), pieceByPiece = play(3);
+    EXPECT_GT(atOnce.events.size(), 2u * kItems);
+    EXPECT_EQ(atOnce.events, pieceByPiece.events);
+    EXPECT_EQ(atOnce.overlaps, pieceByPiece.overlaps);
+    EXPECT_EQ(atOnce.rayHits, pieceByPiece.rayHits);
+}
+
 }  // namespace
 }  // namespace kiln::test
 
@@ -260,6 +322,75 @@ TEST(TriggerContact, CallbacksMayQueryAndAddColliders) {
     EXPECT_EQ(s.boxLog->Count('E'), 2);
     EXPECT_EQ(s.boxLog->Count('E', s.moverCollider()), 2);
     EXPECT_EQ(s.box->GetComponents<SphereCollider>().size(), 1u);
+}
+
+}  // namespace
+}  // namespace kiln::test
+
+namespace kiln::test {
+namespace {
+
+// Colliders on two different bodies: each body's collider finds the other, but the pair is
+// one pair, whichever was enabled first and whichever of them is the trigger.
+TEST(TriggerContact, PairsBetweenTwoBodiesAreMadeOnce) {
+    struct Case {
+        const char* name;
+        bool firstIsTrigger;
+        bool secondIsTrigger;
+    };
+    const Case cases[] = {
+        {"first is the trigger", true, false},
+        {"second is the trigger", false, true},
+        {"both are triggers", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World world;
+        GameObject* first = MakeBox(world, "First", {0, 0, 0}, {1, 1, 1}, c.firstIsTrigger);
+        GameObject* second = MakeSphere(world, "Second", {0.3f, 0, 0}, 0.5f, c.secondIsTrigger);
+        MakeKinematic(first);
+        MakeKinematic(second);
+        auto* firstLog = first->AddComponent<TriggerRecorder>();
+        auto* secondLog = second->AddComponent<TriggerRecorder>();
+        world.StepFrames(3, kStep);
+        second->transform()->SetPosition({3, 0, 0});
+        world.Step(kStep);
+        for (TriggerRecorder* log : {firstLog, secondLog}) {
+            EXPECT_EQ(log->Count('E'), 1);
+            EXPECT_EQ(log->Count('S'), 3);
+            EXPECT_EQ(log->Count('X'), 1);
+        }
+    }
+}
+
+// A mover that jumps from one trigger straight into another within one step gets the Exit
+// of the first before the Enter of the second, whichever trigger was made first.
+TEST(TriggerContact, MovingStraightIntoAnotherTriggerExitsBeforeEntering) {
+    for (bool leftMadeFirst : {true, false}) {
+        SCOPED_TRACE(leftMadeFirst ? "left made first" : "right made first");
+        World world;
+        GameObject* left = nullptr;
+        GameObject* right = nullptr;
+        if (leftMadeFirst) left = MakeBox(world, "Left", {0, 0, 0}, {1, 1, 1}, true);
+        right = MakeBox(world, "Right", {3, 0, 0}, {1, 1, 1}, true);
+        if (!leftMadeFirst) left = MakeBox(world, "Left", {0, 0, 0}, {1, 1, 1}, true);
+        GameObject* mover = MakeSphere(world, "Mover", {0, 0, 0}, 0.25f, false);
+        MakeKinematic(mover);
+        auto* log = mover->AddComponent<TriggerRecorder>();
+        world.Step(kStep);
+        log->events.clear();
+        mover->transform()->SetPosition({3, 0, 0});
+        world.Step(kStep);
+        Collider* leftCollider = left->GetComponent<Collider>();
+        Collider* rightCollider = right->GetComponent<Collider>();
+        ASSERT_EQ(log->events.size(), 3u);
+        EXPECT_EQ(log->events[0].kind, 'X');
+        EXPECT_EQ(log->events[0].other, leftCollider);
+        EXPECT_EQ(log->events[1].kind, 'E');
+        EXPECT_EQ(log->events[1].other, rightCollider);
+        EXPECT_EQ(log->events[2].kind, 'S');
+        EXPECT_EQ(log->events[2].other, rightCollider);
+    }
 }
 
 }  // namespace

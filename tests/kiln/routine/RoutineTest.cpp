@@ -80,20 +80,33 @@ struct Host : Component {
     }
 };
 
-// Started in Update: a one-frame wait must land after the next frame's Updates.
+enum class ShortWait { NextFrame, UntilAlreadyTrue, ZeroSeconds };
+
+// Started in Update: even the shortest wait must land after the next frame's Updates.
 struct UpdateStarter : Component {
     std::vector<std::string>* log = nullptr;
+    ShortWait wait = ShortWait::NextFrame;
     bool started = false;
     void Update() override {
         log->push_back("update@" + std::to_string(world().time().frameCount));
         if (!started) {
             started = true;
-            StartRoutine(this, Run(log));
+            StartRoutine(this, Run(log, wait));
         }
     }
-    Routine Run(std::vector<std::string>* out) {
+    Routine Run(std::vector<std::string>* out, ShortWait kind) {
         World& w = world();
-        co_await NextFrame();
+        switch (kind) {
+            case ShortWait::NextFrame:
+                co_await NextFrame();
+                break;
+            case ShortWait::UntilAlreadyTrue:
+                co_await WaitUntil([] { return true; });
+                break;
+            case ShortWait::ZeroSeconds:
+                co_await WaitForSeconds(0);
+                break;
+        }
         out->push_back("routine@" + std::to_string(w.time().frameCount));
     }
 };
@@ -156,13 +169,18 @@ TEST(Routine, FrameWaitsAndPredicates) {
     EXPECT_EQ(host->log, (std::vector<std::string>{"begin@0", "next@1", "flag@3", "plus3@4"}));
 }
 
-TEST(Routine, OneFrameWaitFromUpdateResumesAfterNextFramesUpdates) {
-    World world;
-    std::vector<std::string> log;
-    auto* c = world.CreateGameObject("u")->AddComponent<UpdateStarter>();
-    c->log = &log;
-    world.StepFrames(3, kFrame60);
-    EXPECT_EQ(log, (std::vector<std::string>{"update@1", "update@2", "routine@2", "update@3"}));
+TEST(Routine, ShortestWaitsFromUpdateResumeAfterNextFramesUpdates) {
+    for (ShortWait wait :
+         {ShortWait::NextFrame, ShortWait::UntilAlreadyTrue, ShortWait::ZeroSeconds}) {
+        SCOPED_TRACE(static_cast<int>(wait));
+        World world;
+        std::vector<std::string> log;
+        auto* c = world.CreateGameObject("u")->AddComponent<UpdateStarter>();
+        c->log = &log;
+        c->wait = wait;
+        world.StepFrames(3, kFrame60);
+        EXPECT_EQ(log, (std::vector<std::string>{"update@1", "update@2", "routine@2", "update@3"}));
+    }
 }
 
 TEST(Routine, DeactivatingOrDestroyingTheObjectStopsButDisablingDoesNot) {

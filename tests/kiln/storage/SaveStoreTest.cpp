@@ -132,6 +132,30 @@ TEST_F(SaveStoreTest, ACorruptRecordIsSetAsideReportedAndNeverOverwritten) {
     EXPECT_EQ(ReadText(folder + "/" + aside[0]), garbage);
 }
 
+TEST_F(SaveStoreTest, AnUnreadableRecordIsReportedAndNeverOverwritten) {
+    for (auto failAt : {SaveStore::ReadStep::Open, SaveStore::ReadStep::Read}) {
+        SCOPED_TRACE(failAt == SaveStore::ReadStep::Open ? "open fails" : "read fails");
+        fs::remove_all(folder);
+        SaveStore store(folder);
+        ASSERT_TRUE(store.Save("progress", {{"level", 7}}));
+        const std::string before = ReadText(store.PathFor("progress"));
+
+        store.readFaultHook = [failAt](SaveStore::ReadStep s) { return s != failAt; };
+        LogCapture log;
+        EXPECT_FALSE(store.Load("progress"));
+        EXPECT_TRUE(log.Contains("cannot read " + store.PathFor("progress")));
+        std::string error;
+        EXPECT_FALSE(store.Save("progress", {{"level", 1}}, &error)) << "refused and reported";
+        EXPECT_NE(error.find(store.PathFor("progress")), std::string::npos) << error;
+        EXPECT_EQ(ReadText(store.PathFor("progress")), before);
+        EXPECT_TRUE(FilesLike(".corrupt-").empty()) << "unreadable is not corrupt";
+
+        // Once it reads again (a fresh start), the record is all there.
+        SaveStore reopened(folder);
+        EXPECT_EQ((*reopened.Load("progress"))["level"], 7);
+    }
+}
+
 TEST_F(SaveStoreTest, DefaultStoreUsesTheOverrideFolder) {
     SaveStore::SetDefaultFolder(folder + "/default");
     EXPECT_EQ(SaveStore::Default().folder(), folder + "/default");
