@@ -24,7 +24,11 @@ T* Descendant(kiln::Transform* root, const char* name) {
 }  // namespace
 
 void CutBlock::DeclareFields(kiln::FieldTable<CutBlock>& f) {
-    f.Add("NeedPower", &CutBlock::NeedPower);
+    f.Add("NeedPower", &CutBlock::NeedPower)
+        .RequireChild("StartPoint")
+        .RequireChild("LiquidEnter")
+        .RequireChild("CutTools")
+        .RequireChild("NextPoint");
 }
 
 void CutBlock::Awake() {

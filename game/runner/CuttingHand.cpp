@@ -23,7 +23,8 @@ float Entry(const std::vector<float>& list, int index) {
 void CuttingHand::DeclareFields(kiln::FieldTable<CuttingHand>& f) {
     f.Add("LV", &CuttingHand::LV)
         .Add("PowerList", &CuttingHand::PowerList)
-        .Add("DragList", &CuttingHand::DragList);
+        .Add("DragList", &CuttingHand::DragList)
+        .RequireChild("AttackPoint");
 }
 
 float CuttingHand::Power() const {

@@ -2,6 +2,7 @@
 // A molten flow: a pooled blob of metal that fills at an iron cube, then runs sideways into
 // the side channel, down the channel to the cut block's LiquidEnter, and pours its amount
 // into the block.
+#include "kiln/assets/ComponentRegistry.h"
 #include "kiln/core/World.h"
 #include "kiln/routine/Routine.h"
 
@@ -21,6 +22,8 @@ class FlowWater : public kiln::Component {
     void SetScale(float progress, float value);
     void Finish();
     kiln::Routine IFinish();
+
+    static void DeclareFields(kiln::FieldTable<FlowWater>& f) { f.RequireChild("Model"); }
 
   protected:
     void Awake() override;

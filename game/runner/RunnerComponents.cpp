@@ -11,8 +11,10 @@
 #include "game/runner/Fragment.h"
 #include "game/runner/Group.h"
 #include "game/runner/InputManager.h"
+#include "game/runner/IronCube.h"
 #include "game/runner/Item.h"
 #include "game/runner/RunPlayer.h"
+#include "game/runner/SafeCube.h"
 #include "game/runner/TouchPad.h"
 #include "game/runner/TriggerItem.h"
 #include "kiln/assets/ComponentRegistry.h"
@@ -58,6 +60,8 @@ void RegisterRunnerComponents() {
     r.Register<Group>("Group");
     r.Register<Fragment>("Fragment");
     r.Register<FlowWater>("FlowWater");
+    r.Register<IronCube>("IronCube");
+    r.Register<SafeCube>("SafeCube");
 }
 
 }  // namespace meltrun

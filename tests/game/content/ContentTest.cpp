@@ -133,7 +133,9 @@ TEST_F(ContentTest, EveryScenePrefabMapAndTemplateBuildsWithoutAnError) {
         EXPECT_EQ(log.CountLevel(kiln::LogLevel::Warning), 0u) << Errors(log);
     }
     // Every template the two pools list, read from the pools' own prefabs.
-    std::vector<std::string> paths = {"Scenes/LoadScene", "Props/Runner", "Props/CutBlock"};
+    std::vector<std::string> paths = {"Scenes/LoadScene", "Props/Runner", "Props/CutBlock",
+                                      "Props/IronCube",   "Props/Safe",   "Props/ClosingSafe",
+                                      "Props/EndTrigger"};
     for (const auto& [pool, type, folder] : PoolPrefabs) {
         const std::vector<std::string> names = TemplatesOf(pool, type);
         EXPECT_FALSE(names.empty()) << pool;
