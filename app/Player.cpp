@@ -2,7 +2,9 @@
 
 #include <cstdio>
 
+#include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "app/SceneList.h"
 #include "game/core/GameReport.h"
@@ -13,6 +15,7 @@
 #include "kiln/audio/AudioSource.h"
 #include "kiln/core/Log.h"
 #include "kiln/core/Random.h"
+#include "kiln/core/RunStatus.h"
 #include "kiln/input/InputScriptPlayer.h"
 #include "kiln/input/InputScriptRecorder.h"
 #include "kiln/render/RenderPipeline.h"
@@ -34,6 +37,28 @@ int RunPlayer(const PlayerOptions& options) {
         DataContral::SetStreamingAssetsPath(options.streamingAssetsDir);
     kiln::SaveStore::SetPrefPathNames("Meltrun", "Meltrun");
     if (!options.saveDir.empty()) kiln::SaveStore::SetDefaultFolder(options.saveDir);
+    {
+        std::error_code ec;
+        if (!std::filesystem::is_directory(kiln::Resources::assetRoot(), ec)) {
+            Log::Error("meltrun: the assets folder ", kiln::Resources::assetRoot(),
+                       " does not exist or is not a folder");
+            return kExitContent;
+        }
+    }
+    // One copy of the game per save folder: two would overwrite each other's progress.
+    kiln::SaveStore& saves = kiln::SaveStore::Default();
+    std::string saveError = saves.folderError();
+    if (saveError.empty()) saves.LockFolder(&saveError);
+    if (!saveError.empty()) {
+        if (options.headless) {
+            Log::Error("meltrun: progress cannot be saved: ", saveError);
+            return kExitSave;
+        }
+        // With a window the player may still play; the game tells them nothing is saved.
+        Log::Error("meltrun: ", saveError, "; playing on without saving progress");
+        saves.SetReadOnly("progress is not saved: " + saveError);
+        kiln::RunStatus::Report(kiln::RunFault::Save, saveError);
+    }
     kiln::RegisterAudioComponents();
     // Sound before any scene exists, so sources that play on awake reach the device: the
     // device with a window, silence headless (or when no device opens).
@@ -78,7 +103,7 @@ int RunPlayer(const PlayerOptions& options) {
     RegisterGameScriptVerbs();
     // A script that cannot be read stops the run: a scripted run without its input is wrong.
     if (!options.inputScript.empty() && !kiln::LoadInputScript(world, options.inputScript))
-        return kExitFailure;
+        return kExitScript;
     if (!options.recordPath.empty()) world.GetService<kiln::InputScriptRecorder>().Start();
 
     // 4. The loop.
@@ -118,7 +143,23 @@ int RunPlayer(const PlayerOptions& options) {
             code = kExitFailure;
         }
     }
+    if (code == kExitOk) code = ExitCodeForRunFaults();
     return code;
+}
+
+int ExitCodeForRunFaults() {
+    const std::optional<kiln::RunFaultReport> fault = kiln::RunStatus::First();
+    if (!fault) return kExitOk;
+    kiln::Log::Error("meltrun: the run did not do what it was asked: ", fault->what);
+    switch (fault->fault) {
+        case kiln::RunFault::Content:
+            return kExitContent;
+        case kiln::RunFault::Script:
+            return kExitScript;
+        case kiln::RunFault::Save:
+            return kExitSave;
+    }
+    return kExitFailure;
 }
 
 }  // namespace meltrun

@@ -8,10 +8,16 @@
 
 namespace meltrun {
 
-// Exit codes.
+// Exit codes (listed by --help; PlayerUsage prints kExitCodes).
 constexpr int kExitOk = 0;
 constexpr int kExitFailure = 1;  // could not start (log file, platform, start scene)
 constexpr int kExitUsage = 2;    // bad command line
+constexpr int kExitContent = 3;  // assets, a scene, template, map or the tables failed to load
+constexpr int kExitScript = 4;   // the input script could not be read or played as written
+constexpr int kExitSave = 5;     // progress could not be saved (folder unusable or in use)
+
+// The exit code for the first fault a run reported (kiln::RunStatus), or kExitOk.
+int ExitCodeForRunFaults();
 
 int RunPlayer(const PlayerOptions& options);
 

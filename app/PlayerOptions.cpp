@@ -39,11 +39,12 @@ const std::vector<PlayerFlag>& PlayerFlags() {
              o.frames = n;
              return std::string();
          }},
-        {"--dt", "SECONDS", "fixed frame time (e.g. 0.0166667); headless default 1/60",
+        {"--dt", "SECONDS", "fixed frame time, 0.0001 to 1 (e.g. 0.0166667); headless default 1/60",
          [](PlayerOptions& o, const std::string& v) {
              double dt = 0;
-             if (!ParseNumber(v, dt) || !std::isfinite(dt) || dt <= 0 || dt > 1)
-                 return "--dt needs seconds in (0, 1], not \"" + v + "\"";
+             // Below a tenth of a millisecond a run would take forever to get anywhere.
+             if (!ParseNumber(v, dt) || !std::isfinite(dt) || dt < 1e-4 || dt > 1)
+                 return "--dt needs seconds from 0.0001 to 1, not \"" + v + "\"";
              o.frameTime = dt;
              return std::string();
          }},
@@ -110,6 +111,20 @@ const std::vector<PlayerFlag>& PlayerFlags() {
     return flags;
 }
 
+const std::vector<std::pair<int, const char*>>& PlayerExitCodes() {
+    static const std::vector<std::pair<int, const char*>> codes = {
+        {0, "the run did what it was asked"},
+        {1, "could not start (log file, window, screenshot, unknown scene)"},
+        {2, "bad command line"},
+        {3, "game content failed to load (assets folder, scene, template, map, tables)"},
+        {4,
+         "the input script could not be read or played as written (e.g. a click on "
+         "nothing)"},
+        {5, "progress could not be saved (save folder unusable or used by another copy)"},
+    };
+    return codes;
+}
+
 ParseOutcome ParsePlayerOptions(const std::vector<std::string>& args, PlayerOptions& options,
                                 std::string& error) {
     const auto& flags = PlayerFlags();
@@ -159,6 +174,9 @@ std::string PlayerUsage(const std::string& program) {
         row(std::string("  ") + f.name + (f.valueName ? std::string(" ") + f.valueName : ""),
             f.help);
     row("  --help", "show this text");
+    out << "\nexit codes:\n";
+    for (const auto& [code, meaning] : PlayerExitCodes())
+        row("  " + std::to_string(code), meaning);
     return out.str();
 }
 

@@ -9,6 +9,7 @@
 #include "game/core/SDKManager.h"
 #include "game/core/SFX.h"
 #include "game/core/VFX.h"
+#include "game/data/OfflineControl.h"
 #include "game/runner/RunnerComponents.h"
 #include "game/ui/UiComponents.h"
 #include "kiln/assets/ComponentRegistry.h"
@@ -30,6 +31,7 @@ void RegisterCoreComponents() {
     r.Register<SwitchScene>("SwitchScene");
     r.Register<Edit>("Edit");
     r.Register<FPSCounter>("FPSCounter");
+    r.Register<OfflineControl>("OfflineControl");
 }
 
 void RegisterGameComponents() {

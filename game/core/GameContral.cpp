@@ -1,5 +1,6 @@
 #include "game/core/GameContral.h"
 
+#include <algorithm>
 #include <any>
 #include <map>
 
@@ -9,17 +10,19 @@
 #include "game/runner/CameraControl.h"
 #include "game/runner/CutBlock.h"
 #include "game/runner/RunPlayer.h"
+#include "game/tutorial/TutorialManager.h"
 #include "game/ui/MainPanel.h"
 #include "game/ui/UIRoot.h"
 #include "kiln/assets/Instantiate.h"
 #include "kiln/core/Log.h"
+#include "kiln/core/RunStatus.h"
 #include "kiln/routine/RoutineScheduler.h"
 
 namespace meltrun {
 
 int GameContral::MapNumber(int level, int testLv) {
     if (testLv != -1) return testLv;
-    return level % 5 + 1;
+    return std::max(level, 0) % 5 + 1;  // a negative level from a bad save plays the first map
 }
 
 std::string GameContral::MapPath(int mapNumber) {
@@ -29,7 +32,10 @@ std::string GameContral::MapPath(int mapNumber) {
 void GameContral::Awake() {
     s_Inst = this;
     player = gameObject()->GetComponentInChildren<RunPlayer>();
-    if (!player) kiln::Log::Error("GameContral: no RunPlayer under ", transform()->Path());
+    if (!player) {
+        kiln::Log::Error("GameContral: no RunPlayer under ", transform()->Path());
+        kiln::RunStatus::Report(kiln::RunFault::Content, "no runner in the level");
+    }
 }
 
 void GameContral::Start() {
@@ -37,8 +43,7 @@ void GameContral::Start() {
 }
 
 void GameContral::Init() {
-    const int level = DataContral::playerData ? DataContral::playerData->Level : 0;
-    const std::string path = MapPath(MapNumber(level, DataContral::TestLv));
+    const std::string path = MapPath(MapNumber(DataContral::PassedLevels(), DataContral::TestLv));
     kiln::GameObject* map = kiln::Instantiate(path);
     Map = map ? map->transform() : nullptr;
     if (!Map) kiln::Log::Error("GameContral: the level map \"", path, "\" could not be built");
@@ -52,6 +57,7 @@ void GameContral::Init() {
     kiln::StartRoutine(tools, tools->IDoAction(0.5f, [self] {
         if (!self) return;  // the level was left before the panel opened
         if (UIRoot* root = UIRoot::Inst()) root->Add<MainPanel>();
+        TutorialManager::ShowForNewPlayer();
         if (CameraControl* cam = CameraControl::Inst()) cam->Init();
         self->IsReady = true;
     }));
@@ -66,12 +72,12 @@ void GameContral::Init() {
 }
 
 void GameContral::StartPlay() {
-    const int level = DataContral::playerData ? DataContral::playerData->Level : 0;
+    const int number = DataContral::LevelNumber();
     if (SDKManager* sdk = SDKManager::Inst()) {
-        sdk->LevelStart(level + 1);
+        sdk->LevelStart(number);
         std::map<std::string, std::any> parameters;
-        parameters["level_name"] = "level" + std::to_string(level + 1);
-        parameters["level_number"] = level + 1;
+        parameters["level_name"] = "level" + std::to_string(number);
+        parameters["level_number"] = number;
         parameters["level_count"] =
             DataContral::Player ? DataContral::Player->GetEventNum("level_start", true) : 0;
         sdk->SendEvent("level_start", parameters);

@@ -54,8 +54,13 @@ nlohmann::json BuildGameReport(kiln::World& world) {
     }
     report["cameraY"] = CameraControl::Inst() ? nlohmann::json(CameraControl::Inst()->GetH())
                                               : nlohmann::json(nullptr);
-    report["Level"] = DataContral::playerData ? nlohmann::json(DataContral::playerData->Level)
-                                              : nlohmann::json(nullptr);
+    if (const PlayerInfo* player = DataContral::playerData.get()) {
+        report["Level"] = player->Level;
+        report["HasMusic"] = player->HasMusic;
+        report["HasVibrations"] = player->HasVibrations;
+    } else {
+        report["Level"] = report["HasMusic"] = report["HasVibrations"] = nullptr;
+    }
     if (WorldModel* w = DataContral::CurrentWorld()) {
         report["money"] = w->Money();
         report["currency"] = w->Currency();

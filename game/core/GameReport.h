@@ -1,7 +1,7 @@
 #pragma once
 // A snapshot of the running game as JSON, for tests and bots (the player's --report):
 // frame, scene, open panels in order, the runner's position, speeds, state and run stats,
-// the level counter and the current world's balances.
+// the level counter, the sound and vibration settings and the current world's balances.
 #include <string>
 
 #include <nlohmann/json.hpp>

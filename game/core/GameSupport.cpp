@@ -2,9 +2,12 @@
 
 #include "game/core/EvtDispatcher.h"
 #include "game/data/DataContral.h"
+#include "game/data/OfflineControl.h"
 #include "game/runner/BuffMgr.h"
 #include "game/ui/MainPanel.h"
+#include "game/ui/SaveNoticePanel.h"
 #include "game/ui/UIRoot.h"
+#include "kiln/core/Math.h"
 #include "kiln/core/Time.h"
 #include "kiln/input/Input.h"
 
@@ -17,10 +20,13 @@ void GameSupport::Awake() {
 
 void GameSupport::Init() {
     BuffMgr::Inst()->Init();
+    // The records are loaded now: the first look at the time away.
+    if (OfflineControl* offline = OfflineControl::Inst()) offline->Init();
 }
 
 void GameSupport::Update() {
     OnUpdata.Invoke();
+    ShowSaveProblem();
     BuffMgr::Inst()->BuffUpdate();
     // Development shortcut: space adds money.
     if (kiln::Input::GetKeyDown("space")) {
@@ -28,11 +34,25 @@ void GameSupport::Update() {
             if (MainPanel* main = root->Get<MainPanel>()) main->SetMoney(1000);
     }
     UpdateTimeValue += static_cast<float>(kiln::Time::deltaTime());
-    if (UpdateTimeValue >= 1.0f) {
+    // Sixty float sixtieths of a second add up to a hair under 1: without the slack the tick
+    // would come on the 61st frame and game time would run 1.6 % slow.
+    constexpr float kTickSlack = 1e-4f;
+    if (UpdateTimeValue >= 1.0f - kTickSlack) {
         UpdateTimeValue = 0;  // the excess is dropped, not carried
-        if (DataContral::gameData) ++DataContral::gameData->GameTime;
+        if (DataContral::gameData)
+            DataContral::gameData->GameTime =
+                kiln::math::SaturatingAdd(DataContral::gameData->GameTime, 1);
         EvtDispatcher::Trigger(Events::OnTimeChange);
     }
+}
+
+void GameSupport::ShowSaveProblem() {
+    const std::string problem = DataContral::SaveBlocker();
+    if (problem.empty() || problem == shownSaveProblem_) return;
+    UIRoot* root = UIRoot::Inst();
+    if (!root) return;
+    shownSaveProblem_ = problem;  // a missing template is reported once, not every frame
+    if (SaveNoticePanel* notice = root->Add<SaveNoticePanel>()) notice->SetReason(problem);
 }
 
 void GameSupport::OnApplicationFocus(bool) {

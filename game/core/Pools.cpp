@@ -1,4 +1,6 @@
 // The effect and sound pools and the automatic return of pooled instances.
+#include <algorithm>
+
 #include "game/core/ParticleDestroySelf.h"
 #include "game/core/SFX.h"
 #include "game/core/VFX.h"
@@ -86,6 +88,20 @@ kiln::Transform* SFX::ShowSound(const std::string& Name) {
 
 void SFX::RemoveResources(kiln::Transform* tra) {
     if (!IsDestroy) Give(tra, Tra);
+}
+
+void SFX::StopAll() {
+    if (IsDestroy || !Tra) return;
+    const SFX* pool = Tra->gameObject()->GetComponent<SFX>();
+    if (!pool) return;
+    for (kiln::PooledObject* sound :
+         Tra->gameObject()->world().FindObjectsOfType<kiln::PooledObject>()) {
+        const auto& names = pool->templates;
+        if (sound->inPool() ||
+            std::find(names.begin(), names.end(), sound->templateName()) == names.end())
+            continue;
+        RemoveResources(sound->transform());
+    }
 }
 
 // ---------------------------------------------------------------- automatic return

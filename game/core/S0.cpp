@@ -6,6 +6,7 @@
 #include "game/ui/LoadPanel.h"
 #include "game/ui/UIRoot.h"
 #include "kiln/core/Log.h"
+#include "kiln/core/RunStatus.h"
 #include "kiln/core/Time.h"
 #include "kiln/routine/RoutineScheduler.h"
 
@@ -37,6 +38,7 @@ void S0::OnDataLoaded() {
 }
 
 void S0::OnDataFailed(const std::string& message) {
+    kiln::RunStatus::Report(kiln::RunFault::Content, message);
     // Start-up stops here; the loading screen says why instead of spinning forever.
     if (UIRoot* root = UIRoot::Inst())
         if (LoadPanel* panel = root->Get<LoadPanel>()) panel->ShowError(message);

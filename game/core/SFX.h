@@ -13,6 +13,9 @@ class SFX : public kiln::Component {
   public:
     static kiln::Transform* ShowSound(const std::string& Name);
     static void RemoveResources(kiln::Transform* tra);
+    // Gives every sound now playing from this pool back to it, which stops it (the player
+    // switched sound off).
+    static void StopAll();
 
     static inline kiln::Transform* Tra = nullptr;
     static inline bool IsDestroy = true;

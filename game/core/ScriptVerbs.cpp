@@ -3,7 +3,9 @@
 #include "game/core/GameReport.h"
 #include "game/ui/BasePanel.h"
 #include "game/ui/UIRoot.h"
+#include "kiln/core/Application.h"
 #include "kiln/core/Log.h"
+#include "kiln/core/RunStatus.h"
 #include "kiln/input/InputScript.h"
 #include "kiln/input/InputSystem.h"
 #include "kiln/ui/Canvas.h"
@@ -59,6 +61,9 @@ void RegisterGameScriptVerbs() {
                              if (!FindClickPoint(e.args[0], p, why)) {
                                  kiln::Log::Error("input script line ", e.line, ": click ",
                                                   e.args[0], ": ", why);
+                                 kiln::RunStatus::Report(kiln::RunFault::Script,
+                                                         "line " + std::to_string(e.line) +
+                                                             ": click " + e.args[0] + ": " + why);
                                  return;
                              }
                              kiln::Log::Info("input script: click ", e.args[0], " at (", p.x, ", ",
@@ -67,6 +72,24 @@ void RegisterGameScriptVerbs() {
                              in.PointerUp(p);
                          },
                  });
+    // What the window or the phone reports when the game goes to or comes back from the
+    // background.
+    kiln::InputScript::RegisterVerb(
+        "focus",
+        {
+            .check = [](const kiln::InputScript::Args& a) -> std::string {
+                return a.size() == 1 && (a[0] == "lost" || a[0] == "gained")
+                           ? ""
+                           : "'focus' wants lost or gained";
+            },
+            .run =
+                [](const kiln::InputScriptEvent& e, kiln::World& world, kiln::InputSystem& in) {
+                    const bool gained = e.args[0] == "gained";
+                    kiln::Log::Info("input script: focus ", e.args[0]);
+                    if (!gained) in.CancelAll();
+                    kiln::Application::SetFocus(world, gained);
+                },
+        });
 }
 
 }  // namespace meltrun

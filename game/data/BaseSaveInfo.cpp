@@ -1,6 +1,7 @@
 #include "game/data/BaseSaveInfo.h"
 
 #include <charconv>
+#include <cmath>
 #include <limits>
 #include <stdexcept>
 
@@ -14,7 +15,11 @@ using nlohmann::json;
 
 // The double that prints as the float's shortest form, so 0.1f is saved as 0.1 rather than
 // 0.10000000149011612 (it reads back as the same float either way).
+// An infinity (money grown past the float range) is written as the largest float, which
+// JSON can hold; NaN is left for the store to refuse.
 double ShortestDouble(float v) {
+    if (std::isinf(v))
+        return v > 0 ? std::numeric_limits<float>::max() : -std::numeric_limits<float>::max();
     char text[32];
     const auto printed = std::to_chars(text, text + sizeof text, v);
     double d = v;
@@ -83,10 +88,13 @@ class JsonMerger final : public SaveFieldVisitor {
     }
     void Field(const char* name, float& v) override {
         if (const json* loaded = Loaded(name)) {
-            if (loaded->is_number())
-                v = loaded->get<float>();
+            // A double beyond the float range would become infinity, and then be saved as null.
+            const double d = loaded->is_number() ? loaded->get<double>() : 0;
+            if (loaded->is_number() && std::isfinite(d) &&
+                std::fabs(d) <= std::numeric_limits<float>::max())
+                v = static_cast<float>(d);
             else
-                Mismatch(name, "a number", *loaded);
+                Mismatch(name, "a number within the float range", *loaded);
         }
     }
     void Field(const char* name, bool& v) override {
@@ -134,9 +142,9 @@ class JsonMerger final : public SaveFieldVisitor {
     }
     void Field(const char* name, BaseSaveInfo& record) override {
         if (const json* loaded = Loaded(name)) {
-            if (loaded->is_object())
-                record.Fill(*loaded, Child(name));
-            else
+            if (loaded->is_object()) {
+                if (!record.Fill(*loaded, Child(name))) fitted_ = false;
+            } else
                 Mismatch(name, "a record", *loaded);
         }
     }
@@ -150,16 +158,20 @@ class JsonMerger final : public SaveFieldVisitor {
             const bool appended = k >= records.Size();
             BaseSaveInfo& target = appended ? records.Append() : records.At(k);
             if (element.is_object()) {
-                target.Fill(element, elementPath);
+                if (!target.Fill(element, elementPath)) fitted_ = false;
                 continue;
             }
             // A null or broken element still holds its place, with defaults.
             if (appended) target.InitDefault();
-            if (!element.is_null())
+            if (!element.is_null()) {
+                fitted_ = false;
                 kiln::Log::Warning("Save record ", elementPath, ": expected a record, found ",
                                    TypeName(element), "; keeping the defaults");
+            }
         }
     }
+
+    bool fitted() const { return fitted_; }
 
   private:
     // The loaded member, or null when absent or null (the default stays).
@@ -169,7 +181,8 @@ class JsonMerger final : public SaveFieldVisitor {
         return &*it;
     }
     std::string Child(const char* name) const { return path_ + "." + name; }
-    void Mismatch(const char* name, const char* expected, const json& found) const {
+    void Mismatch(const char* name, const char* expected, const json& found) {
+        fitted_ = false;
         kiln::Log::Warning("Save record ", Child(name), ": expected ", expected, ", found ",
                            TypeName(found), "; keeping the default");
     }
@@ -186,6 +199,7 @@ class JsonMerger final : public SaveFieldVisitor {
 
     const json& data_;
     std::string path_;
+    bool fitted_ = true;
 };
 
 }  // namespace
@@ -194,16 +208,16 @@ void BaseSaveInfo::InitDefault() {
     throw std::logic_error("BaseSaveInfo.InitDefault Not impl!");
 }
 
-void BaseSaveInfo::Fill(const nlohmann::json& data, const std::string& path) {
+bool BaseSaveInfo::Fill(const nlohmann::json& data, const std::string& path) {
     InitDefault();
     if (!data.is_object()) {
-        if (!data.is_null())
-            kiln::Log::Warning("Save record ", path, ": expected a record, found ", TypeName(data),
-                               "; keeping the defaults");
-        return;
+        kiln::Log::Warning("Save record ", path, ": expected a record, found ", TypeName(data),
+                           "; keeping the defaults");
+        return false;
     }
     JsonMerger merger(data, path);
     VisitFields(merger);
+    return merger.fitted();
 }
 
 void BaseSaveInfo::Fill(const BaseSaveInfo& data) {

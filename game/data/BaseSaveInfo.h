@@ -14,8 +14,9 @@
 //     count stay;
 //   - a nested record is filled from the loaded one;
 //   - numbers, flags, texts and the dictionary take the loaded value.
-// A member whose JSON type does not fit the field keeps the default and is reported as a
-// warning naming the record path; the rest of the record still loads.
+// A member whose JSON type does not fit the field (or a number no float can hold) keeps the
+// default and is reported as a warning naming the record path; the rest of the record still
+// loads, and Fill returns false so that the caller keeps the stored original aside.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -86,7 +87,9 @@ class BaseSaveInfo {
     // This record becomes its defaults overlaid with the loaded record `data` (a JSON
     // object by field name; anything else leaves the defaults). `path` names the record
     // in warnings, e.g. "PlayerInfo".
-    void Fill(const nlohmann::json& data, const std::string& path = "record");
+    // True when everything in `data` fitted; false when something was left at its default
+    // (`data` not an object, or a member that did not fit), each reported as a warning.
+    bool Fill(const nlohmann::json& data, const std::string& path = "record");
     // The same from a record in memory.
     void Fill(const BaseSaveInfo& data);
 

@@ -1,12 +1,12 @@
 #include "game/data/ConfigTablesReader.h"
 
-#include <fstream>
 #include <functional>
 #include <sstream>
 
 #include "game/data/DataContral.h"
 #include "game/data/DataTable.h"
 #include "game/data/GameConfigurationsHelper.h"
+#include "kiln/core/FileReader.h"
 
 namespace meltrun {
 
@@ -19,12 +19,9 @@ fs::path TablePath(const fs::path& folder, const std::string& name) {
 }
 
 std::string ReadText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw ConfigTablesError(path.string() + ": cannot open the table");
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) throw ConfigTablesError(path.string() + ": reading the table failed");
-    return std::move(text).str();
+    kiln::FileReadResult read = kiln::ReadWholeFile(path.string(), kiln::FileKind::Table);
+    if (!read.ok()) throw ConfigTablesError(read.error);
+    return std::move(read.bytes);
 }
 
 bool IsBlank(const DataRow& row) {

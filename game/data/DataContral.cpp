@@ -1,16 +1,18 @@
 #include "game/data/DataContral.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <limits>
-#include <sstream>
 
 #include "game/core/ToolManager.h"
+#include "kiln/core/FileReader.h"
 #include "kiln/core/Log.h"
+#include "kiln/core/Math.h"
+#include "kiln/core/RunStatus.h"
 #include "kiln/routine/RoutineScheduler.h"
 
 #ifndef MELTRUN_STREAMING_ASSETS_DIR
@@ -26,23 +28,12 @@ void SetError(std::string* error, std::string message) {
 }
 
 bool ReadWholeFile(const std::string& path, std::string* bytes, std::string* error) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) {
-        SetError(error, path + ": is a folder, not the tables file");
+    kiln::FileReadResult read = kiln::ReadWholeFile(path, kiln::FileKind::Table);
+    if (!read.ok()) {
+        SetError(error, read.error);
         return false;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        SetError(error, path + ": cannot open the file (" + std::strerror(errno) + ")");
-        return false;
-    }
-    std::ostringstream content;
-    content << in.rdbuf();
-    if (in.bad()) {
-        SetError(error, path + ": reading the file failed");
-        return false;
-    }
-    *bytes = std::move(content).str();
+    *bytes = std::move(read.bytes);
     return true;
 }
 
@@ -144,6 +135,18 @@ void DataContral::LoadData(std::function<void()> InitFinishCB,
                                                     std::move(continuation), std::move(onError)));
 }
 
+int DataContral::PassedLevels() {
+    return playerData ? std::max(playerData->Level, 0) : 0;
+}
+
+int DataContral::LevelNumber() {
+    return kiln::math::SaturatingAdd(PassedLevels(), 1);
+}
+
+void DataContral::PassLevel() {
+    if (playerData) playerData->Level = LevelNumber();
+}
+
 WorldModel* DataContral::CurrentWorld() {
     if (!Player || !playerData || Player->WorldModels.empty()) return nullptr;
     const int id = playerData->CurrentWorldId;
@@ -173,9 +176,25 @@ bool DataContral::LoadResourcesConfig() {
     return true;
 }
 
-void DataContral::SaveData() {
-    if (playerData) Save(*playerData);
-    if (gameData) Save(*gameData);
+bool DataContral::SaveData() {
+    kiln::SaveStore::Records records;
+    if (playerData) records.emplace_back(PlayerInfo::kClassName, playerData->ToJson());
+    if (gameData) records.emplace_back(GameData::kClassName, gameData->ToJson());
+    if (records.empty()) return true;
+    std::string error;
+    if (Store().SaveAll(records, &error)) {
+        m_SaveProblem.clear();
+        return true;
+    }
+    if (m_SaveProblem.empty()) kiln::RunStatus::Report(kiln::RunFault::Save, error);
+    m_SaveProblem = error;
+    return false;
+}
+
+std::string DataContral::SaveBlocker() {
+    if (!m_SaveProblem.empty()) return m_SaveProblem;
+    if (!Store().folderError().empty()) return "cannot keep saves: " + Store().folderError();
+    return Store().readOnlyReason();
 }
 
 kiln::SaveStore& DataContral::Store() {
@@ -208,6 +227,7 @@ void DataContral::Reset() {
     playerData.reset();
     Config = ResourcesConfig();
     m_ReportedWorldId.reset();
+    m_SaveProblem.clear();
     TestLv = -1;
     m_Store = nullptr;
     m_NowTimeSource = nullptr;

@@ -84,19 +84,35 @@ class DataContral {
     // file, leaves Config as it was and returns false.
     static bool LoadResourcesConfig();
 
+    // Levels passed (the saved Level, never below 0) and the number of the level being
+    // played (one more, held at the int range); 0 and 1 before loading.
+    static int PassedLevels();
+    static int LevelNumber();
+    // Counts one more level passed.
+    static void PassLevel();
+
     // Map number forced by the level-switch scene; -1 lets the level counter pick it.
     static inline int TestLv = -1;
 
     // The record stored under T's class name merged into T's defaults; or, when there is
     // none (or it could not be read and was set aside by the store), a defaulted record
-    // that is written at once.
+    // that is written at once. A stored record in which something did not fit is kept aside
+    // by the store (the original is never overwritten), and what did fit is loaded and
+    // written as the new record.
     template <class T>
     static std::unique_ptr<T> Load();
     // Writes `data` under T's class name; false (logged) if the store refused.
     template <class T>
     static bool Save(const T& data);
-    // Writes playerData, then gameData, each only if loaded.
-    static void SaveData();
+    // Writes playerData and gameData (those loaded) as one save: after a crash both are from
+    // the same save. False when it was not written; the reason is logged, reported to the run
+    // status (kiln::RunStatus) and kept in SaveProblem() for the player to be told.
+    static bool SaveData();
+    // Why progress could not be saved the last time, or empty.
+    static const std::string& SaveProblem() { return m_SaveProblem; }
+    // Why progress is not being saved: the last failure, or the store being unusable or
+    // read-only (a second copy of the game); empty while saving works.
+    static std::string SaveBlocker();
 
     // The store the records go to: kiln::SaveStore::Default() unless a test sets one.
     static kiln::SaveStore& Store();
@@ -121,13 +137,18 @@ class DataContral {
     static inline std::function<int64_t()> m_NowTimeSource;
     // The last bad CurrentWorldId reported, so that CurrentWorld reports it once.
     static inline std::optional<int> m_ReportedWorldId;
+    static inline std::string m_SaveProblem;
 };
 
 template <class T>
 std::unique_ptr<T> DataContral::Load() {
     auto record = std::make_unique<T>();
     if (std::optional<nlohmann::json> stored = Store().Load(T::kClassName)) {
-        record->Fill(*stored, T::kClassName);
+        if (record->Fill(*stored, T::kClassName)) return record;
+        // The warnings above say what did not fit; the original is kept whole beside it (if it
+        // cannot be moved, the store refuses to overwrite it).
+        if (Store().KeepAside(T::kClassName, "did not fit the record (see the warnings above)"))
+            Save(*record);
         return record;
     }
     record->InitDefault();

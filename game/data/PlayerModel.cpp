@@ -1,5 +1,7 @@
 #include "game/data/PlayerModel.h"
 
+#include "kiln/core/Math.h"
+
 namespace meltrun {
 
 PlayerModel::PlayerModel(PlayerInfo* data) : Data(data) {
@@ -10,7 +12,7 @@ PlayerModel::PlayerModel(PlayerInfo* data) : Data(data) {
 
 int PlayerModel::GetEventNum(const std::string& evtName, bool IsAdd) {
     int& count = Data->EvtNum[evtName];
-    if (IsAdd) ++count;
+    if (IsAdd) count = kiln::math::SaturatingAdd(count, 1);
     return count;
 }
 

@@ -48,10 +48,6 @@ ItemValues CurrentItemValues() {
     return v;
 }
 
-int CurrentLevel() {
-    return DataContral::playerData ? DataContral::playerData->Level : 0;
-}
-
 }  // namespace
 
 void RunPlayer::DeclareFields(kiln::FieldTable<RunPlayer>& f) {
@@ -355,11 +351,11 @@ void RunPlayer::Finish() {
     if (IsWin) {
         if (root)
             if (FinishPanel* panel = root->Add<FinishPanel>()) panel->SetMoney(25);
-        if (SDKManager::Inst()) SDKManager::Inst()->LevelEnd(CurrentLevel() + 1, true);
+        if (SDKManager::Inst()) SDKManager::Inst()->LevelEnd(DataContral::LevelNumber(), true);
     } else {
         if (root)
             if (FailPanel* panel = root->Add<FailPanel>()) panel->SetMoney(0);
-        if (SDKManager::Inst()) SDKManager::Inst()->LevelEnd(CurrentLevel() + 1, false);
+        if (SDKManager::Inst()) SDKManager::Inst()->LevelEnd(DataContral::LevelNumber(), false);
     }
 }
 

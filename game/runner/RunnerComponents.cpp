@@ -4,19 +4,24 @@
 #include "game/runner/CameraControl.h"
 #include "game/runner/CameraFollow.h"
 #include "game/runner/ChildTriggerEvent.h"
+#include "game/runner/ConveyerBelt.h"
 #include "game/runner/CutBlock.h"
 #include "game/runner/CuttingHand.h"
 #include "game/runner/Flamethrower.h"
 #include "game/runner/FlowWater.h"
 #include "game/runner/Fragment.h"
+#include "game/runner/Gates.h"
 #include "game/runner/Group.h"
 #include "game/runner/InputManager.h"
 #include "game/runner/IronCube.h"
 #include "game/runner/Item.h"
+#include "game/runner/Markers.h"
 #include "game/runner/RunPlayer.h"
 #include "game/runner/SafeCube.h"
+#include "game/runner/Soldiers.h"
 #include "game/runner/TouchPad.h"
 #include "game/runner/TriggerItem.h"
+#include "game/runner/Walls.h"
 #include "kiln/assets/ComponentRegistry.h"
 
 namespace meltrun {
@@ -62,6 +67,16 @@ void RegisterRunnerComponents() {
     r.Register<FlowWater>("FlowWater");
     r.Register<IronCube>("IronCube");
     r.Register<SafeCube>("SafeCube");
+    r.Register<Door>("Door");
+    r.Register<RandomDoor>("RandomDoor");
+    r.Register<DoubleHand>("DoubleHand");
+    r.Register<Wall>("Wall");
+    r.Register<EndWall>("EndWall");
+    r.Register<ReboundDoor>("ReboundDoor");
+    r.Register<Soldiers>("Soldiers");
+    r.Register<ConveyerBelt>("ConveyerBelt");
+    r.Register<FootPoint>("FootPoint");
+    r.Register<DiamondObj>("DiamondObj");
 }
 
 }  // namespace meltrun

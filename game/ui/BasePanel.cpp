@@ -1,6 +1,6 @@
 #include "game/ui/BasePanel.h"
 
-#include "game/ui/TutorialPanel.h"
+#include "game/tutorial/TutorialPanel.h"
 #include "game/ui/UIRoot.h"
 #include "kiln/core/World.h"
 #include "kiln/ui/Canvas.h"

@@ -41,7 +41,7 @@ void FinishPanel::GetBtnCB() {
     if (GetBtn) GetBtn->SetInteractable(false);
     if (UIRoot* root = UIRoot::Inst())
         if (MainPanel* main = root->Get<MainPanel>()) main->SetMoney(Money);
-    if (DataContral::playerData) DataContral::playerData->Level += 1;
+    DataContral::PassLevel();
     ToolManager* tools = ToolManager::inst();
     if (!tools) return;
     tools->DoAction([] {

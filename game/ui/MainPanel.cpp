@@ -83,8 +83,7 @@ void MainPanel::RefreshLevel() {
         Log::Error("MainPanel: \"Level\" has no text");
         return;
     }
-    const int passed = DataContral::playerData ? DataContral::playerData->Level : 0;
-    label->text = "level " + std::to_string(passed + 1);
+    label->text = "level " + std::to_string(DataContral::LevelNumber());
 }
 
 void MainPanel::SetMoney(float value) {

@@ -4,14 +4,15 @@
 
 #include "game/core/EvtDispatcher.h"
 #include "game/core/GameContral.h"
+#include "game/tutorial/TutorialPanel.h"
 #include "game/ui/MainPanel.h"
 #include "game/ui/NumberText.h"
-#include "game/ui/TutorialPanel.h"
 #include "game/ui/UIGraphicRaycaster.h"
 #include "game/ui/UILayer.h"
 #include "kiln/assets/Instantiate.h"
 #include "kiln/assets/Resources.h"
 #include "kiln/core/Log.h"
+#include "kiln/core/RunStatus.h"
 #include "kiln/core/World.h"
 #include "kiln/render/Camera.h"
 #include "kiln/ui/Canvas.h"
@@ -116,6 +117,7 @@ BasePanel* UIRoot::AddPanel(const std::type_info& type, const std::string& class
     kiln::PrefabPtr prefab = kiln::Resources::Load(path, error);
     if (!prefab) {
         Log::Error("UIRoot: cannot open ", className, ": panel template \"", path, "\": ", error);
+        kiln::RunStatus::Report(kiln::RunFault::Content, error);
         return nullptr;
     }
     kiln::GameObject* go = kiln::Instantiate(world(), *prefab, nullptr);
@@ -134,6 +136,7 @@ BasePanel* UIRoot::AddPanel(const std::type_info& type, const std::string& class
     if (!panel) {
         Log::Error("UIRoot: cannot open ", className, ": the root of panel template \"", path,
                    "\" has no ", className, " component");
+        kiln::RunStatus::Report(kiln::RunFault::Content, path + ": no " + className);
         go->SetActive(false);
         world().Destroy(go);
         return nullptr;

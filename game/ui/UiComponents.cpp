@@ -1,13 +1,18 @@
 #include "game/ui/UiComponents.h"
 
+#include "game/tutorial/EventPermeate.h"
+#include "game/tutorial/TutorialPanel.h"
 #include "game/ui/ADPanel.h"
 #include "game/ui/CustomButton.h"
+#include "game/ui/DebugPanel.h"
 #include "game/ui/FailPanel.h"
 #include "game/ui/FinishPanel.h"
 #include "game/ui/LoadPanel.h"
 #include "game/ui/MainPanel.h"
+#include "game/ui/OfflinePanel.h"
 #include "game/ui/RedPoint.h"
-#include "game/ui/TutorialPanel.h"
+#include "game/ui/SaveNoticePanel.h"
+#include "game/ui/SettingPanel.h"
 #include "game/ui/UGUISpriteAnimation.h"
 #include "game/ui/UIGraphicRaycaster.h"
 #include "game/ui/UIRoot.h"
@@ -35,6 +40,12 @@ void RegisterUiComponents() {
     registry.Register<FinishPanel>(FinishPanel::kClassName);
     registry.Register<FailPanel>(FailPanel::kClassName);
     registry.Register<ADPanel>(ADPanel::kClassName);
+    registry.Register<SaveNoticePanel>(SaveNoticePanel::kClassName);
+    registry.Register<SettingPanel>(SettingPanel::kClassName);
+    registry.Register<DebugPanel>(DebugPanel::kClassName);
+    registry.Register<OfflinePanel>(OfflinePanel::kClassName);
+    registry.Register<EventPermeate>("EventPermeate");
+    registry.Register<CamEventPermeate>("CamEventPermeate");
 }
 
 }  // namespace meltrun

@@ -1,6 +1,8 @@
 #include "kiln/assets/EngineComponents.h"
 
+#include "kiln/assets/ComponentRegistry.h"
 #include "kiln/audio/AudioSource.h"
+#include "kiln/core/LayerNames.h"
 #include "kiln/physics/PhysicsReflection.h"
 #include "kiln/render/RenderReflection.h"
 #include "kiln/ui/UIReflection.h"
@@ -12,6 +14,8 @@ void RegisterEngineComponents() {
     ui::RegisterUIComponents();
     RegisterRenderComponents();
     RegisterPhysicsComponents();
+    ComponentRegistry::Instance().Register<LayerNames>(
+        "LayerNames", [](FieldTable<LayerNames>& f) { f.Add("names", &LayerNames::names); });
 }
 
 }  // namespace kiln

@@ -3,6 +3,7 @@
 #include "kiln/assets/ComponentRegistry.h"
 #include "kiln/assets/Resources.h"
 #include "kiln/core/Log.h"
+#include "kiln/core/RunStatus.h"
 #include "kiln/core/World.h"
 
 namespace kiln {
@@ -68,6 +69,7 @@ GameObject* Instantiate(World& world, const Prefab& prefab, Transform* parent) {
         }
     } catch (const BuildError& e) {
         Log::Error("Instantiate(\"", prefab.path(), "\"): ", e.message);
+        RunStatus::Report(RunFault::Content, prefab.path() + ": " + e.message);
         world.EndConstruction(nullptr);
         // Nothing woke yet, so removing the partial tree calls no component back.
         if (root) world.DestroyImmediate(root);
@@ -91,8 +93,13 @@ GameObject* Instantiate(const PrefabPtr& prefab, Transform* parent) {
 }
 
 GameObject* Instantiate(const std::string& path, Transform* parent) {
-    PrefabPtr prefab = Resources::Load(path);
-    return prefab ? Instantiate(prefab, parent) : nullptr;
+    std::string error;
+    PrefabPtr prefab = Resources::Load(path, error);
+    if (!prefab) {
+        RunStatus::Report(RunFault::Content, error);
+        return nullptr;
+    }
+    return Instantiate(prefab, parent);
 }
 
 }  // namespace kiln

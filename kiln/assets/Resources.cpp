@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
 #include <map>
 #include <mutex>
 #include <sstream>
@@ -112,25 +111,23 @@ void Resources::ClearCache() {
     State().cache.clear();
 }
 
-std::optional<std::string> Resources::ReadFile(const std::string& relativeFile,
-                                               std::string& error) {
+std::optional<std::string> Resources::ReadFile(const std::string& relativeFile, std::string& error,
+                                               FileKind kind) {
     if (std::string bad = ValidatePath(relativeFile); !bad.empty()) {
         error = bad;
         return std::nullopt;
     }
     const std::string full = FullPath(relativeFile);
-    std::ifstream in(full, std::ios::binary);
-    if (!in) {
+    FileReadResult read = ReadWholeFile(full, kind);
+    if (read.status == FileReadResult::Status::Missing) {
         error = "no resource \"" + relativeFile + "\" (looked for " + full + ")";
         return std::nullopt;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) {
-        error = full + ": read failed";
+    if (!read.ok()) {
+        error = read.error;
         return std::nullopt;
     }
-    return text.str();
+    return std::move(read.bytes);
 }
 
 std::optional<nlohmann::json> Resources::LoadJson(const std::string& path, std::string& error) {

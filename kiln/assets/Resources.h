@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "kiln/assets/Prefab.h"
+#include "kiln/core/FileReader.h"
 
 namespace kiln {
 
@@ -25,8 +26,10 @@ class Resources {
     static PrefabPtr Load(const std::string& path, std::string& error);
     // Any JSON document under the asset root (maps, configuration), parsed, uncached.
     static std::optional<nlohmann::json> LoadJson(const std::string& path, std::string& error);
-    // The raw bytes of <asset root>/<relativeFile> (the extension is part of the name).
-    static std::optional<std::string> ReadFile(const std::string& relativeFile, std::string& error);
+    // The raw bytes of <asset root>/<relativeFile> (the extension is part of the name), read
+    // within the size limit of `kind` (kiln/core/FileReader.h).
+    static std::optional<std::string> ReadFile(const std::string& relativeFile, std::string& error,
+                                               FileKind kind = FileKind::Prefab);
 
     static void SetAssetRoot(const std::string& directory);
     static std::string assetRoot();

@@ -2,24 +2,22 @@
 
 #include <SDL.h>
 
-#include <fstream>
 #include <map>
 #include <sstream>
 
 #include "kiln/assets/Resources.h"
+#include "kiln/core/FileReader.h"
 #include "kiln/core/Log.h"
 
 namespace kiln {
 
 AudioClipPtr AudioClip::Load(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        Log::Error("audio: cannot open sound file ", path);
+    FileReadResult read = ReadWholeFile(path, FileKind::Sound);
+    if (!read.ok()) {
+        Log::Error("audio: cannot load sound file ", read.error);
         return nullptr;
     }
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return FromWavBytes(bytes.str(), path);
+    return FromWavBytes(read.bytes, path);
 }
 
 AudioClipPtr AudioClip::FromWavBytes(std::string_view bytes, const std::string& name) {
@@ -63,7 +61,7 @@ AudioClipPtr AudioClip::LoadResource(const std::string& path) {
     if (auto it = cache.find(key); it != cache.end())
         if (AudioClipPtr clip = it->second.lock()) return clip;
     std::string error;
-    const std::optional<std::string> bytes = Resources::ReadFile(path, error);
+    const std::optional<std::string> bytes = Resources::ReadFile(path, error, FileKind::Sound);
     if (!bytes) {
         Log::Error("audio: cannot load sound ", path, ": ", error);
         return nullptr;

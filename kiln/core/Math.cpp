@@ -1,5 +1,7 @@
 #include "kiln/core/Math.h"
 
+#include <limits>
+
 #include <cmath>
 
 namespace kiln::math {
@@ -52,6 +54,12 @@ Quaternion LookRotation(const Vector3& forward, const Vector3& up) {
     const Vector3 u = glm::cross(f, r);
     glm::mat3 m(r, u, f);  // columns: right, up, forward
     return glm::normalize(glm::quat_cast(m));
+}
+
+int SaturatingAdd(int a, int b) {
+    int sum = 0;
+    if (!__builtin_add_overflow(a, b, &sum)) return sum;
+    return b > 0 ? std::numeric_limits<int>::max() : std::numeric_limits<int>::min();
 }
 
 float Clamp01(float v) {

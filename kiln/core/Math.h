@@ -56,6 +56,9 @@ float WrapDegrees(float degrees);
 // Rotation whose forward (+z) looks along `forward` with `up` as close as possible to up.
 Quaternion LookRotation(const Vector3& forward, const Vector3& up = Up());
 float Clamp01(float v);
+// a + b, held at the int range instead of overflowing (counters loaded from a save may
+// already stand at the limit).
+int SaturatingAdd(int a, int b);
 float MoveTowards(float current, float target, float maxDelta);
 bool Approximately(float a, float b, float epsilon = 1e-5f);
 }  // namespace math

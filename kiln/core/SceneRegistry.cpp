@@ -1,6 +1,7 @@
 #include "kiln/core/SceneRegistry.h"
 
 #include "kiln/core/Log.h"
+#include "kiln/core/RunStatus.h"
 #include "kiln/core/World.h"
 
 namespace kiln {
@@ -19,6 +20,7 @@ std::vector<std::string> SceneRegistry::Names() const {
 bool SceneRegistry::Load(const std::string& name) {
     if (!Has(name)) {
         Log::Error("LoadScene: no scene named \"", name, "\"");
+        RunStatus::Report(RunFault::Content, "no scene named \"" + name + "\"");
         return false;
     }
     pending_ = name;

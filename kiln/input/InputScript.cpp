@@ -2,10 +2,10 @@
 
 #include <charconv>
 #include <cmath>
-#include <fstream>
 #include <map>
 #include <sstream>
 
+#include "kiln/core/FileReader.h"
 #include "kiln/core/Math.h"
 #include "kiln/input/InputSystem.h"
 
@@ -129,6 +129,12 @@ bool InputScript::Parse(std::string_view text, const std::string& source, InputS
 
         std::vector<std::string> tokens = Tokens(line);
         if (tokens.empty()) continue;
+        // Refused before any token is quoted in a message: a runaway token would otherwise
+        // become a log line as long as the file.
+        for (const std::string& token : tokens)
+            if (token.size() > kMaxTokenLength)
+                return fail("a word of " + std::to_string(token.size()) + " characters; at most " +
+                            std::to_string(kMaxTokenLength));
         InputScriptEvent e;
         e.line = lineNumber;
         if (!ParseFrame(tokens[0], e.frame))
@@ -162,14 +168,12 @@ bool InputScript::Parse(std::string_view text, const std::string& source, InputS
 }
 
 bool InputScript::Load(const std::string& path, InputScript& out, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": cannot open the input script";
+    const FileReadResult read = ReadWholeFile(path, FileKind::Script);
+    if (!read.ok()) {
+        error = read.error + " (the input script)";
         return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return Parse(text.str(), path, out, error);
+    return Parse(read.bytes, path, out, error);
 }
 
 }  // namespace kiln

@@ -35,6 +35,8 @@ struct InputScriptEvent;
 class InputScript {
   public:
     using Args = std::vector<std::string>;
+    // No word of a script (frame, verb, argument) is longer.
+    static constexpr size_t kMaxTokenLength = 256;
     struct Verb {
         // Called while parsing with the tokens after the verb (a trailing comment removed).
         // Returns what is wrong with them, or an empty string when they are fine.

@@ -100,7 +100,7 @@ std::string LoadTexture(const std::string& path, std::shared_ptr<Texture>& out) 
     out = cache[path].lock();
     if (out) return "";
     std::string error;
-    const auto bytes = Resources::ReadFile(path, error);
+    const auto bytes = Resources::ReadFile(path, error, FileKind::Image);
     if (!bytes) return error;
     out = Texture::FromMemory(bytes->data(), bytes->size(), path, &error);
     if (!out) return error;

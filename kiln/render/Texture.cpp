@@ -4,8 +4,9 @@
 
 #include <atomic>
 #include <cstring>
-#include <fstream>
 #include <iterator>
+
+#include "kiln/core/FileReader.h"
 
 namespace kiln {
 namespace {
@@ -60,14 +61,12 @@ std::shared_ptr<Texture> Texture::FromMemory(const void* data, size_t size, cons
 }
 
 std::shared_ptr<Texture> Texture::Load(const std::string& path, std::string* error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        SetError(error, path + ": cannot open image file");
+    const FileReadResult read = ReadWholeFile(path, FileKind::Image);
+    if (!read.ok()) {
+        SetError(error, read.error);
         return nullptr;
     }
-    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)),
-                                  std::istreambuf_iterator<char>());
-    return FromMemory(bytes.data(), bytes.size(), path, error);
+    return FromMemory(read.bytes.data(), read.bytes.size(), path, error);
 }
 
 std::shared_ptr<Texture> Texture::White() {

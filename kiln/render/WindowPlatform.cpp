@@ -128,6 +128,13 @@ bool WindowPlatform::PumpEvents(World& world) {
             case SDL_QUIT:
                 keepRunning = false;
                 break;
+            // On a phone the app is sent to the background and brought back.
+            case SDL_APP_WILLENTERBACKGROUND:
+                Application::SetFocus(world, false);
+                break;
+            case SDL_APP_DIDENTERFOREGROUND:
+                Application::SetFocus(world, true);
+                break;
             case SDL_WINDOWEVENT:
                 switch (e.window.event) {
                     case SDL_WINDOWEVENT_FOCUS_GAINED:

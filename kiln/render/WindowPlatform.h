@@ -7,7 +7,8 @@
 //   if (!window) { /* error says why: no display, no GL ... */ }
 //   Application::Run(world, *window, options);
 //
-// PumpEvents turns SDL events into input, focus changes into Application::SetFocus and the
+// PumpEvents turns SDL events into input, focus changes (window focus, and on phones the app
+// going to and coming back from the background) into Application::SetFocus and the
 // window's close button into a quit; it also keeps kiln::Screen at the drawable size in
 // pixels (larger than the window size on high-density displays). The pipeline draws during
 // the frame's render phase; EndFrame presents the picture (vsync when the driver allows it).

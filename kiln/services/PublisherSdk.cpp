@@ -1,6 +1,11 @@
 #include "kiln/services/PublisherSdk.h"
 
-#include <fstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <nlohmann/json.hpp>
 
@@ -48,16 +53,26 @@ void PublisherSdk::LevelFailed(int level) {
 
 void PublisherSdk::Record(const std::string& event, int level) {
     if (analyticsPath_.empty()) return;
-    std::ofstream out(analyticsPath_, std::ios::app);
-    if (!out) {
-        Log::Warning("PublisherSdk: cannot write analytics file ", analyticsPath_);
+    // Never through a link, and only into a regular file: the save folder is not a place
+    // from which to append to files elsewhere.
+    const int fd =
+        ::open(analyticsPath_.c_str(),
+               O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        Log::Warning("PublisherSdk: cannot write analytics file ", analyticsPath_, ": ",
+                     fd < 0 ? std::strerror(errno) : "not a regular file");
+        if (fd >= 0) ::close(fd);
         return;
     }
     nlohmann::json line = {{"event", event},
                            {"frame", world_.time().frameCount},
                            {"time", world_.realtimeSinceStartup()}};
     if (event != "ready") line["level"] = level;
-    out << line.dump() << '\n';
+    const std::string text = line.dump() + "\n";
+    const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    ::close(fd);
+    if (!written) Log::Warning("PublisherSdk: cannot write analytics file ", analyticsPath_);
 }
 
 }  // namespace kiln

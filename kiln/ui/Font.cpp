@@ -3,11 +3,11 @@
 #include <stb_truetype.h>
 
 #include <cmath>
-#include <fstream>
 #include <iterator>
 #include <limits>
 #include <mutex>
 
+#include "kiln/core/FileReader.h"
 #include "kiln/core/Log.h"
 
 namespace kiln::ui {
@@ -33,13 +33,12 @@ struct Font::Impl {
 Font::~Font() = default;
 
 std::shared_ptr<Font> Font::Load(const std::string& path, float bakeSize, std::string* error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        if (error) *error = "font " + path + ": cannot open the file";
+    const FileReadResult read = ReadWholeFile(path, FileKind::Font);
+    if (!read.ok()) {
+        if (error) *error = "font " + read.error;
         return nullptr;
     }
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                               std::istreambuf_iterator<char>());
+    std::vector<uint8_t> bytes(read.bytes.begin(), read.bytes.end());
     return FromMemory(std::move(bytes), path, bakeSize, error);
 }
 

@@ -103,7 +103,7 @@ TEST(FirstLoop, BrokenConfigurationFileIsShownOnTheLoadingScreen) {
         e2e::RunPlayer({"--headless", "--frames", "30", "--save-dir", dir + "/save", "--assets",
                         MELTRUN_ASSET_DIR, "--streaming-assets", streaming, "--report", report},
                        dir + "/run.log");
-    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_EQ(r.exitCode, 3) << "content failed to load: " << r.output;
     EXPECT_NE(r.log.find("GameConfigurations.bin"), std::string::npos) << r.log;
     std::ifstream in(report);
     const nlohmann::json j = nlohmann::json::parse(in, nullptr, false);

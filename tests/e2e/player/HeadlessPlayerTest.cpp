@@ -53,7 +53,7 @@ TEST(HeadlessPlayer, BadCommandLinesPrintUsageAndExitWithTwo) {
     const std::vector<std::vector<std::string>> cases = {
         {"--bogus"},        {"--frames"},       {"--frames", "ten"}, {"--frames", "-3"},
         {"--dt", "0"},      {"--dt", "nan"},    {"--seed", "-1"},    {"--headless=yes"},
-        {"--save-dir", ""}, {"stray-argument"},
+        {"--save-dir", ""}, {"stray-argument"}, {"--dt", "1e-300"},  {"--dt", "5"},
     };
     for (const auto& args : cases) {
         RunResult r = RunPlayer(args);
@@ -66,6 +66,8 @@ TEST(HeadlessPlayer, BadCommandLinesPrintUsageAndExitWithTwo) {
     RunResult help = RunPlayer({"--help"});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_NE(help.output.find("--headless"), std::string::npos);
+    EXPECT_NE(help.output.find("exit codes:"), std::string::npos);
+    EXPECT_NE(help.output.find("progress could not be saved"), std::string::npos);
 }
 
 // ctest runs the player with SDL_VIDEODRIVER=dummy: there is nowhere to open a window.
@@ -79,7 +81,8 @@ TEST(HeadlessPlayer, ABrokenPrefabIsReportedWithoutACrash) {
     std::vector<std::string> args = HeadlessDemo(OutputDir() + "/save", 10);
     args.back() = std::string(TEST_DATA_DIR) + "/e2e/BrokenAssets";
     RunResult r = RunPlayer(args, OutputDir() + "/run.log");
-    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_EQ(r.exitCode, 3) << "the run goes on, and then says the content was broken\n"
+                             << r.output;
     EXPECT_NE(r.log.find("DemoScene.json: object \"DemoRoot/Bobber\": component DemoBobber: "
                          "unknown field \"heigth\""),
               std::string::npos)
@@ -108,7 +111,7 @@ TEST(HeadlessPlayer, PlaysAnInputScriptAndRefusesABrokenOne) {
     std::ofstream(bad) << "3 down 270 480\n4 down 1 1\n";
     args.back() = bad;
     RunResult b = RunPlayer(args, dir + "/bad.log");
-    EXPECT_EQ(b.exitCode, 1) << b.output;
+    EXPECT_EQ(b.exitCode, 4) << b.output;
     EXPECT_NE(b.log.find(bad + ":2: 'down' while the finger is already down"), std::string::npos)
         << b.log;
 }

@@ -74,6 +74,12 @@ std::string OutputDir() {
     return dir;
 }
 
+// Each test saves in a folder of its own: ctest runs them side by side, and one save folder
+// serves one copy of the game at a time.
+std::string SaveDir() {
+    return OutputDir() + "/save-" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+}
+
 }  // namespace
 
 TEST(ShowcaseScreenshot, CubeFieldTextAndPanelWhereTheyBelong) {
@@ -81,7 +87,7 @@ TEST(ShowcaseScreenshot, CubeFieldTextAndPanelWhereTheyBelong) {
     fs::remove(png);
     const PlayerRun run = RunPlayer(
         {"--scene", "Showcase", "--screenshot", png, "--at-frame", "30", "--dt", "0.0166667",
-         "--seed", "1", "--save-dir", OutputDir() + "/save", "--assets", MELTRUN_ASSET_DIR},
+         "--seed", "1", "--save-dir", SaveDir(), "--assets", MELTRUN_ASSET_DIR},
         OutputDir() + "/showcase_540x960.txt");
     if (run.exitCode != 0 && run.output.find("OpenGL ES") != std::string::npos &&
         run.output.find("cannot") != std::string::npos)
@@ -124,7 +130,7 @@ TEST(ShowcaseScreenshot, ScreenFlagSetsTheSize) {
     fs::remove(png);
     const PlayerRun run =
         RunPlayer({"--scene", "Showcase", "--screenshot", png, "--at-frame", "2", "--screen",
-                   "360x640", "--save-dir", OutputDir() + "/save", "--assets", MELTRUN_ASSET_DIR},
+                   "360x640", "--save-dir", SaveDir(), "--assets", MELTRUN_ASSET_DIR},
                   OutputDir() + "/showcase_360x640.txt");
     if (run.exitCode != 0 && run.output.find("OpenGL ES") != std::string::npos &&
         run.output.find("cannot") != std::string::npos)
@@ -141,7 +147,7 @@ TEST(ShowcaseScreenshot, ScreenFlagSetsTheSize) {
     // Stopping before the chosen frame is a failure, not a silent success.
     const PlayerRun early =
         RunPlayer({"--scene", "Showcase", "--screenshot", OutputDir() + "/never.png", "--at-frame",
-                   "10", "--frames", "3", "--save-dir", OutputDir() + "/save"},
+                   "10", "--frames", "3", "--save-dir", SaveDir()},
                   OutputDir() + "/never.txt");
     EXPECT_NE(early.exitCode, 0);
     EXPECT_NE(early.output.find("no screenshot taken"), std::string::npos) << early.output;

@@ -72,6 +72,21 @@ TEST_F(FlowTest, OnTimeChangeDropsTheRemainderAtEachTick) {
     EXPECT_EQ(DataContral::gameData->GameTime, 2);
 }
 
+// At 60 frames a second the tick comes on every 60th frame, so game time keeps pace.
+TEST_F(FlowTest, OnTimeChangeTicksEverySixtyFramesAtSixtyFramesASecond) {
+    kiln::World world;
+    world.CreateGameObject("GameSupport")->AddComponent<GameSupport>();
+    TickCounter ticks;
+    EvtDispatcher::AddListener(Events::OnTimeChange, EvtListener::Of(&ticks, &TickCounter::On));
+    world.StepFrames(59, 1.0 / 60.0);
+    EXPECT_TRUE(ticks.at.empty());
+    world.StepFrames(1, 1.0 / 60.0);
+    EXPECT_EQ(ticks.at.size(), 1u) << "the 60th frame ticks";
+    world.StepFrames(600 - 60, 1.0 / 60.0);
+    EXPECT_EQ(ticks.at.size(), 10u);
+    EXPECT_EQ(DataContral::gameData->GameTime, 10);
+}
+
 TEST_F(FlowTest, GainingAndLosingFocusBothSave) {
     kiln::World world;
     world.CreateGameObject("GameSupport")->AddComponent<GameSupport>();

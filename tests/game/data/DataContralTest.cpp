@@ -33,6 +33,12 @@ class DataContralTest : public ::testing::Test {
         std::ofstream(path, std::ios::binary) << bytes;
         return path.string();
     }
+    // A file of `size` bytes that takes no room on disk.
+    std::string Sparse(const std::string& name, size_t size) {
+        const std::string path = Write(name, "");
+        fs::resize_file(path, size);
+        return path;
+    }
 
     fs::path dir_;
 };
@@ -96,6 +102,10 @@ TEST_F(DataContralTest, BadFilesAreErrorsThatNameTheFileAndKeepTheTables) {
          {"utf8.bin", "do not decode"}},
         {"no such file", (dir_ / "missing.bin").string(), {"missing.bin", "cannot open"}},
         {"a folder, not a file", dir_.string(), {dir_.string(), "is a folder"}},
+        {"an endless device", "/dev/zero", {"/dev/zero", "not a regular file"}},
+        {"larger than any tables file",
+         Sparse("huge.bin", (size_t{16} << 20) + 1),
+         {"huge.bin", "larger than the 16 MiB allowed"}},
     };
     for (const Case& c : cases) {
         std::string error;

@@ -1,17 +1,22 @@
 // Saved records: defaults, the Fill merge rules, JSON by field name, Load/Save/SaveData.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <limits>
 
 #include "game/data/DataContral.h"
 #include "kiln/core/Log.h"
+#include "kiln/core/RunStatus.h"
 #include "kiln/core/World.h"
 
 using meltrun::AIMapInfo;
 using meltrun::DataContral;
 using meltrun::GameData;
 using meltrun::PlayerInfo;
+using meltrun::PlayerModel;
 using meltrun::WorldInfo;
 using nlohmann::json;
 namespace fs = std::filesystem;
@@ -299,6 +304,87 @@ TEST_F(DataContralSaveTest, AnUnreadableRecordIsKeptAsideAndDefaultsAreUsed) {
         if (entry.path().filename().string().starts_with("PlayerInfo.corrupt-")) keptAside = true;
     EXPECT_TRUE(keptAside);
     EXPECT_TRUE(log.Contains("PlayerInfo"));
+}
+
+// A record that parses but does not fit: what fitted loads, the original is kept whole
+// beside it (never written over), and the reason is logged. Top-level values that are no
+// record at all keep nothing but the copy.
+TEST_F(DataContralSaveTest, ARecordThatDoesNotFitIsKeptAsideAndWhatFittedLoads) {
+    struct Case {
+        const char* stored;
+        int level;  // what loads
+        float money;
+        const char* logged;
+    };
+    const std::vector<Case> cases = {
+        {R"({"Level": 6, "WorldInfos": [{"Money": "987654"}]})", 6, 100, "WorldInfos[0].Money"},
+        {R"({"Level": 2, "WorldInfos": [{"Money": 1e39}]})", 2, 100, "within the float range"},
+        {"[]", 0, 100, "found array"},
+        {R"("x")", 0, 100, "found string"},
+        {"null", 0, 100, "found null"},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+        std::ofstream(folder_ / "PlayerInfo.json") << c.stored;
+        kiln::LogCapture log;
+        auto player = DataContral::Load<PlayerInfo>();
+        EXPECT_EQ(player->Level, c.level) << c.stored;
+        EXPECT_EQ(player->WorldInfos[0].Money, c.money) << c.stored;
+        EXPECT_TRUE(log.Contains(c.logged)) << c.stored;
+        EXPECT_TRUE(log.Contains("did not fit")) << c.stored;
+        std::vector<std::string> aside;
+        for (const auto& entry : fs::directory_iterator(folder_))
+            if (entry.path().filename().string().starts_with("PlayerInfo.corrupt-"))
+                aside.push_back(entry.path().string());
+        ASSERT_EQ(aside.size(), 1u) << c.stored;
+        std::ifstream kept(aside[0]);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), c.stored);
+        EXPECT_EQ(StoredFile("PlayerInfo"), player->ToJson()) << "what loaded is the new record";
+    }
+}
+
+// Money past the float range is saved as the largest float, never as null.
+TEST_F(DataContralSaveTest, InfiniteMoneyIsSavedAsTheLargestFloat) {
+    DataContral::playerData = DataContral::Load<PlayerInfo>();
+    DataContral::playerData->WorldInfos[0].Money = std::numeric_limits<float>::infinity();
+    ASSERT_TRUE(DataContral::SaveData());
+    EXPECT_EQ(StoredFile("PlayerInfo")["WorldInfos"][0]["Money"].get<double>(),
+              std::numeric_limits<float>::max());
+    EXPECT_EQ(DataContral::Load<PlayerInfo>()->WorldInfos[0].Money,
+              std::numeric_limits<float>::max());
+}
+
+TEST_F(DataContralSaveTest, ASaveThatCannotBeWrittenIsReported) {
+    DataContral::playerData = DataContral::Load<PlayerInfo>();
+    DataContral::gameData = DataContral::Load<GameData>();
+    DataContral::playerData->WorldInfos[0].Money = std::nanf("");
+    kiln::RunStatus::Reset();
+    kiln::LogCapture log;
+    EXPECT_FALSE(DataContral::SaveData());
+    EXPECT_NE(DataContral::SaveProblem().find("not finite"), std::string::npos);
+    EXPECT_TRUE(kiln::RunStatus::Has(kiln::RunFault::Save));
+    EXPECT_EQ(StoredFile("PlayerInfo")["WorldInfos"][0]["Money"], 100) << "the old save stands";
+    DataContral::playerData->WorldInfos[0].Money = 5;
+    EXPECT_TRUE(DataContral::SaveData());
+    EXPECT_TRUE(DataContral::SaveProblem().empty());
+    kiln::RunStatus::Reset();
+}
+
+// Counters loaded at the int limit stay there instead of wrapping negative.
+TEST_F(DataContralSaveTest, CountersFromASaveSaturate) {
+    constexpr int kMax = std::numeric_limits<int>::max();
+    DataContral::playerData = DataContral::Load<PlayerInfo>();
+    DataContral::playerData->EvtNum["level_start"] = kMax;
+    DataContral::playerData->Level = kMax;
+    PlayerModel model(DataContral::playerData.get());
+    EXPECT_EQ(model.GetEventNum("level_start", true), kMax);
+    EXPECT_EQ(DataContral::LevelNumber(), kMax);
+    DataContral::PassLevel();
+    EXPECT_EQ(DataContral::playerData->Level, kMax);
+    DataContral::playerData->Level = -7;
+    EXPECT_EQ(DataContral::PassedLevels(), 0) << "a negative level counts as none passed";
+    EXPECT_EQ(DataContral::LevelNumber(), 1);
 }
 
 TEST(DataContralTime, LevelTimeIsTheDifferenceInSeconds) {

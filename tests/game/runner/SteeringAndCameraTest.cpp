@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "game/core/EvtDispatcher.h"
 #include "game/core/GameContral.h"
 #include "game/runner/InputManager.h"
@@ -150,7 +152,9 @@ TEST(GameContral, MapChoiceCyclesThroughFiveUnlessForced) {
     struct Case {
         int level, testLv, map;
     };
-    const Case cases[] = {{0, -1, 1}, {4, -1, 5}, {5, -1, 1}, {12, -1, 3}, {3, 7, 7}, {3, 0, 0}};
+    const Case cases[] = {
+        {0, -1, 1}, {4, -1, 5}, {5, -1, 1},  {12, -1, 3},
+        {3, 7, 7},  {3, 0, 0},  {-7, -1, 1}, {std::numeric_limits<int>::min(), -1, 1}};
     for (const Case& c : cases)
         EXPECT_EQ(GameContral::MapNumber(c.level, c.testLv), c.map);
     EXPECT_EQ(GameContral::MapPath(3), "Map/L3");

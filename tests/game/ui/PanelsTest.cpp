@@ -1,15 +1,18 @@
+#include <cmath>
 #include <filesystem>
 
 #include <gtest/gtest.h>
 
 #include "UiTestWorld.h"
 #include "game/core/EvtDispatcher.h"
+#include "game/core/GameSupport.h"
 #include "game/core/ToolManager.h"
 #include "game/data/DataContral.h"
 #include "game/ui/FailPanel.h"
 #include "game/ui/FinishPanel.h"
 #include "game/ui/LoadPanel.h"
 #include "game/ui/MainPanel.h"
+#include "game/ui/SaveNoticePanel.h"
 #include "kiln/core/Log.h"
 #include "kiln/storage/SaveStore.h"
 #include "kiln/ui/Button.h"
@@ -281,6 +284,39 @@ TEST_F(PanelsTest, FailPanelShowsTheAmountAndReplaysTheSameLevel) {
     EXPECT_EQ(sceneLoads, 1);
     EXPECT_EQ(DataContral::playerData->Level, 0);
     EXPECT_EQ(Money(), 0);
+}
+
+// ---- SaveNoticePanel
+
+// When saving stops working the player is told on screen, once for each new reason.
+TEST_F(PanelsTest, SaveNoticeTellsThePlayerWhenProgressIsNotSaved) {
+    world->CreateGameObject("GameSupport")->AddComponent<GameSupport>();
+    Frames(2);
+    EXPECT_EQ(root->Get<SaveNoticePanel>(), nullptr) << "nothing to say while saving works";
+
+    kiln::SaveStore readOnly(std::string(TEST_OUTPUT_DIR) + "/ui-panels-read-only");
+    readOnly.SetReadOnly("progress is not saved: another copy of the game is using the folder");
+    DataContral::SetStore(&readOnly);
+    Frames(1);
+    SaveNoticePanel* notice = root->Get<SaveNoticePanel>();
+    ASSERT_NE(notice, nullptr);
+    ASSERT_TRUE(notice->Reason);
+    EXPECT_NE(notice->Reason->text.find("another copy of the game"), std::string::npos);
+
+    auto* events = kiln::ui::EventSystem::current();
+    events->readsInput = false;
+    ASSERT_TRUE(notice->CloseBtn);
+    events->ExecuteClick(notice->CloseBtn->gameObject());
+    Frames(2);
+    EXPECT_EQ(root->Get<SaveNoticePanel>(), nullptr)
+        << "closed, and not reopened for the same reason";
+
+    readOnly.SetReadOnly("");
+    DataContral::playerData->WorldInfos[0].Money = std::nanf("");
+    EXPECT_FALSE(DataContral::SaveData());  // a new reason: this record cannot be written
+    Frames(1);
+    EXPECT_NE(root->Get<SaveNoticePanel>(), nullptr);
+    DataContral::SetStore(nullptr);
 }
 
 }  // namespace

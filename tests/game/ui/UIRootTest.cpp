@@ -2,7 +2,7 @@
 
 #include "UiTestWorld.h"
 #include "game/core/EvtDispatcher.h"
-#include "game/ui/TutorialPanel.h"
+#include "game/tutorial/TutorialPanel.h"
 #include "game/ui/UIGraphicRaycaster.h"
 #include "game/ui/UILayer.h"
 #include "kiln/assets/ComponentRegistry.h"

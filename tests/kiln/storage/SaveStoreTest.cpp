@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <limits>
 #include <sstream>
 
 #include "kiln/core/Log.h"
@@ -162,4 +167,141 @@ TEST_F(SaveStoreTest, DefaultStoreUsesTheOverrideFolder) {
     EXPECT_TRUE(SaveStore::Default().Save("k", true));
     EXPECT_TRUE(fs::exists(folder + "/default/k.json"));
     SaveStore::ResetDefault();
+}
+
+TEST_F(SaveStoreTest, APlantedTemporaryLinkIsNeverWrittenThrough) {
+    SaveStore store(folder);
+    const std::string outside = folder + "-outside.txt";
+    WriteText(outside, "not the game's");
+    fs::create_symlink(outside, store.PathFor("progress") + ".tmp");
+    ASSERT_TRUE(store.Save("progress", {{"level", 2}}));
+    EXPECT_EQ(ReadText(outside), "not the game's");
+    EXPECT_EQ((*store.Load("progress"))["level"], 2);
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(store.PathFor("progress"))));
+    fs::remove(outside);
+}
+
+// A record the store did not write as a plain file is kept aside untouched, not followed.
+TEST_F(SaveStoreTest, ARecordThatIsNotAPlainFileIsKeptAside) {
+    const std::string outside = folder + "-target.json";
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& path)> plant;
+        const char* reason;
+    };
+    const std::vector<Case> cases = {
+        {"link", [&](const std::string& p) { fs::create_symlink(outside, p); }, "symbolic link"},
+        {"fifo", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }, "pipe"},
+        {"folder", [](const std::string& p) { fs::create_directory(p); }, "folder"},
+        {"huge",
+         [](const std::string& p) {
+             std::ofstream(p) << "{\"pad\": \"" << std::string(5 << 20, 'x') << "\"}";
+         },
+         "larger than"},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(folder);
+        SaveStore store(folder);
+        WriteText(outside, "{\"level\": 9}");
+        c.plant(store.PathFor("progress"));
+        LogCapture log;
+        EXPECT_FALSE(store.Load("progress")) << c.what;
+        EXPECT_TRUE(log.Contains(c.reason)) << c.what;
+        EXPECT_TRUE(log.Contains("starting from defaults")) << c.what;
+        EXPECT_EQ(FilesLike("progress.corrupt-").size(), 1u) << c.what;
+        ASSERT_TRUE(store.Save("progress", {{"level", 1}})) << c.what;
+        EXPECT_EQ(ReadText(outside), "{\"level\": 9}") << c.what << ": the target is untouched";
+        EXPECT_EQ((*store.Load("progress"))["level"], 1) << c.what;
+    }
+    fs::remove(outside);
+}
+
+TEST_F(SaveStoreTest, KeepAsideMovesAParsedRecordOutOfTheWay) {
+    SaveStore store(folder);
+    ASSERT_TRUE(store.Save("progress", {{"Money", "987654"}}));
+    const std::string kept = ReadText(store.PathFor("progress"));
+    LogCapture log;
+    EXPECT_TRUE(store.KeepAside("progress", "does not fit: Money is a text"));
+    EXPECT_TRUE(log.Contains("does not fit: Money is a text"));
+    EXPECT_FALSE(store.Has("progress"));
+    const auto aside = FilesLike("progress.corrupt-");
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(ReadText(folder + "/" + aside[0]), kept);
+}
+
+TEST_F(SaveStoreTest, NonFiniteNumbersAreNeverWritten) {
+    SaveStore store(folder);
+    ASSERT_TRUE(store.Save("progress", {{"Money", 5.0}}));
+    for (double bad : {std::numeric_limits<double>::infinity(), std::nan("")}) {
+        std::string error;
+        EXPECT_FALSE(store.Save("progress", {{"World", {{"Money", bad}}}}, &error));
+        EXPECT_NE(error.find("progress.World.Money"), std::string::npos) << error;
+    }
+    EXPECT_EQ((*store.Load("progress"))["Money"], 5.0) << "the last good record stays";
+}
+
+// Both records of one save are there, or neither: at every step a crash can stop the save,
+// the next start sees the old pair or the new pair, never one of each.
+TEST_F(SaveStoreTest, ASaveOfSeveralRecordsCommitsAllOrNone) {
+    using Step = SaveStore::WriteStep;
+    struct Case {
+        Step stopAt;
+        int occurrence;  // stop at the n-th time the step comes
+        int expected;    // generation on disk after reopening
+    };
+    const std::vector<Case> cases = {
+        {Step::Opened, 1, 1},    {Step::Written, 2, 1},      {Step::Synced, 2, 1},
+        {Step::Committed, 1, 2}, {Step::BeforeRename, 1, 2}, {Step::BeforeRename, 2, 2},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(folder);
+        {
+            SaveStore store(folder);
+            ASSERT_TRUE(store.SaveAll({{"PlayerInfo", {{"gen", 1}}}, {"GameData", {{"gen", 1}}}}));
+            int seen = 0;
+            store.faultHook = [&](Step s) { return !(s == c.stopAt && ++seen == c.occurrence); };
+            LogCapture log;
+            EXPECT_FALSE(store.SaveAll({{"PlayerInfo", {{"gen", 2}}}, {"GameData", {{"gen", 2}}}}));
+        }
+        LogCapture log;
+        SaveStore reopened(folder);
+        const int occurrence = c.occurrence;
+        const auto where = ::testing::Message() << "stopped at step " << static_cast<int>(c.stopAt)
+                                                << " #" << occurrence;
+        EXPECT_EQ((*reopened.Load("PlayerInfo"))["gen"], c.expected) << where;
+        EXPECT_EQ((*reopened.Load("GameData"))["gen"], c.expected) << where;
+        EXPECT_FALSE(fs::exists(reopened.CommitPath())) << where;
+        if (c.expected == 2) {
+            EXPECT_TRUE(log.Contains("finished a save interrupted")) << where;
+        }
+    }
+}
+
+TEST_F(SaveStoreTest, OneProcessHoldsTheFolderAtATime) {
+    SaveStore first(folder);
+    std::string error;
+    ASSERT_TRUE(first.LockFolder(&error)) << error;
+    {
+        SaveStore second(folder);
+        EXPECT_FALSE(second.LockFolder(&error));
+        EXPECT_NE(error.find("another copy of the game"), std::string::npos) << error;
+        second.SetReadOnly(error);
+        std::string why;
+        EXPECT_FALSE(second.Save("progress", 1, &why));
+        EXPECT_EQ(why, error) << "every write says why it did not happen";
+    }
+    EXPECT_TRUE(first.Save("progress", 2));
+}
+
+TEST_F(SaveStoreTest, AFolderThatIsAFileIsReported) {
+    fs::create_directories(fs::path(folder).parent_path());
+    WriteText(folder, "a file");
+    LogCapture log;
+    SaveStore store(folder);
+    EXPECT_NE(store.folderError().find("is not a folder"), std::string::npos);
+    std::string error;
+    EXPECT_FALSE(store.Save("progress", 1, &error));
+    EXPECT_NE(error.find(folder), std::string::npos) << error;
+    EXPECT_FALSE(store.LockFolder());
+    fs::remove(folder);
 }
