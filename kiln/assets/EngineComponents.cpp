@@ -5,6 +5,7 @@
 #include "kiln/core/LayerNames.h"
 #include "kiln/physics/PhysicsReflection.h"
 #include "kiln/render/RenderReflection.h"
+#include "kiln/tween/TweenReflection.h"
 #include "kiln/ui/UIReflection.h"
 
 namespace kiln {
@@ -14,6 +15,7 @@ void RegisterEngineComponents() {
     ui::RegisterUIComponents();
     RegisterRenderComponents();
     RegisterPhysicsComponents();
+    RegisterTweenComponents();
     ComponentRegistry::Instance().Register<LayerNames>(
         "LayerNames", [](FieldTable<LayerNames>& f) { f.Add("names", &LayerNames::names); });
 }
