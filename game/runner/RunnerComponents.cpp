@@ -16,6 +16,7 @@
 #include "game/runner/IronCube.h"
 #include "game/runner/Item.h"
 #include "game/runner/Markers.h"
+#include "game/runner/PropComponents.h"
 #include "game/runner/RunPlayer.h"
 #include "game/runner/SafeCube.h"
 #include "game/runner/Soldiers.h"
@@ -55,6 +56,7 @@ void RegisterRunnerComponents() {
     r.Register<CameraControl>("CameraControl");
     r.Register<CameraFollow>("CameraFollow");
     r.Register<CutBlock>("CutBlock");
+    RegisterPropComponents();
     // Track objects
     r.Register<TriggerItem>("TriggerItem");
     r.Register<Item>("Item");
