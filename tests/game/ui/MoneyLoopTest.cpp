@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include "../models/ModelsTestSupport.h"
+#include "../runner/RunnerFixture.h"
 #include "UiTestWorld.h"
 #include "game/core/CoreComponents.h"
+#include "game/core/GameContral.h"
 #include "game/core/SDKManager.h"
 #include "game/core/ToolManager.h"
 #include "game/core/VFX.h"
@@ -204,6 +206,24 @@ TEST_F(MoneyLoopTest, TheAdvertUpgradeGivesOneFreeLevelThenRestsThirtySeconds) {
     Seconds(2);
     EXPECT_TRUE(power->ShowAD);
     EXPECT_TRUE(power->ADButton->gameObject()->activeSelf());
+}
+
+TEST_F(MoneyLoopTest, TheRunnersFlamesFollowTheLevelsBought) {
+    kiln::GameObject* level = world->CreateGameObject("Level");
+    RunPlayer* runner = meltrun::testing::BuildRunner(*world, level->transform());
+    {
+        kiln::LogCapture quiet;  // no map is built: no frame runs its Start
+        level->AddComponent<GameContral>();
+    }
+    MainPanel* main = OpenMain(100);
+    Click(main->Power.get());
+    Click(main->Speed.get());
+    Click(main->Speed.get());
+    const Flamethrower* flame = runner->Flamethrowers[0];
+    EXPECT_FLOAT_EQ(flame->oncePower, RowValue(1)) << "Power at level 1";
+    EXPECT_FLOAT_EQ(flame->OnceAttTime, 1 - 0.0006f * RowValue(2)) << "Speed at level 2";
+    EXPECT_FLOAT_EQ(flame->AttLength, RowValue(0) * 0.01f) << "Length untouched";
+    EXPECT_FLOAT_EQ(Money(), 100 - 10 - 10 - 20);
 }
 
 TEST_F(MoneyLoopTest, EachItemAdvertsUnderItsPlacementName) {
