@@ -251,8 +251,15 @@ TEST_F(MoneyLoopTest, ABurstFliesFifteenPooledCoinsAndAddsItsAmountOnce) {
     Layout();
     const kiln::Vector3 from = main->Top->position() + kiln::Vector3(0, -600, 0);
     main->CreateObjEffect(from, 40, main->CoinIconTra.get());
+    Frames(2);
+    kiln::Transform* first = main->Top->Find("MoneyIcon");
+    ASSERT_NE(first, nullptr);
+    Layout();
+    // 150 units of the top bar at most, on their way out.
+    EXPECT_LE(glm::distance(first->position(), from), 151 * main->Top->lossyScale().x)
+        << "the coins scatter from where the burst starts";
     // Each 20 ms wait ends on a frame: at 60 frames a second the icons leave within 0.55 s.
-    Seconds(0.55);
+    Seconds(0.52);
     EXPECT_EQ(IconsUnder(main->Top.get(), "MoneyIcon"), 15u) << "all launched";
     Seconds(0.5);  // 1.05 s
     EXPECT_FLOAT_EQ(Money(), 0) << "not before 15 x 20 ms + 800 ms";
@@ -323,9 +330,13 @@ TEST_F(MoneyLoopTest, ASingleIconFliesFromThePoolAndAddsNothing) {
 
 TEST_F(MoneyLoopTest, ATipShowsTheAmountFromThePool) {
     MainPanel* main = OpenMain(0);
-    main->ShowMoney(main->transform()->position(), 1500, true);
+    Layout();
+    const kiln::Vector3 at = main->Top->position() + kiln::Vector3(0, -300, 0);
+    main->ShowMoney(at, 1500, true);
     kiln::Transform* tip = main->Top->Find("UITip");
     ASSERT_NE(tip, nullptr);
+    Layout();
+    EXPECT_LT(glm::distance(tip->position(), at), 1e-3f) << "where it was asked for";
     EXPECT_EQ(tip->Find("Tip/Text")->gameObject()->GetComponent<kiln::ui::Text>()->text, "$ 1.50K");
     Seconds(2);
     EXPECT_FLOAT_EQ(Money(), 1500);
