@@ -7,6 +7,7 @@
 #include <typeinfo>
 
 #include "game/core/GameContral.h"
+#include "game/core/LevelLog.h"
 #include "game/data/DataContral.h"
 #include "game/runner/CameraControl.h"
 #include "game/runner/Flamethrower.h"
@@ -99,6 +100,7 @@ nlohmann::json BuildGameReport(kiln::World& world) {
         report["currency"] = nullptr;
         report["items"] = nullptr;
     }
+    if (const LevelLog* log = world.FindService<LevelLog>()) report["levels"] = log->ToJson();
     return report;
 }
 

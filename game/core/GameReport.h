@@ -3,7 +3,7 @@
 // frame, scene, open panels in order with each one's key state, the map that was built,
 // the runner's position, speeds, state and run stats, the level counter, the sound and
 // vibration settings, the current world's balances and its upgrade items (level, value,
-// price).
+// price) and, when a LevelLog watches the world, one entry per level played.
 #include <string>
 
 #include <nlohmann/json.hpp>

@@ -9,6 +9,7 @@
 #include "game/runner/InputManager.h"
 #include "game/runner/Item.h"
 #include "game/runner/Markers.h"
+#include "game/runner/PropComponents.h"
 #include "game/runner/RunPlayer.h"
 #include "game/runner/Soldiers.h"
 #include "game/runner/TouchPad.h"
@@ -47,6 +48,7 @@ void RegisterRunnerComponents() {
     r.Register<CameraControl>("CameraControl");
     r.Register<CameraFollow>("CameraFollow");
     r.Register<CutBlock>("CutBlock");
+    RegisterPropComponents();
     // Track objects
     r.Register<TriggerItem>("TriggerItem");
     r.Register<Item>("Item");

@@ -9,8 +9,11 @@
 #include "game/ui/DebugPanel.h"
 #include "game/ui/FailPanel.h"
 #include "game/ui/FinishPanel.h"
+#include "game/ui/FreePanel.h"
 #include "game/ui/LoadPanel.h"
 #include "game/ui/MainPanel.h"
+#include "game/ui/NewHatPanel.h"
+#include "game/ui/NewLevelPanel.h"
 #include "game/ui/OfflinePanel.h"
 #include "game/ui/RedPoint.h"
 #include "game/ui/SaveNoticePanel.h"
@@ -18,6 +21,7 @@
 #include "game/ui/UGUISpriteAnimation.h"
 #include "game/ui/UIGraphicRaycaster.h"
 #include "game/ui/UIRoot.h"
+#include "game/ui/UnlockOffers.h"
 #include "game/ui/WinPanel.h"
 #include "kiln/assets/ComponentRegistry.h"
 #include "kiln/render/RenderReflection.h"
@@ -48,6 +52,10 @@ void RegisterUiComponents() {
     registry.Register<BaseItemCom>("BaseItemCom");
     registry.Register<ADButton>("ADButton");
     registry.Register<ADPanel>(ADPanel::kClassName);
+    registry.Register<FreePanel>(FreePanel::kClassName);
+    registry.Register<NewHatPanel>(NewHatPanel::kClassName);
+    registry.Register<NewLevelPanel>(NewLevelPanel::kClassName);
+    registry.Register<UnlockOffers>("UnlockOffers");
     registry.Register<SaveNoticePanel>(SaveNoticePanel::kClassName);
     registry.Register<SettingPanel>(SettingPanel::kClassName);
     registry.Register<DebugPanel>(DebugPanel::kClassName);

@@ -9,6 +9,7 @@
 #include "kiln/core/Log.h"
 #include "kiln/core/Screen.h"
 #include "kiln/render/Camera.h"
+#include "kiln/render/Frustum.h"
 #include "kiln/render/Light.h"
 #include "kiln/render/Material.h"
 #include "kiln/render/Mesh.h"
@@ -65,17 +66,9 @@ void RenderQueue::Add(const Mesh* mesh, const Material* material, const Matrix4&
 }
 
 void RenderQueue::SetFrustum(const Matrix4& vp) {
-    // Clip-space planes (-w <= x, y, z <= w) pulled back to world space.
-    const Vector4 row0(vp[0][0], vp[1][0], vp[2][0], vp[3][0]);
-    const Vector4 row1(vp[0][1], vp[1][1], vp[2][1], vp[3][1]);
-    const Vector4 row2(vp[0][2], vp[1][2], vp[2][2], vp[3][2]);
-    const Vector4 row3(vp[0][3], vp[1][3], vp[2][3], vp[3][3]);
-    const Vector4 planes[6] = {row3 + row0, row3 - row0, row3 + row1,
-                               row3 - row1, row3 + row2, row3 - row2};
-    for (int i = 0; i < 6; ++i) {
-        const float len = glm::length(Vector3(planes[i]));
-        planes_[i] = len > 0 ? planes[i] / len : planes[i];
-    }
+    const FrustumPlanes planes = CalculateFrustumPlanes(vp);
+    for (int i = 0; i < 6; ++i)
+        planes_[i] = Vector4(planes[i].normal, planes[i].distance);
     hasFrustum_ = true;
 }
 

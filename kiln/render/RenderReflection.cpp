@@ -9,6 +9,7 @@
 #include "kiln/render/Beam.h"
 #include "kiln/render/Camera.h"
 #include "kiln/render/Light.h"
+#include "kiln/render/MeshAsset.h"
 #include "kiln/render/MeshRenderer.h"
 #include "kiln/render/SpriteRenderer.h"
 #include "kiln/render/TextMesh.h"
@@ -479,13 +480,21 @@ std::string FieldCodec<std::shared_ptr<Mesh>>::Read(const nlohmann::json& j,
         }
         names += (names.empty() ? "" : ", ") + std::string(name);
     }
-    return "expected a primitive mesh name (" + names + ") or null, got " + j.dump();
+    // Anything else with a slash is a mesh asset's path.
+    if (j.is_string() && j.get<std::string>().find('/') != std::string::npos) {
+        std::string error;
+        out = LoadMeshAsset(j.get<std::string>(), error);
+        return out ? "" : error;
+    }
+    return "expected a primitive mesh name (" + names + "), a mesh asset path or null, got " +
+           j.dump();
 }
 
 nlohmann::json FieldCodec<std::shared_ptr<Mesh>>::Write(const std::shared_ptr<Mesh>& m,
                                                         const GameObject*) {
     for (const auto& [name, type] : kPrimitives)
         if (m && m == Mesh::Primitive(type)) return name;
+    if (std::string path = MeshAssetPath(m.get()); !path.empty()) return path;
     return nullptr;
 }
 

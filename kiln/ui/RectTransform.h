@@ -26,11 +26,11 @@ enum class Axis { Horizontal = 0, Vertical = 1 };
 
 class RectTransform : public Transform {
   public:
+    using KindSelf = RectTransform;
+    RectTransform() { MarkKind<RectTransform>(); }
     // Serialised fields, for prefabs (defined in UIReflection.cpp).
     template <class Table>
     static void DeclareFields(Table& fields);
-
-    RectTransform() = default;
 
     const Vector2& anchorMin() const { return anchorMin_; }
     const Vector2& anchorMax() const { return anchorMax_; }
