@@ -14,7 +14,7 @@ void RegisterGameScriptVerbs() {
     kiln::InputScript::RegisterVerb(
         "click", {
                      .check = [](const kiln::InputScript::Args& a) -> std::string {
-                         return a.size() == 1 ? "" : "'click' wants <PanelClass>/<child path>";
+                         return a.size() == 1 ? "" : "wants <PanelClass>/<child path>";
                      },
                      .run =
                          [](const kiln::InputScriptEvent& e, kiln::World&, kiln::InputSystem& in) {
@@ -54,7 +54,7 @@ void RegisterGameScriptVerbs() {
             .check = [](const kiln::InputScript::Args& a) -> std::string {
                 return a.size() == 1 && (a[0] == "lost" || a[0] == "gained")
                            ? ""
-                           : "'focus' wants lost or gained";
+                           : "wants lost or gained";
             },
             .run =
                 [](const kiln::InputScriptEvent& e, kiln::World& world, kiln::InputSystem& in) {

@@ -9,6 +9,7 @@
 #include "game/ui/MainPanel.h"
 #include "game/ui/UIRoot.h"
 #include "kiln/core/Log.h"
+#include "kiln/ui/Button.h"
 
 namespace meltrun {
 namespace {
@@ -17,7 +18,7 @@ namespace {
 kiln::Transform* HomeButton() {
     UIRoot* root = UIRoot::Inst();
     MainPanel* main = root ? root->Get<MainPanel>() : nullptr;
-    return main ? main->transform()->Find("Buttom/Home") : nullptr;
+    return main && main->HomeBtn ? main->HomeBtn->transform() : nullptr;
 }
 
 }  // namespace
@@ -31,6 +32,7 @@ void TutorialManager::GameFirstStartTutorial() {
         return;
     }
     hasShow = true;
+    kiln::Log::Info("tutorial: first start");
     std::vector<std::unique_ptr<BaseTutorial>> steps;
     // Done once the player has been shown the button (a missing button is not "done").
     auto done = [] {

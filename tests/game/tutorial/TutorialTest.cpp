@@ -339,9 +339,8 @@ class FirstStartTutorialTest : public TutorialTest {
   protected:
     void SetUp() override {
         TutorialTest::SetUp();
-        home = main->transform()->Find("Buttom/Home");
-        // A stand-in until the main panel has its own.
-        if (!home) home = MakeButton("Home", {0, 0}, main->ButtomTra.get())->transform();
+        ASSERT_TRUE(main->HomeBtn);
+        home = main->HomeBtn->transform();
     }
     kiln::Transform* home = nullptr;
 };
