@@ -14,6 +14,7 @@
 #include "game/runner/InputManager.h"
 #include "game/ui/BaseItemCom.h"
 #include "game/ui/LoadPanel.h"
+#include "game/ui/PlayScenes.h"
 #include "game/ui/SettingPanel.h"
 #include "game/ui/UIGraphicRaycaster.h"
 #include "game/ui/UILayer.h"
@@ -224,21 +225,7 @@ void MainPanel::HomeBtnCB() {
 }
 
 void MainPanel::ToPlayScene(int index) {
-    const std::string scene = "Play" + std::to_string(index + 1);
-    if (!world().scenes().Has(scene)) {
-        Log::Warning("MainPanel: there is no scene \"", scene, "\" yet; staying in the level");
-        return;
-    }
-    UIRoot* root = UIRoot::Inst();
-    if (root) root->Add<LoadPanel>();
-    if (ToolManager* tools = ToolManager::inst()) tools->StopAllActions();
-    DataContral::SaveData();
-    HideTop();
-    HideButtom();
-    if (Level) Level->gameObject()->SetActive(false);
-    kiln::SceneManager::LoadScene(scene);
-    if (root)
-        if (LoadPanel* load = root->Add<LoadPanel>()) load->Show(1, nullptr);
+    EnterPlayScene(index);
 }
 
 void MainPanel::ShowButtom() {
