@@ -4,11 +4,15 @@
 #include <cmath>
 
 #include "game/runner/CutBlock.h"
+#include "game/runner/Flamethrower.h"
+#include "game/runner/Gates.h"
 #include "game/runner/Item.h"
 #include "game/runner/RunPlayer.h"
 #include "game/runner/TriggerItem.h"
+#include "game/runner/Walls.h"
 #include "kiln/core/GameObject.h"
 #include "kiln/physics/Collider.h"
+#include "kiln/physics/Colliders.h"
 
 namespace meltrun {
 namespace {
@@ -38,23 +42,39 @@ void TrackPlan::Build(kiln::Transform* map, CutBlock* block) {
     Clear();
     block_ = block;
     if (!map) return;
-    for (TriggerItem* item : map->gameObject()->GetComponentsInChildren<TriggerItem>()) {
-        kiln::Collider* collider = item->m_Collider;
-        if (!collider) continue;
+    auto add = [this](Feature f, kiln::Collider* collider) {
+        if (!collider) return;
         const kiln::Bounds b = collider->bounds();
-        Feature f;
-        f.item = item;
         f.collider = collider;
         f.zMin = b.min().z;
         f.zMax = b.max().z;
         f.halfWidth = b.extents.x;
         f.lastX = b.center.x;
-        if (auto* moving = dynamic_cast<Item*>(item); moving && moving->IsMove) {
+        features_.push_back(f);
+    };
+    for (TriggerItem* item : map->gameObject()->GetComponentsInChildren<TriggerItem>()) {
+        Feature f;
+        f.item = item;
+        if (auto* gate = dynamic_cast<Door*>(item)) {
+            f.kind = Kind::Gate;
+            f.gate = gate;
+            // A sliding gate goes from x = 1.5 to -1.5 and back; a sliding pickup from 2.
+            f.moving = gate->IsMove;
+            f.amplitude = 1.5f;
+            f.moveTime = gate->MoveTime;
+        } else if (dynamic_cast<DoubleHand*>(item)) {
+            f.kind = Kind::SecondHand;
+        } else if (auto* moving = dynamic_cast<Item*>(item); moving && moving->IsMove) {
             f.moving = true;
             f.amplitude = 2.0f;
             f.moveTime = moving->MoveTime;
         }
-        features_.push_back(f);
+        add(f, item->m_Collider);
+    }
+    for (ReboundDoor* door : map->gameObject()->GetComponentsInChildren<ReboundDoor>()) {
+        Feature f;
+        f.kind = Kind::Rebound;
+        add(f, door->Collider);
     }
     std::sort(features_.begin(), features_.end(),
               [](const Feature& a, const Feature& b) { return a.zMin < b.zMin; });
@@ -97,15 +117,63 @@ float TrackPlan::PredictX(const Feature& f, float seconds) const {
     return u < 2 * a ? a - u : -a + (u - 2 * a);
 }
 
+float TrackPlan::GateWorth(const Door& gate, const RunPlayer& runner) {
+    const Flamethrower* flame = runner.Flamethrowers.empty() ? nullptr : runner.Flamethrowers[0];
+    if (!flame) return gate.Value;
+    // The change in flame power, hit interval or reach, as a share of what the flame has.
+    switch (gate.doorType) {
+        case DoorType::Power:
+            return 100 * gate.Value * 0.05f / std::max(flame->oncePower, 0.1f);
+        case DoorType::Speed:
+            return 100 * gate.Value * 0.0006f / std::max(flame->OnceAttTime, 0.1f);
+        case DoorType::Length:
+            return 100 * gate.Value * 0.01f / std::max(flame->AttLength, 0.1f);
+    }
+    return 0;
+}
+
+bool TrackPlan::CanMelt(const LockedGate& lock, float distance, const RunPlayer& runner) {
+    if (lock.CurrentValue <= 0) return true;
+    const Flamethrower* flame = runner.Flamethrowers.empty() ? nullptr : runner.Flamethrowers[0];
+    if (!flame) return false;
+    // The flame plays on the lock from when its tip reaches it until the body does.
+    const float hands = runner.IsDoubleHand ? 2.0f : 1.0f;
+    const float reach = std::min(flame->AttLength + kBodyRadius, distance);
+    const float seconds = std::max(reach - kBodyRadius, 0.0f) / std::max(runner.m_Speed, 0.5f);
+    return lock.CurrentValue <= flame->longPower * hands * seconds;
+}
+
 float TrackPlan::Worth(const Feature& f, float centreX, float x, const RunPlayer& runner) const {
-    const TriggerItem* item = f.item.get();
-    if (!item) return 0;
     const float gap = std::fabs(x - centreX);
     const bool touches = gap < f.halfWidth + kBodyRadius - kTouchMargin;
     const bool near = gap < f.halfWidth + kBodyRadius + kAvoidMargin;
     // The flames sit at the runner's x, or 0.3 to either side with the second hand.
     const float flameGap = runner.IsDoubleHand ? std::fabs(gap - 0.3f) : gap;
     const bool flames = flameGap < f.halfWidth - 0.05f;
+    const float distance = f.zMin - runner.transform()->position().z;
+    switch (f.kind) {
+        case Kind::Rebound:
+            return near ? -80 : 0;
+        case Kind::Gate: {
+            const Door* gate = f.gate.get();
+            if (!gate) return 0;
+            if (dynamic_cast<const RandomDoor*>(gate)) return touches ? -1 : 0;  // unknown
+            const float worth = GateWorth(*gate, runner);
+            if (worth < 0) return near && gate->CurrentValue <= 0 ? worth : (flames ? -1 : 0);
+            if (!touches) return 0;
+            // A locked gate the flames cannot open in time is passed for nothing.
+            return CanMelt(*gate, distance, runner) ? worth : 0.2f * worth;
+        }
+        case Kind::SecondHand: {
+            const auto* lock = dynamic_cast<const LockedGate*>(f.item.get());
+            if (!lock || runner.IsDoubleHand || !touches) return 0;
+            return CanMelt(*lock, distance, runner) ? 40 : 5;
+        }
+        case Kind::Item:
+            break;
+    }
+    const TriggerItem* item = f.item.get();
+    if (!item) return 0;
     switch (item->ItemType) {
         case TriggerType::Diamond:
             return touches ? std::max(item->Value, 1.0f) : 0;
@@ -115,10 +183,6 @@ float TrackPlan::Worth(const Feature& f, float centreX, float x, const RunPlayer
             return touches ? 500 : 0;
         case TriggerType::Melt:
             return flames ? 30 : 0;
-        case TriggerType::DoubleHand:
-            return touches && !runner.IsDoubleHand ? 40 : 0;
-        case TriggerType::Num:
-            return touches ? item->Value : 0;
         case TriggerType::Trampoline:
             return touches ? 0.5f : 0;
         default:

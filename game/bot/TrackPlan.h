@@ -19,20 +19,21 @@ class Transform;
 namespace meltrun {
 
 class TriggerItem;
+class Door;
+class LockedGate;
 class RunPlayer;
 class CutBlock;
 
 class TrackPlan {
   public:
-    // What the bot wants of an object.
-    enum class Want {
-        Touch,  // run into it (pickups, good gates, the end trigger)
-        Flame,  // keep the flame on it while approaching (iron cubes, safes, locks)
-        Avoid,  // keep the body away (bombs, rebound doors, bad gates)
-    };
+    // How the bot reads an object: a gate, the second-hand gate, a rebound door, or any
+    // other track object by its ItemType.
+    enum class Kind { Item, Gate, SecondHand, Rebound };
 
     struct Feature {
-        kiln::Handle<TriggerItem> item;  // null for objects that are not TriggerItems
+        Kind kind = Kind::Item;
+        kiln::Handle<TriggerItem> item;  // null for a rebound door
+        kiln::Handle<Door> gate;         // for Kind::Gate
         kiln::Handle<kiln::Collider> collider;
         float zMin = 0, zMax = 0;  // along the lane
         float halfWidth = 0;       // half its extent across the lane
@@ -58,6 +59,10 @@ class TrackPlan {
     float PredictX(const Feature& f, float seconds) const;
     // What being at x with the body (or the flame) is worth for this feature now.
     float Worth(const Feature& f, float centreX, float x, const RunPlayer& runner) const;
+    // What passing a gate is worth: the share by which it changes the flame, in per cent.
+    static float GateWorth(const Door& gate, const RunPlayer& runner);
+    // Whether the flames can melt what is left of a lock before the body reaches it.
+    static bool CanMelt(const LockedGate& lock, float distance, const RunPlayer& runner);
 
     std::vector<Feature> features_;
     std::vector<int> row_;  // the features being decided on (reused every frame)

@@ -379,8 +379,9 @@ void GlRenderBackend::Draw(const DrawBatch& batch) {
     glUniform4f(s.uTexST, scale.x, scale.y, offset.x, offset.y);
     const Color c = m.color();
     glUniform4f(s.uColor, c.r, c.g, c.b, c.a);
-    const Color e = m.GetColor("_EmissionColor");
-    glUniform3f(s.uEmission, e.r, e.g, e.b);
+    // _HologramColor glows like the emission (the heat of metal being melted).
+    const Color e = m.GetColor("_EmissionColor"), h = m.GetColor("_HologramColor");
+    glUniform3f(s.uEmission, e.r + h.r, e.g + h.g, e.b + h.b);
     glUniform1f(s.uCutoff, m.GetFloat("_Cutoff"));
     glUniform1i(s.uLit, lit ? 1 : 0);
     glUniform1i(s.uCoverage, t.channels() == 1 ? 1 : 0);

@@ -4,7 +4,8 @@
 // Built-in shaders (see the GL backend):
 //   "Standard"  lit by the directional light and the ambient colour:
 //               _Color x _MainTex (with its tiling and offset) x vertex colour,
-//               plus _EmissionColor; fragments with alpha below _Cutoff are dropped
+//               plus _EmissionColor and _HologramColor (both glow, unlit by the light:
+//               the heat of metal); fragments with alpha below _Cutoff are dropped
 //               (_Cutoff 0, the default, drops nothing).
 //   "Unlit"     _Color x _MainTex x vertex colour, with the same _Cutoff.
 //   "Text"      like Unlit, but the texture's first channel is coverage (font atlases).

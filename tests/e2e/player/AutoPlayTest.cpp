@@ -48,6 +48,7 @@ TEST(AutoPlay, ARecordedBotRunReplaysToTheSameReport) {
     ASSERT_EQ(bot.exitCode, 0) << bot.output;
     const std::string script = e2e::ReadText(recording);
     EXPECT_NE(script.find(" down "), std::string::npos) << "the bot pressed nothing:\n" << script;
+    EXPECT_NE(script.find(" move "), std::string::npos) << "the bot never steered:\n" << script;
 
     e2e::RunResult replay =
         Play("replay", {"--input", recording, "--levels", "1", "--frames", "4000"});
