@@ -6,8 +6,8 @@
 // y = 0.75, z = 9 + 0.35 t, x = 2.5 sin(2 pi t / 4) for 60 simulated seconds.
 //
 // Prints one JSON line per size: {"scenario", "cubes", "frames", "wall_s", "broken", "money",
-// "median_us_per_frame", "mean_us_per_frame", "allocs_per_frame"}; the median covers every frame, the first
-// physics step (which registers the cubes) included; allocations are counted from the
+// "median_us_per_frame", "mean_us_per_frame", "allocs_per_frame"}; the median covers every frame,
+// the first physics step (which registers the cubes) included; allocations are counted from the
 // second frame on.
 #include <benchmark/benchmark.h>
 
