@@ -11,6 +11,7 @@
 #include "game/data/DataContral.h"
 #include "game/runner/CameraControl.h"
 #include "game/runner/CutBlock.h"
+#include "game/runner/Flamethrower.h"
 #include "game/runner/Group.h"
 #include "game/runner/RunPlayer.h"
 #include "game/ui/BasePanel.h"
@@ -63,6 +64,13 @@ nlohmann::json BuildGameReport(kiln::World& world) {
             {"Length", runner->Length},
             {"IsWin", runner->IsWin},
         };
+        // What the upgrades make of the flames: hit power, seconds between hits, reach.
+        if (!runner->Flamethrowers.empty()) {
+            const Flamethrower* flame = runner->Flamethrowers.front();
+            report["runner"]["flamePower"] = flame->oncePower;
+            report["runner"]["hitInterval"] = flame->OnceAttTime;
+            report["runner"]["flameReach"] = flame->AttLength;
+        }
     } else {
         report["runner"] = nullptr;
     }

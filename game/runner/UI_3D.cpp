@@ -2,7 +2,9 @@
 
 #include "game/data/DataContral.h"
 #include "game/runner/PlayerLayer.h"
+#include "game/ui/MainPanel.h"
 #include "game/ui/PlayScenes.h"
+#include "game/ui/UIRoot.h"
 #include "kiln/core/Log.h"
 #include "kiln/physics/Collider.h"
 #include "kiln/tween/Tweens.h"
@@ -65,7 +67,12 @@ void UI_3D::OnClick() {
     }
     // A map index of -1 (none yet) leads to the first scene, like the home button.
     const int current = world->FreeModel.CurrentIndex();
-    EnterPlayScene(((current + 1) % kFreeSceneCount + kFreeSceneCount) % kFreeSceneCount);
+    const int next = ((current + 1) % kFreeSceneCount + kFreeSceneCount) % kFreeSceneCount;
+    UIRoot* root = UIRoot::Inst();
+    if (MainPanel* main = root ? root->Get<MainPanel>() : nullptr)
+        main->ToPlayScene(next);
+    else
+        EnterPlayScene(next);
 }
 
 }  // namespace meltrun

@@ -1,8 +1,8 @@
 #include "game/ui/NewHatPanel.h"
 
-#include "game/core/SDKManager.h"
 #include "game/core/ToolManager.h"
 #include "game/data/DataContral.h"
+#include "game/ui/ADButton.h"
 #include "game/ui/UIRoot.h"
 #include "kiln/ui/Button.h"
 #include "kiln/ui/Image.h"
@@ -28,14 +28,14 @@ void NewHatPanel::Init(int index, std::function<void()> action) {
 }
 
 void NewHatPanel::UnlockByAD() {
-    SDKManager* sdk = SDKManager::Inst();
-    if (!sdk) {
-        kiln::Log::Error("NewHatPanel: no advert service; the hat stays locked");
+    auto* ad = ADButtonBtn ? ADButtonBtn->gameObject()->GetComponent<ADButton>() : nullptr;
+    if (!ad) {
+        kiln::Log::Error("NewHatPanel: \"Root/ADButton\" has no ADButton; the hat stays locked");
         CloseBtnCB();
         return;
     }
     kiln::Handle<NewHatPanel> self(this);
-    sdk->ShowRewardAD(kAdPlacement, [self](bool earned) {
+    ad->ShowRewardAD(kAdPlacement, [self](bool earned) {
         if (!self) return;
         if (earned) {
             if (WorldModel* world = DataContral::CurrentWorld())
