@@ -10,6 +10,7 @@
 #include "game/core/LevelLog.h"
 #include "game/data/DataContral.h"
 #include "game/runner/CameraControl.h"
+#include "game/runner/Flamethrower.h"
 #include "game/runner/RunPlayer.h"
 #include "game/ui/BasePanel.h"
 #include "game/ui/UIRoot.h"
@@ -61,6 +62,13 @@ nlohmann::json BuildGameReport(kiln::World& world) {
             {"Length", runner->Length},
             {"IsWin", runner->IsWin},
         };
+        // What the upgrades make of the flames: hit power, seconds between hits, reach.
+        if (!runner->Flamethrowers.empty()) {
+            const Flamethrower* flame = runner->Flamethrowers.front();
+            report["runner"]["flamePower"] = flame->oncePower;
+            report["runner"]["hitInterval"] = flame->OnceAttTime;
+            report["runner"]["flameReach"] = flame->AttLength;
+        }
     } else {
         report["runner"] = nullptr;
     }

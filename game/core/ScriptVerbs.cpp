@@ -1,6 +1,7 @@
 #include "game/core/ScriptVerbs.h"
 
 #include "game/core/UiClickPoint.h"
+#include "game/ui/UnlockOffers.h"
 #include "kiln/core/Application.h"
 #include "kiln/core/Log.h"
 #include "kiln/core/RunStatus.h"
@@ -34,6 +35,21 @@ void RegisterGameScriptVerbs() {
                              in.PointerUp(p);
                          },
                  });
+    // The unlock offers due after that many levels passed, without playing them.
+    kiln::InputScript::RegisterVerb(
+        "offers", {
+                      .check = [](const kiln::InputScript::Args& a) -> std::string {
+                          return a.size() == 1 && !a[0].empty() && a[0].size() <= 6 &&
+                                         a[0].find_first_not_of("0123456789") == std::string::npos
+                                     ? ""
+                                     : "'offers' wants <levels passed>";
+                      },
+                      .run =
+                          [](const kiln::InputScriptEvent& e, kiln::World&, kiln::InputSystem&) {
+                              kiln::Log::Info("input script: offers ", e.args[0]);
+                              UnlockOffers::Offer(std::stoi(e.args[0]));
+                          },
+                  });
     // Scripted runs that start somewhere the buttons do not lead yet.
     kiln::InputScript::RegisterVerb(
         "scene", {

@@ -27,6 +27,7 @@
 #include "kiln/ui/Button.h"
 #include "kiln/ui/Canvas.h"
 #include "kiln/ui/Image.h"
+#include "kiln/ui/RectTransform.h"
 #include "kiln/ui/Text.h"
 
 namespace meltrun {
@@ -46,6 +47,13 @@ kiln::Vector2 InsideUnitCircle() {
     const float angle = kiln::Random::Range(0.0f, 6.2831853f);
     const float radius = std::sqrt(kiln::Random::Value());
     return {radius * std::cos(angle), radius * std::sin(angle)};
+}
+
+// Puts a pooled UI object at a point of its parent's local space. A rect transform keeps a
+// move made before its first layout under this parent only when it adopts it.
+void PlaceAt(kiln::Transform* t, const kiln::Vector3& local) {
+    t->SetLocalPosition(local);
+    if (auto* rect = dynamic_cast<kiln::ui::RectTransform*>(t)) rect->AdoptLocalPosition();
 }
 
 // Punches a counter's scale when something lands on it, then sets it back to 1.
@@ -348,7 +356,7 @@ void MainPanel::LaunchIcon(int i, bool currency, const kiln::Vector3& pos,
     icon->SetLocalScale({1, 1, 1});
     icon->SetLocalEulerAngles({0, 0, kiln::Random::Range(-90.0f, 90.0f)});
     const kiln::Vector3 start = Top->InverseTransformPoint(pos);
-    icon->SetLocalPosition(start);
+    PlaceAt(icon, start);
     const kiln::Vector2 r = InsideUnitCircle();
     const kiln::Vector3 scatter(start.x + kScatterRadius * r.x, start.y + kScatterRadius * r.y, 0);
 
@@ -394,7 +402,7 @@ void MainPanel::CreatOneIcon(const char* name, const kiln::Vector3& pos, kiln::T
     kiln::Transform* icon = VFX::GetResources(name, Top.get());
     if (!icon) return;
     icon->SetLocalScale({1, 1, 1});
-    icon->SetLocalPosition(Top->InverseTransformPoint(pos));
+    PlaceAt(icon, Top->InverseTransformPoint(pos));
     const kiln::Vector3 end = Top->InverseTransformPoint(target->position());
     kiln::tween::DOLocalMove(icon, end, kFlight);
     kiln::tween::DOLocalRotate(icon, {0, 0, 0}, kFlight);
@@ -412,7 +420,7 @@ void MainPanel::ShowTip(const kiln::Vector3& pos, float num) {
     kiln::Transform* tip = VFX::GetResources("UITip", Top.get());
     if (!tip) return;
     tip->SetLocalScale({1, 1, 1});
-    tip->SetPosition(pos);
+    PlaceAt(tip, Top->InverseTransformPoint(pos));
     if (kiln::Transform* label = tip->Find("Tip/Text")) {
         if (auto* text = label->gameObject()->GetComponent<kiln::ui::Text>())
             text->text = "$ " + UIRoot::GetNumStr(num, 0);

@@ -11,7 +11,7 @@ class MeshFilter : public Component {
   public:
     using KindSelf = MeshFilter;
     MeshFilter() { MarkKind<MeshFilter>(); }
-    std::shared_ptr<Mesh> sharedMesh() const { return mesh_; }
+    const std::shared_ptr<Mesh>& sharedMesh() const { return mesh_; }
     void SetSharedMesh(std::shared_ptr<Mesh> mesh) { mesh_ = std::move(mesh); }
     // This object's own editable mesh (copied from the shared one on first access).
     Mesh* mesh();

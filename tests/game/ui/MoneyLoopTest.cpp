@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include "../models/ModelsTestSupport.h"
+#include "../runner/RunnerFixture.h"
 #include "UiTestWorld.h"
 #include "game/core/CoreComponents.h"
+#include "game/core/GameContral.h"
 #include "game/core/SDKManager.h"
 #include "game/core/ToolManager.h"
 #include "game/core/VFX.h"
@@ -206,6 +208,24 @@ TEST_F(MoneyLoopTest, TheAdvertUpgradeGivesOneFreeLevelThenRestsThirtySeconds) {
     EXPECT_TRUE(power->ADButton->gameObject()->activeSelf());
 }
 
+TEST_F(MoneyLoopTest, TheRunnersFlamesFollowTheLevelsBought) {
+    kiln::GameObject* level = world->CreateGameObject("Level");
+    RunPlayer* runner = meltrun::testing::BuildRunner(*world, level->transform());
+    {
+        kiln::LogCapture quiet;  // no map is built: no frame runs its Start
+        level->AddComponent<GameContral>();
+    }
+    MainPanel* main = OpenMain(100);
+    Click(main->Power.get());
+    Click(main->Speed.get());
+    Click(main->Speed.get());
+    const Flamethrower* flame = runner->Flamethrowers[0];
+    EXPECT_FLOAT_EQ(flame->oncePower, RowValue(1)) << "Power at level 1";
+    EXPECT_FLOAT_EQ(flame->OnceAttTime, 1 - 0.0006f * RowValue(2)) << "Speed at level 2";
+    EXPECT_FLOAT_EQ(flame->AttLength, RowValue(0) * 0.01f) << "Length untouched";
+    EXPECT_FLOAT_EQ(Money(), 100 - 10 - 10 - 20);
+}
+
 TEST_F(MoneyLoopTest, EachItemAdvertsUnderItsPlacementName) {
     EXPECT_EQ(BaseItemCom::ADPlacement(1), "runstrength");
     EXPECT_EQ(BaseItemCom::ADPlacement(2), "runspeed");
@@ -231,8 +251,15 @@ TEST_F(MoneyLoopTest, ABurstFliesFifteenPooledCoinsAndAddsItsAmountOnce) {
     Layout();
     const kiln::Vector3 from = main->Top->position() + kiln::Vector3(0, -600, 0);
     main->CreateObjEffect(from, 40, main->CoinIconTra.get());
+    Frames(2);
+    kiln::Transform* first = main->Top->Find("MoneyIcon");
+    ASSERT_NE(first, nullptr);
+    Layout();
+    // 150 units of the top bar at most, on their way out.
+    EXPECT_LE(glm::distance(first->position(), from), 151 * main->Top->lossyScale().x)
+        << "the coins scatter from where the burst starts";
     // Each 20 ms wait ends on a frame: at 60 frames a second the icons leave within 0.55 s.
-    Seconds(0.55);
+    Seconds(0.52);
     EXPECT_EQ(IconsUnder(main->Top.get(), "MoneyIcon"), 15u) << "all launched";
     Seconds(0.5);  // 1.05 s
     EXPECT_FLOAT_EQ(Money(), 0) << "not before 15 x 20 ms + 800 ms";
@@ -303,9 +330,13 @@ TEST_F(MoneyLoopTest, ASingleIconFliesFromThePoolAndAddsNothing) {
 
 TEST_F(MoneyLoopTest, ATipShowsTheAmountFromThePool) {
     MainPanel* main = OpenMain(0);
-    main->ShowMoney(main->transform()->position(), 1500, true);
+    Layout();
+    const kiln::Vector3 at = main->Top->position() + kiln::Vector3(0, -300, 0);
+    main->ShowMoney(at, 1500, true);
     kiln::Transform* tip = main->Top->Find("UITip");
     ASSERT_NE(tip, nullptr);
+    Layout();
+    EXPECT_LT(glm::distance(tip->position(), at), 1e-3f) << "where it was asked for";
     EXPECT_EQ(tip->Find("Tip/Text")->gameObject()->GetComponent<kiln::ui::Text>()->text, "$ 1.50K");
     Seconds(2);
     EXPECT_FLOAT_EQ(Money(), 1500);

@@ -8,7 +8,9 @@
 
 #include "../../kiln/render_gl/GlTestSupport.h"
 #include "../ui/TextFit.h"
+#include "game/core/SDKManager.h"
 #include "game/core/ToolManager.h"
+#include "game/core/VFX.h"
 #include "game/data/DataContral.h"
 #include "game/ui/FailPanel.h"
 #include "game/ui/FinishPanel.h"
@@ -21,6 +23,7 @@
 #include "kiln/assets/Resources.h"
 #include "kiln/render/Camera.h"
 #include "kiln/render/RenderPipeline.h"
+#include "kiln/storage/SaveStore.h"
 #include "kiln/ui/Button.h"
 #include "kiln/ui/UIRenderer.h"
 
@@ -40,18 +43,24 @@ class PanelPictureTest : public ::testing::TestWithParam<Screen> {
         ASSERT_TRUE(
             DataContral::LoadGameConfigurationsFrom(DataContral::GameConfigurationsPath(), &error))
             << error;
+        // The advert facade writes its analytics next to the saves: keep them in the output.
+        store_ =
+            std::make_unique<kiln::SaveStore>(std::string(TEST_OUTPUT_DIR) + "/panel-pictures");
+        DataContral::SetStore(store_.get());
         DataContral::playerData = std::make_unique<PlayerInfo>();
         DataContral::playerData->InitDefault();
         DataContral::Player = std::make_unique<PlayerModel>(DataContral::playerData.get());
     }
     void TearDown() override { DataContral::Reset(); }
 
+    std::unique_ptr<kiln::SaveStore> store_;
+
     // Draws the frame, keeps it as <name>_<size>.png and checks the texts of `roots`.
     kiln::Picture Shoot(kiln::World& world, const std::string& name,
                         const std::vector<kiln::Transform*>& roots) {
         const Screen screen = GetParam();
         // Buttons fade to their state's tint over 0.1 s.
-        world.StepFrames(8, 0.02);
+        world.StepFrames(6, 0.02);
         kiln::Picture picture;
         EXPECT_TRUE(world.GetService<kiln::RenderPipeline>().Capture(picture));
         std::filesystem::create_directories(TEST_OUTPUT_DIR);
@@ -90,6 +99,11 @@ TEST_P(PanelPictureTest, EveryPanelReadsWell) {
     auto* cam = camGo->AddComponent<kiln::Camera>();
     cam->backgroundColor = kiln::Color(0.35f, 0.55f, 0.75f, 1);
     world.GetService<kiln::ui::UIRenderer>();
+    world.CreateGameObject("SDK")->AddComponent<SDKManager>();  // adverts are ready
+    kiln::GameObject* pool = world.CreateGameObject("VFX");
+    pool->SetActive(false);
+    pool->AddComponent<VFX>()->templates = {"MoneyIcon", "CurrencyIcon"};
+    pool->SetActive(true);
     kiln::GameObject* rootGo = kiln::Instantiate("UI/UIRoot");
     ASSERT_NE(rootGo, nullptr);
     UIRoot* root = rootGo->GetComponent<UIRoot>();
@@ -111,9 +125,8 @@ TEST_P(PanelPictureTest, EveryPanelReadsWell) {
     finish->SetMoney(25);
     const kiln::Picture finishPic =
         Shoot(world, "finish_panel", {finish->transform(), main->Top.get()});
-    // The green Continue button near the bottom of the card.
-    const kiln::Vector3 getCentre = finish->GetBtn->transform()->position();
-    (void)getCentre;
+    // The counters stay in sight above the finish panel's shade.
+    EXPECT_GT(Share(finishPic, 0.0f, 0.85f, 0.3f, 1.0f, 255, 200, 61), 0.02f);
 
     root->Close<FinishPanel>();
     WinPanel* win = root->Add<WinPanel>();
@@ -121,18 +134,31 @@ TEST_P(PanelPictureTest, EveryPanelReadsWell) {
     win->SetMoney(25);
     Shoot(world, "win_panel", {win->transform(), main->Top.get()});
     // The needle swings: a moment later it points elsewhere.
-    const float before = win->Point->localEulerAngles().z;
+    const float angle = win->Point->localEulerAngles().z;
     world.StepFrames(12, 1.0 / 60);
-    EXPECT_NE(win->Point->localEulerAngles().z, before);
-    Shoot(world, "win_panel_later", {win->transform(), main->Top.get()});
+    EXPECT_NE(win->Point->localEulerAngles().z, angle);
+    const kiln::Picture still =
+        Shoot(world, "win_panel_later", {win->transform(), main->Top.get()});
+    // Get: the coins fly from the button to the counter (their "$" marks cross on the way).
+    const float before = DataContral::CurrentWorld()->Money();
+    win->GetBtnCB();
+    ToolManager::inst()->StopAllActions();  // stay on this level for the pictures that follow
+    world.StepFrames(20, 1.0 / 60);
+    const kiln::Picture payout = Shoot(world, "win_panel_payout", {});
+    EXPECT_GT(Share(payout, 0.0f, 0.2f, 1.0f, 0.85f, 255, 200, 61),
+              Share(still, 0.0f, 0.2f, 1.0f, 0.85f, 255, 200, 61) + 0.002f)
+        << "coins in flight";
+    world.StepFrames(60, 1.0 / 60);
+    EXPECT_GT(DataContral::CurrentWorld()->Money(), before);
 
     root->Close<WinPanel>();
     FailPanel* fail = root->Add<FailPanel>();
     ASSERT_NE(fail, nullptr);
     fail->SetMoney(0);
     const kiln::Picture failPic = Shoot(world, "fail_panel", {fail->transform(), main->Top.get()});
-    (void)finishPic;
-    (void)failPic;
+    // The blue advert button and the green retry button.
+    EXPECT_GT(Share(failPic, 0.3f, 0.2f, 0.7f, 0.5f, 58, 141, 255), 0.05f);
+    EXPECT_GT(Share(failPic, 0.3f, 0.1f, 0.7f, 0.45f, 53, 196, 106), 0.05f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Portrait, PanelPictureTest,
