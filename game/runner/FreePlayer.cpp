@@ -42,9 +42,19 @@ void FreePlayer::ReadFinger() {
     if (glm::length(drag) < DeadZone) return;
     const kiln::Vector2 dir = glm::normalize(drag);
     const float step = MoveSpeed * static_cast<float>(kiln::Time::deltaTime());
-    kiln::Vector3 p = GroundTarget->position() + kiln::Vector3(dir.x, 0, dir.y) * step;
+    const kiln::Vector3 from = GroundTarget->position();
+    kiln::Vector3 p = from + kiln::Vector3(dir.x, 0, dir.y) * step;
     p.x = std::clamp(p.x, -AreaHalfSize, AreaHalfSize);
     p.z = std::clamp(p.z, -AreaHalfSize, AreaHalfSize);
+    // Into a house's wall: slide along it (keep whichever axis is free), or stop.
+    if (const FreeScene* scene = FreeScene::Inst(); scene && scene->InsideHouse(p)) {
+        if (!scene->InsideHouse({p.x, 0, from.z}))
+            p.z = from.z;
+        else if (!scene->InsideHouse({from.x, 0, p.z}))
+            p.x = from.x;
+        else
+            p = from;
+    }
     // The target runs only a little ahead of the walker, so letting go stops it soon.
     const kiln::Vector3 me = transform()->position();
     const kiln::Vector3 lead(p.x - me.x, 0, p.z - me.z);

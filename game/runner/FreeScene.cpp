@@ -165,6 +165,16 @@ std::vector<FreeAI*> FreeScene::LiveAIs() const {
     return out;
 }
 
+bool FreeScene::InsideHouse(const kiln::Vector3& p) const {
+    for (const auto& house : Houses) {
+        if (!house) continue;
+        const kiln::Vector3 c = house->transform()->position();
+        const float dx = p.x - c.x, dz = p.z - c.z;
+        if (dx * dx + dz * dz < kHouseRadius * kHouseRadius) return true;
+    }
+    return false;
+}
+
 float FreeScene::GroundHeight(const kiln::Vector3& p) const {
     return Ground ? Ground->HeightAt(p) : 0;
 }

@@ -40,6 +40,9 @@ class FreeScene : public kiln::Component {
     // The characters still out and about.
     std::vector<FreeAI*> LiveAIs() const;
     float GroundHeight(const kiln::Vector3& p) const;
+    // Whether a point on the ground is inside a house (the walker goes round them).
+    bool InsideHouse(const kiln::Vector3& p) const;
+    static constexpr float kHouseRadius = 2.3f;
     // Whether the map's target is met.
     bool Finished() const;
 

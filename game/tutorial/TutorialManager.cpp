@@ -24,8 +24,10 @@ kiln::Transform* HomeButton() {
 }  // namespace
 
 void TutorialManager::GameFirstStartTutorial() {
-    if (hasShow) return;
     UIRoot* root = UIRoot::Inst();
+    // A panel closed from outside never ran the finish callback: it is not running any more.
+    if (hasShow && root && !root->Get<TutorialPanel>()) hasShow = false;
+    if (hasShow) return;
     TutorialPanel* pnl = root ? root->Add<TutorialPanel>() : nullptr;
     if (!pnl) {
         kiln::Log::Error("TutorialManager: the tutorial panel could not be opened");

@@ -18,6 +18,7 @@
 #include "game/ui/FreePanel.h"
 #include "game/ui/PlayScenes.h"
 #include "kiln/assets/Instantiate.h"
+#include "kiln/input/InputSystem.h"
 #include "kiln/storage/SaveStore.h"
 #include "kiln/ui/Button.h"
 #include "kiln/ui/EventSystem.h"
@@ -269,6 +270,39 @@ TEST_F(FreeModeTest, PlayIsTheAreaThePlayerIsIn) {
     free().SetCurrentIndex(-1);
     ASSERT_NE(Load("Play"), nullptr);
     EXPECT_EQ(FreeScene::Inst()->MapIndex, 0);
+}
+
+TEST_F(FreeModeTest, DraggingWalksTheWalkerRoundTheHousesInsideTheArea) {
+    FreeScene* scene = Load("Play1");
+    ASSERT_NE(scene, nullptr);
+    for (FreeAI* ai : scene->LiveAIs())
+        ai->gameObject()->SetActive(false);  // nobody in the way
+    kiln::Transform* walker = scene->Player->transform();
+    const kiln::Vector3 house = scene->Houses[0]->transform()->position();
+    auto& input = world->GetService<kiln::InputSystem>();
+    // Towards the first house, then on past the area's edge.
+    const kiln::Vector2 start(270, 300);
+    const kiln::Vector3 towards = glm::normalize(house);
+    input.PointerDown(start);
+    Frames(1);
+    input.PointerMove(start + kiln::Vector2(towards.x, towards.z) * 100.0f);
+    float nearest = 1e9f;
+    for (int i = 0; i < 240; ++i) {
+        Frames(1);
+        const kiln::Vector3 p = walker->position();
+        nearest = std::min(nearest, glm::distance(kiln::Vector3(p.x, 0, p.z), house));
+        EXPECT_LE(std::abs(p.x), scene->Player->AreaHalfSize + 1e-3f);
+        EXPECT_LE(std::abs(p.z), scene->Player->AreaHalfSize + 1e-3f);
+    }
+    input.PointerUp(start);
+    EXPECT_LT(nearest, FreeScene::kHouseRadius + 1.0f) << "it walked up to the house";
+    EXPECT_GE(nearest, FreeScene::kHouseRadius - 0.2f) << "and not into it";
+
+    // Let go: the walker stops soon after.
+    Frames(30);
+    const kiln::Vector3 stopped = walker->position();
+    Frames(30);
+    EXPECT_EQ(walker->position(), stopped);
 }
 
 TEST_F(FreeModeTest, TheWalkerGrowsWithWhatItCollectedAndWearsTheWorldsHat) {

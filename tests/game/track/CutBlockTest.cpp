@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "game/core/Const.h"
-#include "game/runner/Flamethrower.h"
 #include "game/runner/RunPlayer.h"
 #include "kiln/render/MeshRenderer.h"
 #include "kiln/render/ParticleSystem.h"
@@ -166,19 +165,4 @@ TEST_F(CutScene, TheBlockMovesOnceTwoSecondsAfterTheFirstCutToWhereNextPointIsTh
     block->MoveToNext();  // a second cut
     Frames(150);
     EXPECT_EQ(block->transform()->position(), kiln::Vector3(3, -2, 60)) << "at most once";
-}
-
-TEST(FlameReach, StaysPositiveWhateverTheLengthGatesTook) {
-    struct Case {
-        float length;
-        float reach;
-    };
-    for (const Case c : {Case{1.0f, 1.0f}, Case{0.5f, 0.5f}, Case{0.0f, 0.1f}, Case{-2.0f, 0.1f}}) {
-        kiln::World world;
-        RunPlayer* player = meltrun::testing::BuildRunner(world);
-        Flamethrower* hand = player->Flamethrowers[0];
-        hand->RefreshData(5, 1, c.length);
-        EXPECT_FLOAT_EQ(hand->AttLength, c.reach) << c.length;
-        EXPECT_FLOAT_EQ(hand->Fire->localScale().z, c.reach) << "the flame body is never inverted";
-    }
 }

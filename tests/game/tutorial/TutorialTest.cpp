@@ -371,5 +371,13 @@ TEST_F(FirstStartTutorialTest, PointsAtTheHomeButtonOnceAndIsNotShownAgain) {
     EXPECT_FALSE(TutorialManager::ShowForNewPlayer());
 }
 
+TEST_F(FirstStartTutorialTest, APanelClosedFromOutsideDoesNotBlockTheNextStart) {
+    TutorialManager::GameFirstStartTutorial();
+    root->Close<TutorialPanel>();
+    Frames(1);
+    TutorialManager::GameFirstStartTutorial();
+    EXPECT_NE(root->Get<TutorialPanel>(), nullptr);
+}
+
 }  // namespace
 }  // namespace meltrun::test
