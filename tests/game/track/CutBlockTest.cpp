@@ -97,9 +97,9 @@ TEST_F(CutScene, ACubeBreaksOnlyBelowZeroAndPaysIncomePlusOneWithTheSameTip) {
     EXPECT_FALSE(cube->gameObject()->isDestroying()) << "exactly 0 still stands";
     EXPECT_FLOAT_EQ(Money(), before);
 
+    const kiln::Handle<BaseCube> held(cube);  // the cube is destroyed at the frame's end
     world->Step(dt);
-    EXPECT_LT(cube->HP, 0.0f);
-    EXPECT_TRUE(!cube || cube->gameObject()->isDestroying()) << "below 0 it breaks";
+    EXPECT_FALSE(held) << "below 0 it breaks";
     const float reward = Income() + 1;
     EXPECT_FLOAT_EQ(Money(), before + reward);
     ASSERT_NE(block->CubeGroup, nullptr);
