@@ -286,6 +286,35 @@ def fit_track(track, finish):
     by["Finish"]["transform"]["position"][2] = float(finish)
 
 
+def place_markers(map_, iron, block, safes):
+    """Moves the markers that point at the layout (the sign before the first iron cube, the
+    arrow and sign before the cut block, a label over each bonus safe) to where it now is."""
+    markers = next((c for c in map_["children"] if c["name"] == "Markers"), None)
+    if not markers:
+        return
+    kept, labels = [], []
+    for m in markers["children"]:
+        pos = m["transform"]["position"]
+        if m["name"] == "MeltSign" and iron:
+            pos[2] = float(min(c.z for c in iron) - 7)
+        elif m["name"] == "CutArrow":
+            pos[2] = block - 4.8
+        elif m["name"] == "CutSign":
+            pos[2] = block - 3.5
+        if m["name"].startswith("BonusSafe") and m["name"].endswith("Label"):
+            labels.append(m)
+            continue
+        kept.append(m)
+    for i, (x, _, _) in enumerate(safes):
+        if not labels:
+            break
+        label = copy.deepcopy(labels[min(i, len(labels) - 1)])
+        label["name"] = "BonusSafe%dLabel" % i
+        label["transform"]["position"] = [x, 2.4, block + 15.5]
+        kept.append(label)
+    markers["children"] = kept
+
+
 def build(n):
     spec = LEVELS[n]
     path = os.path.join(MAPS, "L%d.json" % n)
@@ -324,6 +353,7 @@ def build(n):
     items["children"] = [{"name": "Meltables", "children": meltables},
                          {"name": "Finale", "children": finale}]
     fit_track(holder(map_, "Track"), finish)
+    place_markers(map_, iron, block, spec["safes"])
     with open(path, "w") as f:
         json.dump(map_, f, indent=1)
         f.write("\n")
