@@ -88,8 +88,41 @@ void AutoPlayer::Tick() {
         return;
     }
     finger_.Lift();
+    if (FollowDetours()) return;
     if (BeforeStart()) return;
     OnWinPanel();
+}
+
+bool AutoPlayer::FollowDetours() {
+    UIRoot* ui = UIRoot::Inst();
+    // Offers and notices that pop up between runs: the bot declines them and plays on.
+    struct Dismiss {
+        const char* panel;
+        const char* button;
+    };
+    static constexpr Dismiss kDismiss[] = {{"NewHatPanel", "NewHatPanel/Root/Lose"},
+                                           {"NewLevelPanel", "NewLevelPanel/Root/Close"},
+                                           {"OfflinePanel", "OfflinePanel/Close"},
+                                           {"SaveNoticePanel", "SaveNoticePanel/Root/Close"},
+                                           {"SettingPanel", "SettingPanel/Root/Close"}};
+    for (const Dismiss& d : kDismiss)
+        if (BasePanel* panel = OpenPanel(d.panel)) {
+            if (MayTapOn(panel)) TapThenRest(d.button, kTapRest);
+            return true;
+        }
+    if (OpenPanel("ADPanel")) return true;  // an advert plays out
+    // The first-start tutorial points at the main panel's Home button: a player taps it,
+    // visits the free mode and comes back to the level with its Back button.
+    if (BasePanel* tutorial = OpenPanel("TutorialPanel")) {
+        if (ui->Get<MainPanel>() && MayTapOn(tutorial))
+            TapThenRest("MainPanel/Buttom/Home", kTapRest);
+        return true;
+    }
+    if (BasePanel* free = OpenPanel("FreePanel")) {
+        if (MayTapOn(free)) TapThenRest("FreePanel/Root/Back", kTapRest * 3);
+        return true;
+    }
+    return false;
 }
 
 bool AutoPlayer::OnResultPanels() {

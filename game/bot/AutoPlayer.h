@@ -32,6 +32,8 @@ class AutoPlayer final : public kiln::WorldService {
     bool OnResultPanels();
     bool OnWinPanel();
     bool BeforeStart();
+    // The tutorial's detour through the free mode, and the way back to the level.
+    bool FollowDetours();
     void Steer(RunPlayer& runner);
     // Taps `target` and rests `frames` frames, as a person would between taps.
     bool TapThenRest(const std::string& target, int frames);

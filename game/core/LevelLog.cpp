@@ -3,6 +3,7 @@
 #include "game/core/GameContral.h"
 #include "game/data/DataContral.h"
 #include "game/runner/CutBlock.h"
+#include "game/runner/Group.h"
 #include "game/runner/RunPlayer.h"
 #include "game/ui/FailPanel.h"
 #include "game/ui/FinishPanel.h"
@@ -17,11 +18,11 @@ int ItemLevels(const WorldModel& w) {
     return w.Power.LV() + w.Speed.LV() + w.Length.LV() + w.Income.LV();
 }
 
-// Cubes broken and cubes in all of the block, as far as the block can tell.
+// Cubes broken and cubes in all of the block.
 void CountCubes(const CutBlock& block, int& broken, int& total) {
-    (void)block;
-    broken = 0;
-    total = 0;
+    const Group* group = block.CubeGroup;
+    total = group ? group->FullNum : 0;
+    broken = group ? total - static_cast<int>(group->CubeList.size()) : 0;
 }
 
 }  // namespace
@@ -45,7 +46,11 @@ void LevelLog::Watch() {
         LevelEntry entry;
         entry.level = DataContral::playerData ? DataContral::playerData->Level : 0;
         entry.map = "L" + std::to_string(GameContral::MapNumber(entry.level, DataContral::TestLv));
-        entries_.push_back(std::move(entry));
+        // The same level built again before it ended (back from the free mode) goes on in
+        // its entry.
+        const bool resumed = !entries_.empty() && entries_.back().result.empty() &&
+                             entries_.back().level == entry.level;
+        if (!resumed) entries_.push_back(std::move(entry));
         running_ = false;
         money_ = w->Money();
         itemLevels_ = ItemLevels(*w);
