@@ -1,7 +1,6 @@
-// What a player who ignores the track gets: pressing Start and never steering still ends
-// every level with a result (the runner keeps to the middle, through the end trigger, into
-// the closing safe), and on L5, whose end trigger leaves the right edge open, keeping to the
-// right edge misses it and loses.
+// L5's end trigger leaves the right edge of the lane open: a player who keeps to the right
+// there misses it and loses. (That a run nobody steers ends in a win on every map is a
+// content test.)
 #include <filesystem>
 #include <fstream>
 
@@ -39,24 +38,6 @@ nlohmann::json FirstLevel(const nlohmann::json& report) {
 }
 
 }  // namespace
-
-TEST(PassivePlay, StartAndNothingElseEndsTheFirstAndTheLastLevelInAWin) {
-    // (The bot's five-level run covers the levels in between.) Each run lasts a little
-    // longer than the level does unsteered.
-    const struct {
-        int level;
-        int frames;
-    } cases[] = {{0, 2300}, {4, 3700}};
-    for (const auto& c : cases) {
-        const std::string map = "L" + std::to_string(c.level + 1);
-        SCOPED_TRACE(map);
-        const nlohmann::json e =
-            FirstLevel(PlayFrom(c.level, c.frames, "90 click MainPanel/Buttom/Start\n", map));
-        ASSERT_TRUE(e.is_object());
-        EXPECT_EQ(e["map"], map);
-        EXPECT_EQ(e["result"], "win");
-    }
-}
 
 TEST(PassivePlay, KeepingRightOnL5MissesTheEndTriggerAndLoses) {
     // Unsteered through the track (a runner that keeps right meets the rebound doors again
