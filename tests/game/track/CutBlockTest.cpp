@@ -82,6 +82,7 @@ TEST_F(CutScene, ACubeBreaksOnlyBelowZeroAndPaysIncomePlusOneWithTheSameTip) {
     BuildLevelServices({"CubeDestroy", "MeatTip"});
     BuildRunner(*world);
     CutBlock* block = BuildBlock(2, 1);
+    LevelWithBlock(block);
     BaseCube* cube = CubeAt(block, 0, 0);
     ASSERT_NE(cube, nullptr);
     const kiln::Color palette = cube->GetColor();
@@ -104,6 +105,10 @@ TEST_F(CutScene, ACubeBreaksOnlyBelowZeroAndPaysIncomePlusOneWithTheSameTip) {
     EXPECT_FLOAT_EQ(Money(), before + reward);
     ASSERT_NE(block->CubeGroup, nullptr);
     EXPECT_FLOAT_EQ(block->CubeProgress(), 0.5f) << "one cube of two is gone";
+    ASSERT_TRUE(main->CutProgress);
+    EXPECT_TRUE(main->CutProgress->gameObject()->activeSelf()) << "shown while the tool is in";
+    auto* bar = main->CutProgress->Find("Progress")->gameObject()->GetComponent<kiln::ui::Image>();
+    EXPECT_FLOAT_EQ(bar->fillAmount(), 0.5f) << "the main panel's bar shows the share cut";
 
     kiln::Transform* tip = UIRoot::Inst()->Root->Find("MeatTip");
     ASSERT_NE(tip, nullptr) << "the tip shows on the UI root";
