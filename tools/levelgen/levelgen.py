@@ -185,7 +185,7 @@ LEVELS = {
     # give the flame time to melt more (rank 3 and up).
     4: dict(block=122, need=[6, 14, 26, 44], safes=[(1.6, 10, 60), (-1.6, 10, 60)], rows=[
         (6, [gate("SpeedUp", -1.4, 6, "Speed", 12),
-             gate("PowerLocked", 1.4, 6, "Power", 15, lock=1)]),
+             gate("PowerDown", 1.4, 6, "Power", -10)]),
         (12, [Iron(-1.5, 12, 12)]),
         (19, [belt("Slow", 19), Iron(0, 19, 12)]),
         (27, [gate("LengthLocked", -1.4, 27, "Length", 30, lock=2.5),
