@@ -7,7 +7,9 @@
 #include <optional>
 
 #include "app/SceneList.h"
+#include "game/bot/AutoPlay.h"
 #include "game/core/GameReport.h"
+#include "game/core/LevelLog.h"
 #include "game/core/ScriptVerbs.h"
 #include "game/data/DataContral.h"
 #include "kiln/assets/Resources.h"
@@ -81,6 +83,10 @@ int RunPlayer(const PlayerOptions& options) {
         ~CloseAudio() { kiln::Audio::Shutdown(); }
     } closeAudio;
 
+    if (options.autoplay && !options.inputScript.empty()) {
+        Log::Error("meltrun: --autoplay and --input would both drive the finger; pick one");
+        return kExitFailure;
+    }
     if (!options.screenshotPath.empty() && options.headless) {
         Log::Error("meltrun: --screenshot needs a window; drop --headless");
         return kExitFailure;
@@ -119,6 +125,10 @@ int RunPlayer(const PlayerOptions& options) {
     if (!options.inputScript.empty() && !kiln::LoadInputScript(world, options.inputScript))
         return kExitScript;
     if (!options.recordPath.empty()) world.GetService<kiln::InputScriptRecorder>().Start();
+    // The per-level log watches every run (the report's "levels"); the bot, when asked for,
+    // feeds the input instead of a person or a script.
+    world.GetService<LevelLog>().StopAfter(options.levels);
+    if (options.autoplay) EnableAutoPlay(world);
 
     // 4. The loop.
     kiln::RunOptions run;

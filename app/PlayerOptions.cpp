@@ -84,6 +84,19 @@ const std::vector<PlayerFlag>& PlayerFlags() {
          [](PlayerOptions& o, const std::string& v) {
              return NonEmpty(v, o.recordPath, "--record");
          }},
+        {"--autoplay", nullptr, "let the bot play: it taps, steers and buys like a player",
+         [](PlayerOptions& o, const std::string&) {
+             o.autoplay = true;
+             return std::string();
+         }},
+        {"--levels", "N", "stop once N levels have ended (the next level's map is built)",
+         [](PlayerOptions& o, const std::string& v) {
+             int n = 0;
+             if (!ParseNumber(v, n) || n < 1)
+                 return "--levels needs a whole number >= 1, not \"" + v + "\"";
+             o.levels = n;
+             return std::string();
+         }},
         {"--screen", "WxH", "window size in pixels (default 540x960)",
          [](PlayerOptions& o, const std::string& v) {
              const size_t x = v.find('x');

@@ -23,6 +23,8 @@ struct PlayerOptions {
     std::string recordPath;          // non-empty: write the run's input there as a script
     std::string streamingAssetsDir;  // empty: the build's generated configuration folder
     std::string reportPath;          // non-empty: write a JSON snapshot of the game there at exit
+    bool autoplay = false;           // the bot plays
+    int levels = 0;                  // > 0: stop once this many levels have ended
     std::string screenshotPath;      // non-empty: save frame `screenshotFrame` as PNG, then exit
     long long screenshotFrame = 1;
     long long autosaveFrames = 0;  // > 0: save the progress every that many frames

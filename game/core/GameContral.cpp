@@ -45,6 +45,7 @@ void GameContral::Start() {
 
 void GameContral::Init() {
     const std::string path = MapPath(MapNumber(DataContral::PassedLevels(), DataContral::TestLv));
+    MapName = path;
     kiln::GameObject* map = kiln::Instantiate(path);
     Map = map ? map->transform() : nullptr;
     if (!Map) kiln::Log::Error("GameContral: the level map \"", path, "\" could not be built");

@@ -18,6 +18,8 @@ class GameContral : public kiln::Component {
     bool IsReady = false;
     RunPlayer* player = nullptr;
     kiln::Transform* Map = nullptr;
+    // The resource path of the map that was built ("Map/L3").
+    std::string MapName;
     int PlayTime = 0;
     CutBlock* cutBlock = nullptr;
 

@@ -6,8 +6,11 @@
 #include <memory>
 #include <typeinfo>
 
+#include "game/core/GameContral.h"
+#include "game/core/LevelLog.h"
 #include "game/data/DataContral.h"
 #include "game/runner/CameraControl.h"
+#include "game/runner/Flamethrower.h"
 #include "game/runner/RunPlayer.h"
 #include "game/ui/BasePanel.h"
 #include "game/ui/UIRoot.h"
@@ -30,10 +33,20 @@ nlohmann::json BuildGameReport(kiln::World& world) {
     report["scene"] = world.scenes().activeSceneName();
 
     nlohmann::json panels = nlohmann::json::array();
+    nlohmann::json panelState = nlohmann::json::object();
     if (UIRoot* root = UIRoot::Inst())
-        for (BasePanel* panel : root->OpenPanels())
-            panels.push_back(PanelClassName(panel, typeid(*panel)));
+        for (BasePanel* panel : root->OpenPanels()) {
+            const std::string name = PanelClassName(panel, typeid(*panel));
+            panels.push_back(name);
+            nlohmann::json state = nlohmann::json::object();
+            panel->Report(state);
+            state["sortLayer"] = panel->currentSortLayer;
+            panelState[name] = state;
+        }
     report["panels"] = panels;
+    report["panelState"] = panelState;
+    report["map"] = GameContral::Inst() ? nlohmann::json(GameContral::Inst()->MapName)
+                                        : nlohmann::json(nullptr);
 
     if (RunPlayer* runner = RunPlayer::Inst()) {
         report["runner"] = {
@@ -49,6 +62,13 @@ nlohmann::json BuildGameReport(kiln::World& world) {
             {"Length", runner->Length},
             {"IsWin", runner->IsWin},
         };
+        // What the upgrades make of the flames: hit power, seconds between hits, reach.
+        if (!runner->Flamethrowers.empty()) {
+            const Flamethrower* flame = runner->Flamethrowers.front();
+            report["runner"]["flamePower"] = flame->oncePower;
+            report["runner"]["hitInterval"] = flame->OnceAttTime;
+            report["runner"]["flameReach"] = flame->AttLength;
+        }
     } else {
         report["runner"] = nullptr;
     }
@@ -64,10 +84,23 @@ nlohmann::json BuildGameReport(kiln::World& world) {
     if (WorldModel* w = DataContral::CurrentWorld()) {
         report["money"] = w->Money();
         report["currency"] = w->Currency();
+        nlohmann::json items = nlohmann::json::object();
+        for (const auto& [name, item] :
+             {std::pair<const char*, const BaseItemModel*>{"Power", &w->Power},
+              {"Speed", &w->Speed},
+              {"Length", &w->Length},
+              {"Income", &w->Income}})
+            items[name] = {{"LV", item->LV()},
+                           {"Value", item->Value()},
+                           {"Consume", item->Consume()},
+                           {"IsMax", item->IsMax()}};
+        report["items"] = items;
     } else {
         report["money"] = nullptr;
         report["currency"] = nullptr;
+        report["items"] = nullptr;
     }
+    if (const LevelLog* log = world.FindService<LevelLog>()) report["levels"] = log->ToJson();
     return report;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // A snapshot of the running game as JSON, for tests and bots (the player's --report):
-// frame, scene, open panels in order, the runner's position, speeds, state and run stats,
-// the level counter, the sound and vibration settings and the current world's balances.
+// frame, scene, open panels in order with each one's key state, the map that was built,
+// the runner's position, speeds, state and run stats, the level counter, the sound and
+// vibration settings, the current world's balances and its upgrade items (level, value,
+// price) and, when a LevelLog watches the world, one entry per level played.
 #include <string>
 
 #include <nlohmann/json.hpp>

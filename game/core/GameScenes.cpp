@@ -3,6 +3,8 @@
 #include "game/core/GameSupport.h"
 #include "game/core/SDKManager.h"
 #include "game/core/SFX.h"
+#include "game/data/DataContral.h"
+#include "game/ui/PlayScenes.h"
 #include "game/ui/UIRoot.h"
 #include "kiln/assets/Instantiate.h"
 #include "kiln/core/Log.h"
@@ -30,6 +32,17 @@ void RegisterGameScenes(kiln::SceneRegistry& scenes) {
     });
     scenes.Register("S1", [](kiln::World&) { Build("Scenes/S1"); });
     scenes.Register("LoadScene", [](kiln::World&) { Build("Scenes/LoadScene"); });
+    // The free-mode areas, and "Play": the area the player is in (the first one at first).
+    for (int index = 0; index < kFreeSceneCount; ++index) {
+        const std::string name = FreeSceneName(index);
+        scenes.Register(name, [name](kiln::World&) { Build(("Scenes/" + name).c_str()); });
+    }
+    scenes.Register("Play", [](kiln::World&) {
+        const WorldModel* world = DataContral::CurrentWorld();
+        const int index = world ? world->FreeModel.CurrentIndex() : -1;
+        Build(
+            ("Scenes/" + FreeSceneName(index >= 0 && index < kFreeSceneCount ? index : 0)).c_str());
+    });
 }
 
 }  // namespace meltrun

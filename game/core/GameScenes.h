@@ -1,6 +1,7 @@
 #pragma once
 // The game's scenes: "S0" (start-up), "S1" (one level), "LoadScene" (the hop between
-// levels). Each is built from prefabs under assets/Scenes/ (and the UI root).
+// levels), the free-mode areas "Play1" ... "Play7" and "Play" (the current area). Each is
+// built from prefabs under assets/Scenes/ (and the UI root).
 #include <string>
 
 #include "kiln/core/SceneRegistry.h"

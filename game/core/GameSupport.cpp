@@ -2,6 +2,7 @@
 
 #include "game/core/EvtDispatcher.h"
 #include "game/data/DataContral.h"
+#include "game/data/FreeMaps.h"
 #include "game/data/OfflineControl.h"
 #include "game/runner/BuffMgr.h"
 #include "game/ui/MainPanel.h"
@@ -20,6 +21,8 @@ void GameSupport::Awake() {
 
 void GameSupport::Init() {
     BuffMgr::Inst()->Init();
+    // The saved free-mode area's houses go on sending characters out while the player runs.
+    RestoreFreeMap();
     // The records are loaded now: the first look at the time away.
     if (OfflineControl* offline = OfflineControl::Inst()) offline->Init();
 }

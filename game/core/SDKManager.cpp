@@ -93,9 +93,17 @@ void SDKManager::TriggerTaptic(const std::string& type) {
 }
 
 void SDKManager::ShowRewardAD(const std::string& evtName, std::function<void(bool)> value) {
+    auto& ads = world().GetService<kiln::RewardedAds>();
+    if (ads.isShowing()) {
+        // The advert on screen keeps the game frozen and its own reward; this one is refused.
+        kiln::Log::Warning("SDKManager.ShowRewardAD(\"", evtName, "\"): the advert \"",
+                           ads.state().placement, "\" is still showing; no second one");
+        if (value) value(false);
+        return;
+    }
     SendEvent("RewardAD", "Adclick", evtName);
     kiln::Time::SetTimeScale(0);
-    world().GetService<kiln::RewardedAds>().Show(evtName, [value](bool earned) {
+    ads.Show(evtName, [value](bool earned) {
         kiln::Time::SetTimeScale(1);
         if (value) value(earned);
     });

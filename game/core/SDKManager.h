@@ -31,7 +31,8 @@ class SDKManager : public kiln::Component {
     void TriggerTaptic(const std::string& type);
     bool IsRewardADReady() const { return true; }
     // `value` is called exactly once: true when the reward was earned. The game's time
-    // scale is 0 while the advert plays and back at 1 before `value` runs.
+    // scale is 0 while the advert plays and back at 1 before `value` runs. A request while
+    // an advert is showing is refused (`value(false)` at once); the showing one goes on.
     void ShowRewardAD(const std::string& evtName, std::function<void(bool)> value);
     bool IsInterstitialADReady() const { return true; }
     void ShowInterstitialAD(const std::string& evtName);

@@ -1,8 +1,8 @@
 #include "game/data/BaseItemModel.h"
 
 #include <algorithm>
-#include <charconv>
 
+#include "game/core/FloatText.h"
 #include "game/data/DataContral.h"
 #include "game/ui/NumberText.h"
 #include "kiln/core/Log.h"
@@ -49,13 +49,6 @@ TableRow RowOf(int id, const config::GameConfigurations& data, int lv) {
 
 bool HasTable(int id) {
     return id >= BaseItemModel::kPowerId && id <= BaseItemModel::kIncomeId;
-}
-
-// Shortest text that reads back as the same float ("12.5", "3").
-std::string FloatText(float value) {
-    char buffer[32];
-    auto [end, ec] = std::to_chars(buffer, buffer + sizeof(buffer), value);
-    return ec == std::errc() ? std::string(buffer, end) : std::string("0");
 }
 
 }  // namespace

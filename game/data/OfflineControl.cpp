@@ -54,9 +54,10 @@ void OfflineControl::SaveTime(const EvtParams&) {
 
 double OfflineControl::GetOfflineTime() const {
     if (!DataContral::playerData) return 0;
-    const double minutes =
-        static_cast<double>(DataContral::NowTime() - DataContral::playerData->OfflineTime) /
-        60000.0;
+    // In doubles: a corrupt mark must not overflow the subtraction.
+    const double minutes = (static_cast<double>(DataContral::NowTime()) -
+                            static_cast<double>(DataContral::playerData->OfflineTime)) /
+                           60000.0;
     kiln::Log::Info("OfflineTime: ", minutes, " minutes");
     return minutes;
 }

@@ -4,6 +4,7 @@
 
 #include "game/core/EvtDispatcher.h"
 #include "game/core/GameContral.h"
+#include "game/runner/CameraBlend.h"
 #include "game/runner/RunPlayer.h"
 #include "kiln/input/Input.h"
 #include "kiln/physics/Collider.h"
@@ -43,14 +44,7 @@ void CameraControl::Init() {
 void CameraControl::SwitchCamMode(CameraAnglePreset newMode, float time) {
     OldCameraAnglePreset = m_CameraAnglePreset;
     m_CameraAnglePreset = newMode;
-    Scale = 0;
-    kiln::Handle<CameraControl> self(this);
-    kiln::tween::To([self] { return self ? self->Scale : 1.0f; },
-                    [self](float v) {
-                        if (self) self->Scale = v;
-                    },
-                    1.0f, time)
-        .SetTarget(this);
+    StartBlend(this, Scale, time);
     _TestOffset = m_PresetOffsets[Index(newMode)];
     _TestLookAtOffset = m_PresetLookAtOffsets[Index(newMode)];
 }
@@ -112,12 +106,9 @@ kiln::Vector3 CameraControl::GetPlayerPosition() const {
 void CameraControl::SetCameraPositionAndOrientation(bool) {
     if (!m_Transform) return;
     const kiln::Vector3 p = GetPlayerPosition();
-    const float s = std::clamp(Scale, 0.0f, 1.0f);
-    const kiln::Vector3 oldOffset = GetOldCameraOffset();
-    const kiln::Vector3 offset = oldOffset + (GetCameraOffset() - oldOffset) * s;
-    const kiln::Vector3 target = p + offset;
-    const kiln::Vector3 oldLook = GetOldCameraLookAtOffset();
-    const kiln::Vector3 look = oldLook + (GetCameraLookAtOffset() - oldLook) * s;
+    const kiln::Vector3 target = p + BlendBetween(GetOldCameraOffset(), GetCameraOffset(), Scale);
+    const kiln::Vector3 look =
+        BlendBetween(GetOldCameraLookAtOffset(), GetCameraLookAtOffset(), Scale);
     if (m_CameraAnglePreset == CameraAnglePreset::Behind) {
         const kiln::Vector3 current = m_Transform->position();
         const float x = current.x + (target.x - current.x) * 0.08f;  // per frame, on purpose

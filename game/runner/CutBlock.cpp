@@ -1,49 +1,118 @@
 #include "game/runner/CutBlock.h"
 
+#include <cmath>
+#include <string>
+
 #include "game/core/ToolManager.h"
-#include "kiln/assets/ComponentRegistry.h"
+#include "game/core/UnityExtension.h"
+#include "game/runner/Group.h"
 #include "kiln/core/Log.h"
-#include "kiln/tween/Tweens.h"
+#include "kiln/ui/Image.h"
+#include "kiln/ui/Text.h"
 
 namespace meltrun {
+namespace {
+
+template <class T>
+T* Descendant(kiln::Transform* root, const char* name) {
+    kiln::Transform* t = UnityExtension::FindFunc(root, name);
+    T* found = t ? t->gameObject()->GetComponent<T>() : nullptr;
+    if (!found) kiln::Log::Error("CutBlock ", root->Path(), ": no \"", name, "\" display part");
+    return found;
+}
+
+}  // namespace
 
 void CutBlock::DeclareFields(kiln::FieldTable<CutBlock>& f) {
-    f.Add("NeedPower", &CutBlock::NeedPower);
+    f.Add("NeedPower", &CutBlock::NeedPower)
+        .RequireChild("StartPoint")
+        .RequireChild("LiquidEnter")
+        .RequireChild("CutTools")
+        .RequireChild("NextPoint");
 }
 
 void CutBlock::Awake() {
+    kiln::Transform* t = transform();
+    const std::string where = t->Path();
+    StartPoint = t->Find("StartPoint");
+    LiquidEnter = t->Find("LiquidEnter");
+    CutTools = t->Find("CutTools");
+    NextPoint = t->Find("NextPoint");
+    for (const char* name : {"StartPoint", "LiquidEnter", "CutTools", "NextPoint"})
+        if (!t->Find(name)) kiln::Log::Error("CutBlock ", where, ": no child \"", name, "\"");
+    Progress = Descendant<kiln::ui::Image>(t, "Progress");
+    Scale = Descendant<kiln::ui::Text>(t, "Scale");
+    CurrentLV = Descendant<kiln::ui::Text>(t, "CurrentLV");
+    NextLV = Descendant<kiln::ui::Text>(t, "NextLV");
+    CubeGroup = gameObject()->GetComponentInChildren<Group>(true);
+    group_ = CubeGroup;
+    if (!CubeGroup)
+        kiln::Log::Error("CutBlock ", where, ": no Group of cubes; there is nothing to cut");
+    if (NeedPower.size() < static_cast<size_t>(kTopRank + 1))
+        kiln::Log::Error("CutBlock ", where, ": NeedPower has ", NeedPower.size(),
+                         " entries, needs ", kTopRank + 1, "; missing thresholds read as 0");
     Power = 0;
-    Rank = 0;
-    StartPoint = transform()->Find("StartPoint");
-    LiquidEnter = transform()->Find("LiquidEnter");
-    CutTools = transform()->Find("CutTools");
-    NextPoint = transform()->Find("NextPoint");
-    if (!StartPoint || !LiquidEnter)
-        kiln::Log::Error("CutBlock ", transform()->Path(),
-                         ": needs children StartPoint and LiquidEnter");
-    ShowTool();
+}
+
+void CutBlock::Start() {
+    RefreshModel();
+    RefreshProgress();
+}
+
+void CutBlock::Init() {
+    RefreshModel();
+    RefreshProgress();
+}
+
+float CutBlock::Need(int i) const {
+    return i >= 0 && static_cast<size_t>(i) < NeedPower.size() ? NeedPower[static_cast<size_t>(i)]
+                                                               : 0.0f;
+}
+
+float CutBlock::CubeProgress() const {
+    return group_ ? group_->CubeProgress() : 0.0f;
 }
 
 void CutBlock::AddPower(float value) {
     Power += value;
-    const int top = static_cast<int>(NeedPower.size()) - 1;
-    while (Rank < top && Rank < 4 && Power > NeedPower[static_cast<size_t>(Rank)])
+    const int lastRank = static_cast<int>(NeedPower.size()) - 1;
+    if (Rank < lastRank && Rank < kTopRank && Power > Need(Rank)) {
         ++Rank;
-    ShowTool();
+        RefreshModel();
+    }
+    RefreshProgress();
 }
 
-void CutBlock::ShowTool() {
+void CutBlock::RefreshModel() {
     if (CutTools) ToolManager::SetAllChildActiveState(CutTools, false, {Rank});
+}
+
+void CutBlock::RefreshProgress() {
+    if (CurrentLV) CurrentLV->text = std::to_string(Rank + 1);
+    if (NextLV) NextLV->text = std::to_string(Rank + 2);
+    float p = 0;
+    if (Rank == 0) {
+        const float need = Need(0);
+        p = need != 0 ? Power / need : 0.0f;
+    } else {
+        const float span = Need(Rank) - Need(Rank - 1);
+        p = span != 0 ? (Power - Need(Rank - 1)) / span : 0.0f;
+    }
+    if (Progress) Progress->SetFillAmount(p);
+    if (Scale) Scale->text = std::to_string(static_cast<long long>(std::trunc(p * 100))) + "%";
 }
 
 void CutBlock::MoveToNext() {
     if (IsNext) return;
     IsNext = true;
-    if (!NextPoint) return;
-    const kiln::Vector3 target = NextPoint->position();
-    kiln::Handle<kiln::Transform> self(transform());
-    ToolManager::inst()->DoAction(2.0f, [self, target] {
-        if (self) kiln::tween::DOMove(self.get(), target, 1.0);
+    kiln::Handle<CutBlock> self(this);
+    ToolManager::inst()->DoAction(kMoveDelay, [self] {
+        if (!self) return;
+        if (!self->NextPoint) {
+            kiln::Log::Error("CutBlock ", self->transform()->Path(), ": no NextPoint to move to");
+            return;
+        }
+        self->transform()->SetPosition(self->NextPoint->position());
     });
 }
 

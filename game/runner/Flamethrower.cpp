@@ -16,7 +16,7 @@ void Flamethrower::Awake() {
 
 void Flamethrower::RefreshData(float power, float onceAttTime, float length) {
     OnceAttTime = onceAttTime;
-    AttLength = length;
+    AttLength = ClampReach(length);
     longPower = power / onceAttTime;
     oncePower = power;
     RefreshAttLength();

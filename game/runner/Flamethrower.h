@@ -17,6 +17,12 @@ class Flamethrower : public kiln::Component, public IFlame {
   public:
     // Discrete hits look only at this layer (7).
     static constexpr int kMeltLayerMask = 128;
+    // The shortest reach a flame keeps: Length gates below the base would otherwise turn
+    // the flame inside out (a negative scale).
+    static constexpr float kMinAttLength = 0.1f;
+    static float ClampReach(float length) {
+        return length < kMinAttLength ? kMinAttLength : length;
+    }
 
     kiln::Transform* Fire = nullptr;
     float AttTimeValue = 0;

@@ -18,7 +18,8 @@ bool InputExtension::Raycast(const kiln::Vector2& position, const std::string& f
     if (!events) return false;
     const kiln::ui::RaycastResult top = events->RaycastTop(position);
     kiln::GameObject* hit = top.gameObject.get();
-    if (!hit) return false;
+    // Only the UI blocks: a first hit from a scene raycaster (the track, say) does not.
+    if (!hit || !top.isUI()) return false;
     return hit->name.rfind(filterPrefix, 0) != 0;
 }
 

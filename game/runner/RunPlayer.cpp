@@ -194,7 +194,7 @@ void RunPlayer::RefreshValue(bool isInit) {
     const ItemValues items = CurrentItemValues();
     const float onceAttTime =
         std::max(Const::DefaultAttTime + (Speed + items.speed) * -0.0006f, 0.1f);
-    const float attLength = (Length + items.length) * 0.01f;
+    const float attLength = Flamethrower::ClampReach((Length + items.length) * 0.01f);
     const float oncePower = Power * 0.05f + items.power;
     for (Flamethrower* f : Flamethrowers)
         f->RefreshData(oncePower, onceAttTime, attLength);

@@ -9,6 +9,7 @@
 #include "game/ui/MainPanel.h"
 #include "game/ui/UIRoot.h"
 #include "kiln/core/Log.h"
+#include "kiln/ui/Button.h"
 
 namespace meltrun {
 namespace {
@@ -17,20 +18,23 @@ namespace {
 kiln::Transform* HomeButton() {
     UIRoot* root = UIRoot::Inst();
     MainPanel* main = root ? root->Get<MainPanel>() : nullptr;
-    return main ? main->transform()->Find("Buttom/Home") : nullptr;
+    return main && main->HomeBtn ? main->HomeBtn->transform() : nullptr;
 }
 
 }  // namespace
 
 void TutorialManager::GameFirstStartTutorial() {
-    if (hasShow) return;
     UIRoot* root = UIRoot::Inst();
+    // A panel closed from outside never ran the finish callback: it is not running any more.
+    if (hasShow && root && !root->Get<TutorialPanel>()) hasShow = false;
+    if (hasShow) return;
     TutorialPanel* pnl = root ? root->Add<TutorialPanel>() : nullptr;
     if (!pnl) {
         kiln::Log::Error("TutorialManager: the tutorial panel could not be opened");
         return;
     }
     hasShow = true;
+    kiln::Log::Info("tutorial: first start");
     std::vector<std::unique_ptr<BaseTutorial>> steps;
     // Done once the player has been shown the button (a missing button is not "done").
     auto done = [] {

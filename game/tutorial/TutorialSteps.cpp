@@ -8,6 +8,7 @@
 #include "kiln/core/Log.h"
 #include "kiln/core/World.h"
 #include "kiln/render/Camera.h"
+#include "kiln/ui/RectTransform.h"
 
 namespace meltrun {
 
@@ -44,7 +45,15 @@ ClickTutorial::ClickTutorial(TutorialPanel* panel, bool isui, kiln::Vector3 offs
 
 kiln::Vector3 ClickTutorial::HandGoal() const {
     kiln::Transform* t = ClickTarget.get();
-    if (IsUI) return t->TransformPoint(Offset);
+    if (IsUI) {
+        // The offset counts from the middle of a UI rect, wherever its pivot is.
+        kiln::Vector3 local = Offset;
+        if (auto* rect = dynamic_cast<kiln::ui::RectTransform*>(t)) {
+            const kiln::Vector2 c = rect->rect().center();
+            local += kiln::Vector3{c.x, c.y, 0};
+        }
+        return t->TransformPoint(local);
+    }
     UIRoot* root = UIRoot::Inst();
     return root ? root->GetUIPos(t->position()) : t->position();
 }

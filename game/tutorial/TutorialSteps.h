@@ -53,7 +53,8 @@ class ClickTutorial : public BaseTutorial {
     kiln::Vector3 Offset;
 
   private:
-    // Where the hand points for the target as it is now.
+    // Where the hand points for the target as it is now: for a UI target, Offset from the
+    // middle of its rect.
     kiln::Vector3 HandGoal() const;
     // Every frame: follows a moving target; ends the step if the target is gone.
     void FollowTarget();

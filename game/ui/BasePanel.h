@@ -7,11 +7,11 @@
 // widgets up by child path; Init() (run once by UIRoot::Add) adds the listeners, and
 // Close() (run by Destroy) removes them again.
 #include <string>
-#include <type_traits>
 
+#include <nlohmann/json_fwd.hpp>
+
+#include "game/ui/WidgetLookup.h"
 #include "kiln/core/Component.h"
-#include "kiln/core/Log.h"
-#include "kiln/core/Transform.h"
 
 namespace meltrun {
 
@@ -27,6 +27,8 @@ class BasePanel : public kiln::Component {
     virtual void CloseBtnCB() {}
     // Called by Destroy() right before the panel's object is destroyed.
     virtual void Close() {}
+    // The panel's key state for the player's --report (an object; nothing by default).
+    virtual void Report(nlohmann::json& out) const { (void)out; }
 
     // Sets the field and, once the panel has its canvas, the canvas's sort order.
     void SetCurrentSortLayer(int l);
@@ -39,26 +41,10 @@ class BasePanel : public kiln::Component {
     // Sets the override-sorting flag of the canvas on the panel's root object.
     void Start() override;
 
-    // The component T on the child at `path`. A missing child (or component) is an error in
-    // the panel's template: it is logged with the panel and the path, and null is returned.
+    // The component T on the child at `path`; null (logged) when the template lacks it.
     template <class T>
     T* FindWidget(const std::string& path) const {
-        kiln::Transform* t = transform()->Find(path);
-        if (!t) {
-            kiln::Log::Error(name(), ": the panel template has no child \"", path, "\"");
-            return nullptr;
-        }
-        if constexpr (std::is_same_v<T, kiln::Transform>) {
-            return t;
-        } else if constexpr (std::is_same_v<T, kiln::GameObject>) {
-            return t->gameObject();
-        } else {
-            T* c = t->gameObject()->GetComponent<T>();
-            if (!c)
-                kiln::Log::Error(name(), ": the template's \"", path,
-                                 "\" lacks the component the panel needs");
-            return c;
-        }
+        return meltrun::FindWidget<T>(*this, path);
     }
 };
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "game/core/GameContral.h"
-#include "game/core/SDKManager.h"
+#include "game/ui/ADButton.h"
 #include "game/ui/MainPanel.h"
 #include "game/ui/UIRoot.h"
 #include "kiln/ui/Button.h"
@@ -46,32 +46,35 @@ void OfflinePanel::CloseBtnCB() {
 }
 
 void OfflinePanel::ADButtonCB() {
-    if (paid_) return;
-    SDKManager* sdk = SDKManager::Inst();
-    if (!sdk) {
-        kiln::Log::Error(
-            "OfflinePanel: no SDKManager to show the advert; the single reward is paid");
+    if (paid_ || adShowing_) return;
+    auto* ad = ADButton ? ADButton->gameObject()->GetComponent<meltrun::ADButton>() : nullptr;
+    if (!ad) {
+        kiln::Log::Error(name(),
+                         ": \"ADButton\" has no ADButton component; the single reward is paid");
         Pay(money);
         return;
     }
-    if (ADButton) ADButton->SetInteractable(false);
+    adShowing_ = true;
     kiln::Handle<OfflinePanel> self(this);
-    sdk->ShowRewardAD(kAdPlacement, [self](bool earned) {
-        if (self) self->Pay(earned ? self->money * 2 : self->money);
+    ad->ShowRewardAD(kAdPlacement, [self](bool t) {
+        if (self) self->Pay(t ? self->money * 2 : self->money);
     });
 }
 
 void OfflinePanel::Pay(double amount) {
     if (paid_) return;
     paid_ = true;
-    if (UIRoot* root = UIRoot::Inst()) {
-        if (MainPanel* main = root->Get<MainPanel>()) {
-            main->SetMoney(static_cast<float>(amount));
-        } else if (amount > 0) {
-            kiln::Log::Error("OfflinePanel: no main panel to pay ", amount, " into");
-        }
-        root->Close<OfflinePanel>();
+    UIRoot* root = UIRoot::Inst();
+    if (!root) return;
+    if (MainPanel* main = root->Get<MainPanel>()) {
+        // The coins fly from the button the player pressed to the money counter.
+        const kiln::Vector3 from =
+            CloseBtn ? CloseBtn->transform()->position() : transform()->position();
+        main->CreateObjEffect(from, amount, main->CoinIconTra.get(), false);
+    } else if (amount > 0) {
+        kiln::Log::Error("OfflinePanel: no main panel to pay ", amount, " into");
     }
+    root->Close<OfflinePanel>();
 }
 
 }  // namespace meltrun

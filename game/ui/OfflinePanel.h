@@ -47,11 +47,13 @@ class OfflinePanel : public BasePanel {
     void Awake() override;
 
   private:
-    // Pays `amount` into the money counter (once) and closes the panel.
+    // Pays `amount` into the money counter (once), as coins flying from the Close button,
+    // and closes the panel.
     void Pay(double amount);
 
     ButtonListeners listeners_;
     bool paid_ = false;
+    bool adShowing_ = false;
 };
 
 }  // namespace meltrun

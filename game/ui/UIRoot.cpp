@@ -86,8 +86,8 @@ void UIRoot::OnDestroy() {
 }
 
 void UIRoot::Prune() const {
-    std::erase_if(m_currentUI, [](const kiln::Handle<BasePanel>& p) {
-        return !p || p->gameObject()->isDestroying();
+    std::erase_if(m_currentUI, [](const OpenPanel& p) {
+        return !p.panel || p.panel->gameObject()->isDestroying();
     });
 }
 
@@ -95,15 +95,25 @@ std::vector<BasePanel*> UIRoot::OpenPanels() const {
     Prune();
     std::vector<BasePanel*> out;
     for (const auto& p : m_currentUI)
-        out.push_back(p.get());
+        out.push_back(p.panel.get());
     return out;
 }
 
 BasePanel* UIRoot::FindPanel(const std::type_info& type) const {
     Prune();
     for (const auto& p : m_currentUI)
-        if (typeid(*p) == type) return p.get();
+        if (typeid(*p.panel) == type) return p.panel.get();
     return nullptr;
+}
+
+int UIRoot::NextSortLayer() const {
+    Prune();
+    int highest = 0;
+    for (const auto& p : m_currentUI)
+        highest = std::max(highest, p.handedOutLayer);
+    // Each panel class is open at most once, so this stays far below the cap; the cap only
+    // guards the order of the lifted top bar.
+    return std::min(highest + 2, kMaxHandedOutLayer);
 }
 
 BasePanel* UIRoot::AddPanel(const std::type_info& type, const std::string& className) {
@@ -143,10 +153,11 @@ BasePanel* UIRoot::AddPanel(const std::type_info& type, const std::string& class
     }
 
     int layer = panel->GetCurrentSortLayer();
+    int handedOut = 0;
     if (layer == -1) {
-        currentUILayer += 2;
+        currentUILayer = NextSortLayer();
         panel->SetCurrentSortLayer(currentUILayer);
-        layer = currentUILayer;
+        layer = handedOut = currentUILayer;
     }
 
     // Re-parenting must not change how the panel's rect sits in the screen.
@@ -172,7 +183,7 @@ BasePanel* UIRoot::AddPanel(const std::type_info& type, const std::string& class
     raycaster->SetLayerMask(LayerMaskOf(kUILayer));
     raycaster->ignoreReversedGraphics = false;
 
-    m_currentUI.emplace_back(panel);
+    m_currentUI.push_back({kiln::Handle<BasePanel>(panel), handedOut});
     panel->Init();
     panel->Show();
     return panel;
@@ -181,9 +192,9 @@ BasePanel* UIRoot::AddPanel(const std::type_info& type, const std::string& class
 void UIRoot::ClosePanel(const std::type_info& type) {
     Prune();
     auto it = std::find_if(m_currentUI.begin(), m_currentUI.end(),
-                           [&](const kiln::Handle<BasePanel>& p) { return typeid(*p) == type; });
+                           [&](const OpenPanel& p) { return typeid(*p.panel) == type; });
     if (it == m_currentUI.end()) return;
-    BasePanel* panel = it->get();
+    BasePanel* panel = it->panel.get();
     m_currentUI.erase(it);
     panel->Destroy();
     if (ChackIsMainPanel()) {

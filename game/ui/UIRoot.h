@@ -5,7 +5,10 @@
 // when none is open), Get<T>() finds it, Close<T>() destroys it. Matching is by exact class:
 // an open panel of a class derived from T does not count as a T. Panels hang under the child
 // "Root" with a canvas of their own; each panel that does not fix its sort layer is drawn
-// above every panel opened before it (orders 2, 4, 6, ...).
+// above every open panel opened before it (orders 2, 4, 6, ...). The next order is 2 above
+// the highest one handed out to a panel that is still open, so orders stay small however
+// long the session runs: every such panel stays below the loading panel (1000) and below the
+// main panel's lifted top bar (999).
 //
 // "Root" carries the screen canvas, drawn through "UICamera", and its scaler. The root object
 // survives scene loads, and so do the panels under it until they are closed.
@@ -36,6 +39,8 @@ class UIRoot : public kiln::Component {
     kiln::Handle<kiln::ui::RectTransform> Root;
     // The last sort layer handed out by Add.
     int currentUILayer = 0;
+    // The highest order Add hands out (the lifted top bar, 999, must stay above it).
+    static constexpr int kMaxHandedOutLayer = 996;
 
     template <class T>
     T* Add() {
@@ -85,7 +90,14 @@ class UIRoot : public kiln::Component {
     kiln::Camera* EventCamera() const;
     void Prune() const;
 
-    mutable std::vector<kiln::Handle<BasePanel>> m_currentUI;
+    struct OpenPanel {
+        kiln::Handle<BasePanel> panel;
+        int handedOutLayer = 0;  // 0: the panel fixed its own
+    };
+    // The next order for a panel without one of its own.
+    int NextSortLayer() const;
+
+    mutable std::vector<OpenPanel> m_currentUI;
     static inline kiln::Handle<UIRoot> s_Inst;
 };
 

@@ -1,8 +1,22 @@
 #include "kiln/core/Component.h"
 
+#include <atomic>
+#include <cstdlib>
+
+#include "kiln/core/Log.h"
 #include "kiln/core/World.h"
 
 namespace kiln {
+
+uint32_t NewComponentKindBit() {
+    static std::atomic<int> next{0};
+    const int n = next++;
+    if (n >= 32) {
+        Log::Error("ComponentKind: more than 32 component types have a kind");
+        std::abort();
+    }
+    return 1u << n;
+}
 
 Transform* Component::transform() const {
     return owner_ ? owner_->transform() : nullptr;

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "kiln/core/ComponentKind.h"
 #include "kiln/core/Handle.h"
 
 namespace kiln {
@@ -42,6 +43,9 @@ class Component : public Object {
     template <class T>
     T* GetComponent() const;
 
+    // The kinds this component was marked with (see kiln/core/ComponentKind.h).
+    uint32_t kinds() const { return kinds_; }
+
     // Trigger contacts (delivered after each physics step) and application notifications.
     virtual void OnTriggerEnter(Collider* other) { (void)other; }
     virtual void OnTriggerStay(Collider* other) { (void)other; }
@@ -50,6 +54,11 @@ class Component : public Object {
     virtual void OnApplicationQuit() {}
 
   protected:
+    template <class T>
+    void MarkKind() {
+        kinds_ |= ComponentKindBit<T>();
+    }
+
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
@@ -74,7 +83,19 @@ class Component : public Object {
     bool wantsFixedUpdate_ = true;
     bool wantsLateUpdate_ = true;
     int slots_[3] = {-1, -1, -1};  // positions in the World's per-frame lists
+    uint32_t kinds_ = 0;
 };
+
+// `c` as a T, or null: a bit test for the types with a kind, dynamic_cast for the rest.
+template <class T, class From>
+T* ComponentCast(From* c) {
+    using U = std::remove_const_t<T>;
+    if constexpr (HasComponentKind<U>) {
+        return c && (c->kinds() & ComponentKindBit<U>()) ? static_cast<T*>(c) : nullptr;
+    } else {
+        return dynamic_cast<T*>(c);
+    }
+}
 
 }  // namespace kiln
 

@@ -11,6 +11,7 @@ constexpr double kStepEpsilon = 1e-9;
 }  // namespace
 
 World::World(std::unique_ptr<Clock> clock) : clock_(std::move(clock)) {
+    manualClock_ = dynamic_cast<ManualClock*>(clock_.get());
     startTime_ = lastNow_ = clock_->Now();
     previous_ = g_current;
     g_current = this;
@@ -378,7 +379,7 @@ void World::RemoveDeactivationListener(int id) {
 // ---------------------------------------------------------------- frame
 
 void World::Step(double dt) {
-    if (auto* manual = dynamic_cast<ManualClock*>(clock_.get())) manual->Advance(dt);
+    if (manualClock_) manualClock_->Advance(dt);
     Frame();
 }
 

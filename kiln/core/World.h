@@ -149,6 +149,7 @@ class World {
     void ApplySceneLoad();
 
     std::unique_ptr<Clock> clock_;
+    ManualClock* manualClock_ = nullptr;  // clock_, when Step advances it
     double startTime_ = 0;
     double lastNow_ = 0;
     TimeState time_;

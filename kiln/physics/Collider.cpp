@@ -19,6 +19,7 @@ bool ColliderShape::operator==(const ColliderShape& o) const {
 Collider::Collider()
     : state_(std::make_unique<physics_detail::ColliderState>()), id_(g_nextColliderId++) {
     state_->owner = this;
+    MarkKind<Collider>();
 }
 
 Collider::~Collider() {
@@ -61,7 +62,7 @@ bool Collider::isSimulated() const {
 Rigidbody* Collider::attachedRigidbody() const {
     for (Transform* t = transform(); t; t = t->parent()) {
         for (const auto& c : t->gameObject()->components()) {
-            auto* r = dynamic_cast<Rigidbody*>(c.get());
+            auto* r = ComponentCast<Rigidbody>(c.get());
             if (r && r->isActiveAndEnabled()) return r;
         }
     }

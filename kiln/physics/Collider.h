@@ -44,6 +44,7 @@ struct ColliderShape {
 
 class Collider : public Component, public TransformWatcher {
   public:
+    using KindSelf = Collider;
     Collider();
     ~Collider() override;
 

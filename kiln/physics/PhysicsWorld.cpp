@@ -472,7 +472,7 @@ Rigidbody* WorldImpl::FindBody(const Collider* c) const {
     for (Transform* t = c->transform(); t; t = t->parent()) {
         if (!bodyHosts.contains(t->gameObject())) continue;
         for (const auto& comp : t->gameObject()->components()) {
-            auto* r = dynamic_cast<Rigidbody*>(comp.get());
+            auto* r = ComponentCast<Rigidbody>(comp.get());
             if (r && r->isActiveAndEnabled()) return r;
         }
     }

@@ -14,6 +14,7 @@ using physics_detail::FromBt;
 using physics_detail::ToBt;
 
 Rigidbody::Rigidbody() : state_(std::make_unique<physics_detail::BodyState>()) {
+    MarkKind<Rigidbody>();
     state_->owner = this;
 }
 

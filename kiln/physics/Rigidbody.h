@@ -22,6 +22,7 @@ class PhysicsWorld;
 
 class Rigidbody : public Component, public TransformWatcher {
   public:
+    using KindSelf = Rigidbody;
     Rigidbody();
     ~Rigidbody() override;
 

@@ -25,8 +25,10 @@ layout(location = 3) in vec4 a_color;
 layout(location = 4) in mat4 a_model;
 uniform mat4 u_viewProjection;
 uniform vec4 u_texST;
+uniform vec4 u_maskST;
 out vec3 v_normal;
 out vec2 v_uv;
+out vec2 v_maskUv;
 out vec4 v_color;
 void main() {
     gl_Position = u_viewProjection * (a_model * vec4(a_position, 1.0));
@@ -36,6 +38,7 @@ void main() {
     mat3 cofactor = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));
     v_normal = cofactor * a_normal * sign(dot(m[0], cross(m[1], m[2])));
     v_uv = a_uv * u_texST.xy + u_texST.zw;
+    v_maskUv = a_uv * u_maskST.xy + u_maskST.zw;
     v_color = a_color;
 }
 )";
@@ -44,8 +47,13 @@ const char* kFragmentShader = R"(#version 300 es
 precision highp float;
 in vec3 v_normal;
 in vec2 v_uv;
+in vec2 v_maskUv;
 in vec4 v_color;
 uniform sampler2D u_texture;
+uniform sampler2D u_mask;
+uniform int u_masked;
+uniform float u_maskOffset;
+uniform vec4 u_maskEdge;
 uniform vec4 u_color;
 uniform vec3 u_emission;
 uniform float u_cutoff;
@@ -60,12 +68,18 @@ void main() {
     if (u_textureIsCoverage == 1) t = vec4(1.0, 1.0, 1.0, t.r);
     vec4 c = u_color * t * v_color;
     if (c.a < u_cutoff) discard;
+    float edge = 0.0;
+    if (u_masked == 1) {
+        float m = texture(u_mask, v_maskUv).r;
+        if (m >= u_maskOffset) discard;
+        edge = step(u_maskOffset - u_maskEdge.a, m) * step(0.0001, u_maskEdge.a);
+    }
     vec3 rgb = c.rgb;
     if (u_lit == 1) {
         float diffuse = max(dot(normalize(v_normal), -u_lightDirection), 0.0);
         rgb = c.rgb * (u_ambient + u_lightColor * diffuse);
     }
-    o_color = vec4(rgb + u_emission, c.a);
+    o_color = vec4(mix(rgb + u_emission, u_maskEdge.rgb, edge), c.a);
 }
 )";
 
@@ -108,7 +122,7 @@ struct GlRenderBackend::State {
     size_t instanceCapacity = 0;
     GLint uViewProjection = -1, uTexST = -1, uTexture = -1, uColor = -1, uEmission = -1,
           uCutoff = -1, uLit = -1, uCoverage = -1, uLightDirection = -1, uLightColor = -1,
-          uAmbient = -1;
+          uAmbient = -1, uMask = -1, uMasked = -1, uMaskST = -1, uMaskOffset = -1, uMaskEdge = -1;
     std::unordered_map<uint64_t, GpuMesh> meshes;
     std::unordered_map<uint64_t, GpuTexture> textures;
     std::unordered_set<std::string> reportedShaders;
@@ -263,9 +277,15 @@ std::unique_ptr<GlRenderBackend> GlRenderBackend::Create(std::string* error) {
     s.uLightDirection = loc("u_lightDirection");
     s.uLightColor = loc("u_lightColor");
     s.uAmbient = loc("u_ambient");
+    s.uMask = loc("u_mask");
+    s.uMasked = loc("u_masked");
+    s.uMaskST = loc("u_maskST");
+    s.uMaskOffset = loc("u_maskOffset");
+    s.uMaskEdge = loc("u_maskEdge");
     glGenBuffers(1, &s.instanceBuffer);
     glUseProgram(s.program);
     glUniform1i(s.uTexture, 0);
+    glUniform1i(s.uMask, 1);
     glFrontFace(GL_CW);  // kiln's triangles are clockwise seen from the front
     return be;
 }
@@ -359,11 +379,25 @@ void GlRenderBackend::Draw(const DrawBatch& batch) {
     glUniform4f(s.uTexST, scale.x, scale.y, offset.x, offset.y);
     const Color c = m.color();
     glUniform4f(s.uColor, c.r, c.g, c.b, c.a);
-    const Color e = m.GetColor("_EmissionColor");
-    glUniform3f(s.uEmission, e.r, e.g, e.b);
+    // _HologramColor glows like the emission (the heat of metal being melted).
+    const Color e = m.GetColor("_EmissionColor"), h = m.GetColor("_HologramColor");
+    glUniform3f(s.uEmission, e.r + h.r, e.g + h.g, e.b + h.b);
     glUniform1f(s.uCutoff, m.GetFloat("_Cutoff"));
     glUniform1i(s.uLit, lit ? 1 : 0);
     glUniform1i(s.uCoverage, t.channels() == 1 ? 1 : 0);
+    // Dissolve mask: fragments whose mask value reaches _MaskOffset are dropped.
+    const std::shared_ptr<Texture> mask = m.GetTexture("_MaskTex");
+    glUniform1i(s.uMasked, mask ? 1 : 0);
+    if (mask) {
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, s.Upload(*mask));
+        glActiveTexture(GL_TEXTURE0);
+        const Vector2 ms = m.GetTextureScale("_MaskTex"), mo = m.GetTextureOffset("_MaskTex");
+        glUniform4f(s.uMaskST, ms.x, ms.y, mo.x, mo.y);
+        glUniform1f(s.uMaskOffset, m.GetFloat("_MaskOffset"));
+        const Color edge = m.GetColor("_MaskEdgeColor");
+        glUniform4f(s.uMaskEdge, edge.r, edge.g, edge.b, m.GetFloat("_MaskEdgeWidth"));
+    }
 
     if (m.depthTest) {
         glEnable(GL_DEPTH_TEST);

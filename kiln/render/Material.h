@@ -4,10 +4,15 @@
 // Built-in shaders (see the GL backend):
 //   "Standard"  lit by the directional light and the ambient colour:
 //               _Color x _MainTex (with its tiling and offset) x vertex colour,
-//               plus _EmissionColor; fragments with alpha below _Cutoff are dropped
+//               plus _EmissionColor and _HologramColor (both glow, unlit by the light:
+//               the heat of metal); fragments with alpha below _Cutoff are dropped
 //               (_Cutoff 0, the default, drops nothing).
 //   "Unlit"     _Color x _MainTex x vertex colour, with the same _Cutoff.
 //   "Text"      like Unlit, but the texture's first channel is coverage (font atlases).
+// Every shader can dissolve: with a texture _MaskTex (its red channel, on the mesh's UVs
+// with the slot's own tiling and offset), fragments whose mask value is at least the float
+// _MaskOffset are dropped, so _MaskOffset 1 shows all of a white-below-1 mask and 0 none;
+// fragments within _MaskEdgeWidth below the cut draw in _MaskEdgeColor (a glowing rim).
 // An unknown shader name draws as "Standard" and is reported once.
 //
 // Materials are shared by renderers through std::shared_ptr. Renderer::material() gives an

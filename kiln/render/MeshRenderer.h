@@ -9,7 +9,9 @@ namespace kiln {
 
 class MeshFilter : public Component {
   public:
-    std::shared_ptr<Mesh> sharedMesh() const { return mesh_; }
+    using KindSelf = MeshFilter;
+    MeshFilter() { MarkKind<MeshFilter>(); }
+    const std::shared_ptr<Mesh>& sharedMesh() const { return mesh_; }
     void SetSharedMesh(std::shared_ptr<Mesh> mesh) { mesh_ = std::move(mesh); }
     // This object's own editable mesh (copied from the shared one on first access).
     Mesh* mesh();

@@ -9,6 +9,7 @@
 #include "kiln/core/Log.h"
 #include "kiln/core/Screen.h"
 #include "kiln/render/Camera.h"
+#include "kiln/render/Frustum.h"
 #include "kiln/render/Light.h"
 #include "kiln/render/Material.h"
 #include "kiln/render/Mesh.h"
@@ -60,22 +61,49 @@ void RenderQueue::Add(const Mesh* mesh, const Material* material, const Matrix4&
             }
         }
     }
-    RenderItem item{mesh, material, model, glm::length(centre - cameraPosition_), sortingOrder};
-    (material->isTransparent() ? transparent_ : opaque_).push_back(item);
+    if (!material->isTransparent()) {
+        BatchFor(mesh, material).models.push_back(model);
+        return;
+    }
+    transparent_.push_back({mesh, material, model, glm::length(centre - cameraPosition_),
+                            sortingOrder, material->renderQueue});
+}
+
+RenderBatch& RenderQueue::BatchFor(const Mesh* mesh, const Material* material) {
+    // Renderers of one kind tend to come one after another: try the last batch first.
+    if (lastBatch_ && lastBatch_->mesh == mesh && lastBatch_->material == material)
+        return *lastBatch_;
+    auto [it, added] = batchIndex_.try_emplace(BatchKey{mesh, material}, nullptr);
+    if (added) {
+        if (opaqueBatches_.size() == batchPool_.size())
+            batchPool_.push_back(std::make_unique<RenderBatch>());
+        RenderBatch* b = batchPool_[opaqueBatches_.size()].get();
+        b->mesh = mesh;
+        b->material = material;
+        b->renderQueue = material->renderQueue;
+        b->materialId = material->id();
+        b->meshId = mesh->id();
+        opaqueBatches_.push_back(b);
+        it->second = b;
+    }
+    lastBatch_ = it->second;
+    return *lastBatch_;
+}
+
+void RenderQueue::Clear() {
+    for (RenderBatch* b : opaqueBatches_)
+        b->models.clear();
+    opaqueBatches_.clear();
+    batchIndex_.clear();
+    lastBatch_ = nullptr;
+    transparent_.clear();
+    culled_ = 0;
 }
 
 void RenderQueue::SetFrustum(const Matrix4& vp) {
-    // Clip-space planes (-w <= x, y, z <= w) pulled back to world space.
-    const Vector4 row0(vp[0][0], vp[1][0], vp[2][0], vp[3][0]);
-    const Vector4 row1(vp[0][1], vp[1][1], vp[2][1], vp[3][1]);
-    const Vector4 row2(vp[0][2], vp[1][2], vp[2][2], vp[3][2]);
-    const Vector4 row3(vp[0][3], vp[1][3], vp[2][3], vp[3][3]);
-    const Vector4 planes[6] = {row3 + row0, row3 - row0, row3 + row1,
-                               row3 - row1, row3 + row2, row3 - row2};
-    for (int i = 0; i < 6; ++i) {
-        const float len = glm::length(Vector3(planes[i]));
-        planes_[i] = len > 0 ? planes[i] / len : planes[i];
-    }
+    const FrustumPlanes planes = CalculateFrustumPlanes(vp);
+    for (int i = 0; i < 6; ++i)
+        planes_[i] = Vector4(planes[i].normal, planes[i].distance);
     hasFrustum_ = true;
 }
 
@@ -237,34 +265,29 @@ void RenderPipeline::DrawCamera(RenderContext& ctx, Camera& camera) {
     }
     stats_.culled += queue_.culled();
 
-    // Opaque: group identical mesh + material so each group is one instanced draw.
-    auto& opaque = queue_.opaque();
-    std::sort(opaque.begin(), opaque.end(), [](const RenderItem& a, const RenderItem& b) {
-        if (a.material->renderQueue != b.material->renderQueue)
-            return a.material->renderQueue < b.material->renderQueue;
-        if (a.material != b.material) return a.material->id() < b.material->id();
-        return a.mesh->id() < b.mesh->id();
-    });
+    // Opaque: each mesh + material is one instanced draw, in render-queue order.
+    auto& opaque = queue_.opaqueBatches();
+    std::sort(opaque.begin(), opaque.end(),
+              [](const RenderBatch* a, const RenderBatch* b) { return *a < *b; });
+    for (const RenderBatch* b : opaque)
+        ctx.Draw(DrawBatch{b->mesh, b->material, b->models.data(), b->models.size()});
     // Transparent: back to front, keeping sorting orders; neighbours that match still batch.
     auto& transparent = queue_.transparent();
     std::stable_sort(transparent.begin(), transparent.end(),
                      [](const RenderItem& a, const RenderItem& b) {
-                         if (a.material->renderQueue != b.material->renderQueue)
-                             return a.material->renderQueue < b.material->renderQueue;
+                         if (a.renderQueue != b.renderQueue) return a.renderQueue < b.renderQueue;
                          if (a.sortingOrder != b.sortingOrder)
                              return a.sortingOrder < b.sortingOrder;
                          return a.distance > b.distance;
                      });
-    for (auto* list : {&opaque, &transparent}) {
-        for (size_t i = 0; i < list->size();) {
-            size_t j = i;
-            batchModels_.clear();
-            while (j < list->size() && SameBatch((*list)[i], (*list)[j]))
-                batchModels_.push_back((*list)[j++].model);
-            ctx.Draw(DrawBatch{(*list)[i].mesh, (*list)[i].material, batchModels_.data(),
-                               batchModels_.size()});
-            i = j;
-        }
+    for (size_t i = 0; i < transparent.size();) {
+        size_t j = i;
+        batchModels_.clear();
+        while (j < transparent.size() && SameBatch(transparent[i], transparent[j]))
+            batchModels_.push_back(transparent[j++].model);
+        ctx.Draw(DrawBatch{transparent[i].mesh, transparent[i].material, batchModels_.data(),
+                           batchModels_.size()});
+        i = j;
     }
 }
 

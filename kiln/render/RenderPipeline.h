@@ -23,6 +23,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "kiln/core/World.h"
@@ -49,6 +50,22 @@ struct RenderItem {
     Matrix4 model;
     float distance;  // from the camera, for sorting transparent items
     int sortingOrder;
+    int renderQueue;  // the material's, read once
+};
+
+// Opaque items of one mesh and material, in the order they were added: one instanced draw.
+struct RenderBatch {
+    const Mesh* mesh = nullptr;
+    const Material* material = nullptr;
+    std::vector<Matrix4> models;
+    // Draw order: render queue, then material, then mesh.
+    int renderQueue = 0;
+    uint64_t materialId = 0, meshId = 0;
+    bool operator<(const RenderBatch& o) const {
+        if (renderQueue != o.renderQueue) return renderQueue < o.renderQueue;
+        if (materialId != o.materialId) return materialId < o.materialId;
+        return meshId < o.meshId;
+    }
 };
 
 class RenderQueue {
@@ -58,17 +75,30 @@ class RenderQueue {
     void SetCameraPosition(const Vector3& p) { cameraPosition_ = p; }
     // From now on, items whose bounding sphere lies wholly outside the view are dropped.
     void SetFrustum(const Matrix4& viewProjection);
-    void Clear() {
-        opaque_.clear();
-        transparent_.clear();
-        culled_ = 0;
-    }
-    std::vector<RenderItem>& opaque() { return opaque_; }
+    void Clear();
+    // Opaque items are grouped as they arrive, so a frame sorts its few batches, not its
+    // items; batches keep their storage from frame to frame.
+    std::vector<RenderBatch*>& opaqueBatches() { return opaqueBatches_; }
     std::vector<RenderItem>& transparent() { return transparent_; }
     int culled() const { return culled_; }
 
   private:
-    std::vector<RenderItem> opaque_;
+    struct BatchKey {
+        const Mesh* mesh;
+        const Material* material;
+        bool operator==(const BatchKey&) const = default;
+    };
+    struct BatchKeyHash {
+        size_t operator()(const BatchKey& k) const {
+            return std::hash<const void*>()(k.mesh) * 31 + std::hash<const void*>()(k.material);
+        }
+    };
+    RenderBatch& BatchFor(const Mesh* mesh, const Material* material);
+
+    std::vector<std::unique_ptr<RenderBatch>> batchPool_;
+    std::vector<RenderBatch*> opaqueBatches_;
+    std::unordered_map<BatchKey, RenderBatch*, BatchKeyHash> batchIndex_;
+    RenderBatch* lastBatch_ = nullptr;
     std::vector<RenderItem> transparent_;
     Vector3 cameraPosition_{0, 0, 0};
     Vector4 planes_[6];  // inside: dot(xyz, p) + w >= 0

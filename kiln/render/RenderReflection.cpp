@@ -9,6 +9,7 @@
 #include "kiln/render/Beam.h"
 #include "kiln/render/Camera.h"
 #include "kiln/render/Light.h"
+#include "kiln/render/MeshAsset.h"
 #include "kiln/render/MeshRenderer.h"
 #include "kiln/render/SpriteRenderer.h"
 #include "kiln/render/TextMesh.h"
@@ -465,28 +466,78 @@ nlohmann::json FieldCodec<std::shared_ptr<Material>>::Write(const std::shared_pt
     return out;
 }
 
+namespace {
+
+// Primitive meshes whose texture coordinates all sit on one point of the texture: a model
+// coloured from a palette texture. One shared mesh per primitive and point, so every object
+// of that colour draws in one instanced call.
+struct PaletteMeshes {
+    std::map<std::string, std::shared_ptr<Mesh>> byKey;  // key: the JSON written back
+    std::shared_ptr<Mesh> Get(PrimitiveType type, const std::string& primitive, Vector2 uv) {
+        const nlohmann::json description = {{"primitive", primitive}, {"uv", {uv.x, uv.y}}};
+        const std::string key = description.dump();
+        auto& mesh = byKey[key];
+        if (!mesh) {
+            mesh = Mesh::CreatePrimitive(type);
+            mesh->name = primitive + " " + key;
+            for (Vector2& v : mesh->uv)
+                v = uv;
+            mesh->MarkChanged();
+        }
+        return mesh;
+    }
+    nlohmann::json Describe(const std::shared_ptr<Mesh>& m) const {
+        for (const auto& [key, mesh] : byKey)
+            if (mesh == m) return nlohmann::json::parse(key);
+        return nullptr;
+    }
+};
+PaletteMeshes& Palette() {
+    static PaletteMeshes palette;
+    return palette;
+}
+
+}  // namespace
+
 std::string FieldCodec<std::shared_ptr<Mesh>>::Read(const nlohmann::json& j,
-                                                    std::shared_ptr<Mesh>& out, FieldContext&) {
+                                                    std::shared_ptr<Mesh>& out, FieldContext& ctx) {
     if (j.is_null()) {
         out.reset();
         return "";
     }
     std::string names;
+    const nlohmann::json& primitive = j.is_object() && j.contains("primitive") ? j["primitive"] : j;
     for (const auto& [name, type] : kPrimitives) {
-        if (j.is_string() && j.get<std::string>() == name) {
-            out = Mesh::Primitive(type);
+        if (primitive.is_string() && primitive.get<std::string>() == name) {
+            if (!j.is_object()) {
+                out = Mesh::Primitive(type);
+                return "";
+            }
+            if (std::string error = CheckKeys(j, {"primitive", "uv"}); !error.empty()) return error;
+            Vector2 uv{0, 0};
+            if (std::string error = ReadKey(j, "uv", uv, ctx); !error.empty()) return error;
+            out = Palette().Get(type, name, uv);
             return "";
         }
         names += (names.empty() ? "" : ", ") + std::string(name);
     }
-    return "expected a primitive mesh name (" + names + ") or null, got " + j.dump();
+    // Anything else with a slash is a mesh asset's path.
+    if (j.is_string() && j.get<std::string>().find('/') != std::string::npos) {
+        std::string error;
+        out = LoadMeshAsset(j.get<std::string>(), error);
+        return out ? "" : error;
+    }
+    return "expected a primitive mesh name (" + names +
+           "), {\"primitive\": name, \"uv\": [u, v]}, a mesh asset path or null, got " +
+           j.dump();
 }
 
 nlohmann::json FieldCodec<std::shared_ptr<Mesh>>::Write(const std::shared_ptr<Mesh>& m,
                                                         const GameObject*) {
     for (const auto& [name, type] : kPrimitives)
         if (m && m == Mesh::Primitive(type)) return name;
-    return nullptr;
+    if (std::string path = MeshAssetPath(m.get()); !path.empty()) return path;
+    return m ? Palette().Describe(m) : nullptr;
 }
 
 std::string FieldCodec<std::shared_ptr<AnimatorController>>::Read(

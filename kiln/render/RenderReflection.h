@@ -4,8 +4,11 @@
 // with their fields. Call RegisterRenderComponents() once at start-up (idempotent).
 //
 // Field values that are not plain numbers:
-//   mesh        a primitive by name: "Cube", "Sphere", "Capsule", "Cylinder", "Plane", "Quad"
-//               (null: none).
+//   mesh        a primitive by name: "Cube", "Sphere", "Capsule", "Cylinder", "Plane", "Quad",
+//               or the path of a mesh asset ("Meshes/Ground", see MeshAsset.h); null: none.
+//               Also {"primitive": "Cube", "uv": [u, v]}: that primitive with every texture
+//               coordinate at (u, v), for models coloured from a palette texture (shared per
+//               primitive and point, so such models still instance).
 //   material    an object; every key is optional:
 //                 {"shader": "Standard", "name": "Lane", "color": [0.9, 0.8, 0.2],
 //                  "colors": {"_EmissionColor": "#FF6010"}, "floats": {"_Cutoff": 0.5},

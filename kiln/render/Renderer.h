@@ -19,7 +19,7 @@ class RenderQueue;
 
 class Renderer : public Component {
   public:
-    std::shared_ptr<Material> sharedMaterial() const { return material_; }
+    const std::shared_ptr<Material>& sharedMaterial() const { return material_; }
     void SetSharedMaterial(std::shared_ptr<Material> m);
     Material* material();
     void SetMaterial(std::shared_ptr<Material> m) { SetSharedMaterial(std::move(m)); }

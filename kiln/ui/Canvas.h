@@ -28,6 +28,8 @@ enum class RenderMode { ScreenSpaceOverlay, ScreenSpaceCamera, WorldSpace };
 
 class Canvas : public Component {
   public:
+    using KindSelf = Canvas;
+    Canvas() { MarkKind<Canvas>(); }
     // Serialised fields, for prefabs (defined in UIReflection.cpp).
     template <class Table>
     static void DeclareFields(Table& fields);

@@ -8,6 +8,8 @@ namespace kiln::ui {
 
 class CanvasGroup : public Component {
   public:
+    using KindSelf = CanvasGroup;
+    CanvasGroup() { MarkKind<CanvasGroup>(); }
     // Serialised fields, for prefabs (defined in UIReflection.cpp).
     template <class Table>
     static void DeclareFields(Table& fields);

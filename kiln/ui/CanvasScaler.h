@@ -12,6 +12,8 @@ enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
 
 class CanvasScaler : public Component {
   public:
+    using KindSelf = CanvasScaler;
+    CanvasScaler() { MarkKind<CanvasScaler>(); }
     // Serialised fields, for prefabs (defined in UIReflection.cpp).
     template <class Table>
     static void DeclareFields(Table& fields);

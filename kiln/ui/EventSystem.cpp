@@ -29,7 +29,7 @@ Handler* FindOn(GameObject* object) {
 
 // Screen point at the centre of an element, as its canvas's camera sees it.
 Vector2 ScreenCentreOf(GameObject* target) {
-    auto* rt = dynamic_cast<RectTransform*>(target->transform());
+    auto* rt = ComponentCast<RectTransform>(target->transform());
     if (!rt) return {0, 0};
     Vector3 corners[4];
     rt->GetWorldCorners(corners);

@@ -30,6 +30,8 @@ struct UITexture {
 
 class Graphic : public Component {
   public:
+    using KindSelf = Graphic;
+    Graphic() { MarkKind<Graphic>(); }
     // Serialised fields, for prefabs (defined in UIReflection.cpp).
     template <class Table>
     static void DeclareFields(Table& fields);

@@ -19,6 +19,8 @@ struct DrawGroup;
 
 class GraphicRaycaster : public Component {
   public:
+    using KindSelf = GraphicRaycaster;
+    GraphicRaycaster() { MarkKind<GraphicRaycaster>(); }
     // Serialised fields, for prefabs (defined in UIReflection.cpp).
     template <class Table>
     static void DeclareFields(Table& fields);

@@ -72,7 +72,7 @@ void RectTransform::StretchToParent(float inset) {
 }
 
 Rect RectTransform::ParentRect() const {
-    if (auto* p = dynamic_cast<const RectTransform*>(parent())) return p->rect();
+    if (auto* p = ComponentCast<const RectTransform>(parent())) return p->rect();
     return {};
 }
 
@@ -130,12 +130,12 @@ void RectTransform::ApplyLayout() {
 void RectTransform::ApplyTree(const Rect& parentRect) {
     ApplyOwn(parentRect);
     for (Transform* child : children())
-        if (auto* rt = dynamic_cast<RectTransform*>(child)) rt->ApplyTree(rect_);
+        if (auto* rt = ComponentCast<RectTransform>(child)) rt->ApplyTree(rect_);
 }
 
 RectTransform* MakeRectTransform(GameObject* object) {
     if (!object) return nullptr;
-    if (auto* rt = dynamic_cast<RectTransform*>(object->transform())) return rt;
+    if (auto* rt = ComponentCast<RectTransform>(object->transform())) return rt;
     auto* rt =
         static_cast<RectTransform*>(object->ReplaceTransform(std::make_unique<RectTransform>()));
     rt->AdoptLocalPosition();

@@ -26,11 +26,16 @@ enum class Axis { Horizontal = 0, Vertical = 1 };
 
 class RectTransform : public Transform {
   public:
+    using KindSelf = RectTransform;
+    RectTransform() {
+        MarkKind<RectTransform>();
+        ++created_;
+    }
+    // How many rect transforms were ever made: a frame's layout can tell new UI is waiting.
+    static uint64_t createdCount() { return created_; }
     // Serialised fields, for prefabs (defined in UIReflection.cpp).
     template <class Table>
     static void DeclareFields(Table& fields);
-
-    RectTransform() = default;
 
     const Vector2& anchorMin() const { return anchorMin_; }
     const Vector2& anchorMax() const { return anchorMax_; }
@@ -80,6 +85,7 @@ class RectTransform : public Transform {
     Rect rect_{-50, -50, 100, 100};  // as of the last layout
     Vector2 laidOut_{0, 0};          // the local x, y that layout wrote last
     bool hasLaidOut_ = false;
+    static inline uint64_t created_ = 0;
 };
 
 // The object's rect transform, installing one in place of a plain transform if needed.

@@ -3,19 +3,22 @@
 #include <algorithm>
 
 #include "kiln/core/GameObject.h"
+#include "kiln/core/Screen.h"
 #include "kiln/render/Camera.h"
 #include "kiln/ui/Canvas.h"
 #include "kiln/ui/ComponentQuery.h"
 #include "kiln/ui/Graphic.h"
 #include "kiln/ui/GraphicRaycaster.h"
+#include "kiln/ui/RectTransform.h"
 #include "kiln/ui/UIRenderer.h"
 
 namespace kiln::ui {
 
 UISystem::UISystem(World& world) : world_(world) {
-    // Fresh layout for game code in the frame, and again right before drawing.
+    // New UI (a scene just loaded) or a new screen size is laid out before game code sees
+    // it; everything else once, right before drawing.
     hookInput_ = world_.AddHook(
-        FramePhase::Input, [this] { UpdateLayout(); }, 50);
+        FramePhase::Input, [this] { UpdateLayoutIfNew(); }, 50);
     hookRender_ = world_.AddHook(
         FramePhase::Render, [this] { UpdateLayout(); }, -100);
     world_.GetService<UIRenderer>();
@@ -76,7 +79,16 @@ std::vector<Canvas*> UISystem::canvases() const {
     return out;
 }
 
+void UISystem::UpdateLayoutIfNew() {
+    if (RectTransform::createdCount() != laidOutCreated_ || Screen::width() != laidOutWidth_ ||
+        Screen::height() != laidOutHeight_)
+        UpdateLayout();
+}
+
 void UISystem::UpdateLayout() {
+    laidOutCreated_ = RectTransform::createdCount();
+    laidOutWidth_ = Screen::width();
+    laidOutHeight_ = Screen::height();
     for (Canvas* c : canvases())
         if (c->isRootCanvas()) c->UpdateLayout();
 }
@@ -124,7 +136,7 @@ void Collect(const GameObject* go, size_t group, bool groupRoot, const CollectCo
 }  // namespace
 
 std::vector<DrawGroup> UISystem::DrawGroups() {
-    UpdateLayout();
+    UpdateLayoutIfNew();
     std::vector<DrawGroup> groups;
     const std::vector<Canvas*> all = canvases();
     CollectContext ctx;

@@ -48,10 +48,13 @@ class UISystem : public WorldService {
     void Unregister(GraphicRaycaster* raycaster);
     std::vector<GraphicRaycaster*> raycasters() const;
 
-    // Lays out every root canvas for the current screen size.
+    // Lays out every root canvas for the current screen size. Every frame does this once,
+    // before drawing (rect transform setters lay their own subtree out at once), and also
+    // before game code runs when UI was made or the screen changed size since.
     void UpdateLayout();
     // Every group of active, enabled graphics in draw order: world-space groups (by camera
-    // depth, sort order, then far to near), then overlay groups by sort order. Lays out first.
+    // depth, sort order, then far to near), then overlay groups by sort order. New UI is
+    // laid out first.
     std::vector<DrawGroup> DrawGroups();
 
     // Things in the world that can hide world-space UI from a camera: given a ray and a
@@ -68,6 +71,10 @@ class UISystem : public WorldService {
     std::unordered_map<const GameObject*, std::vector<Graphic*>> graphics_;
     BlockingQuery blocking_;
     int hookInput_ = 0;
+    void UpdateLayoutIfNew();
+    // What the last layout saw, so the frame's early layout runs only when needed.
+    uint64_t laidOutCreated_ = ~uint64_t(0);
+    int laidOutWidth_ = 0, laidOutHeight_ = 0;
     int hookRender_ = 0;
 };
 

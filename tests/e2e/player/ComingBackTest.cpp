@@ -1,4 +1,5 @@
-// Coming back to the game: the offline offer at start-up from a planted save.
+// Coming back to the game: the offline offer at start-up from a planted save, focus from
+// input scripts, the sound switch kept across launches and the first-start tutorial.
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -45,8 +46,8 @@ int64_t NowMs() {
     return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
 }
 
-// Sets the player record's clock mark in the save folder.
-void PlantMark(const std::string& save, int64_t mark) {
+// Sets a field of the player record in the save folder.
+void Plant(const std::string& save, const std::string& field, const nlohmann::json& value) {
     const std::string path = save + "/PlayerInfo.json";
     nlohmann::json player;
     {
@@ -54,7 +55,7 @@ void PlantMark(const std::string& save, int64_t mark) {
         player = nlohmann::json::parse(in, nullptr, false);
     }
     ASSERT_TRUE(player.is_object()) << path;
-    player["OfflineTime"] = mark;
+    player[field] = value;
     std::ofstream(path) << player.dump();
 }
 
@@ -81,7 +82,7 @@ TEST(ComingBack, ASixMinuteOldMarkOpensTheOfflinePanelAtStartUp) {
     };
     for (const Case c : {Case{"six-minutes-away", -6, true}, Case{"clock-set-back", 60, false}}) {
         SCOPED_TRACE(c.tag);
-        PlantMark(save, NowMs() + c.offsetMinutes * 60000);
+        Plant(save, "OfflineTime", NowMs() + c.offsetMinutes * 60000);
         PlayerRun back = Play(save, c.tag, 150);
         ASSERT_EQ(back.result.exitCode, 0) << back.result.output;
         EXPECT_EQ(HasPanel(back.report, "OfflinePanel"), c.offered) << back.report.dump(2);
@@ -97,4 +98,53 @@ TEST(ComingBack, FocusFromTheScriptChecksTheTimeAwayAgain) {
     e2e::ExpectInOrder(run.result.log,
                        {"input script: focus lost", "input script: focus gained", "OfflineTime:"});
     EXPECT_FALSE(HasPanel(run.report, "OfflinePanel")) << "the game ran: no time away";
+
+    PlayerRun bad = Play(save, "bad-focus", 10, "5 focus away\n");
+    EXPECT_NE(bad.result.exitCode, 0);
+    EXPECT_NE(bad.result.output.find("bad-focus.input.txt:1: 'focus' wants lost or gained"),
+              std::string::npos)
+        << bad.result.output;
+}
+
+TEST(ComingBack, MusicSwitchedOffInTheSettingsStaysOffNextLaunch) {
+    const std::string save = e2e::OutputDir() + "/save";
+    fs::remove_all(save);
+    PlayerRun first = Play(save, "switch-off", 160,
+                           "90 click MainPanel/Top/Setting\n"
+                           "100 click SettingPanel/Root/MusicBtn\n"
+                           "140 click SettingPanel/Root/Close\n");
+    ASSERT_EQ(first.result.exitCode, 0) << first.result.output;
+    e2e::ExpectInOrder(first.result.log,
+                       {"click MainPanel/Top/Setting", "click SettingPanel/Root/MusicBtn",
+                        "click SettingPanel/Root/Close"});
+    EXPECT_EQ(first.report["panels"], nlohmann::json::array({"MainPanel"}));
+    EXPECT_EQ(first.report["HasMusic"], false);
+    EXPECT_EQ(first.report["HasVibrations"], true);
+
+    PlayerRun next = Play(save, "next-launch", 60);
+    ASSERT_EQ(next.result.exitCode, 0) << next.result.output;
+    EXPECT_EQ(next.report["HasMusic"], false);
+}
+
+TEST(ComingBack, TheFirstStartTutorialPointsAtHomeOnceAfterTheFirstLevel) {
+    const std::string save = e2e::OutputDir() + "/save";
+    fs::remove_all(save);
+    PlayerRun fresh = Play(save, "first-level", 120);
+    ASSERT_EQ(fresh.result.exitCode, 0) << fresh.result.output;
+    EXPECT_FALSE(HasPanel(fresh.report, "TutorialPanel")) << "not on the very first level";
+
+    Plant(save, "Level", 1);
+    PlayerRun shown = Play(save, "shown", 160, "140 click MainPanel/Buttom/Home\n");
+    ASSERT_EQ(shown.result.exitCode, 0) << shown.result.output;
+    e2e::ExpectInOrder(shown.result.log, {"Scene loaded: S1", "tutorial: first start",
+                                          "click MainPanel/Buttom/Home"});
+    EXPECT_FALSE(HasPanel(shown.report, "TutorialPanel")) << "pressing Home ends it";
+
+    PlayerRun again = Play(save, "not-again", 120);
+    ASSERT_EQ(again.result.exitCode, 0) << again.result.output;
+    EXPECT_FALSE(HasPanel(again.report, "TutorialPanel"));
+
+    Plant(save, "ShowNewPlayerTutorial", true);
+    PlayerRun waiting = Play(save, "waiting", 120);
+    EXPECT_TRUE(HasPanel(waiting.report, "TutorialPanel")) << waiting.report.dump(2);
 }

@@ -14,8 +14,14 @@
 #include "game/core/GameContral.h"
 #include "game/core/MapRules.h"
 #include "game/data/DataContral.h"
+#include "game/runner/CutBlock.h"
 #include "game/runner/Flamethrower.h"
+#include "game/runner/Group.h"
 #include "game/runner/RunPlayer.h"
+#include "game/runner/SafeCube.h"
+#include "game/runner/TriggerItem.h"
+#include "game/ui/FinishPanel.h"
+#include "game/ui/UIRoot.h"
 #include "kiln/assets/ComponentRegistry.h"
 #include "kiln/assets/EngineComponents.h"
 #include "kiln/assets/Instantiate.h"
@@ -134,7 +140,9 @@ TEST_F(ContentTest, EveryScenePrefabMapAndTemplateBuildsWithoutAnError) {
         EXPECT_EQ(log.CountLevel(kiln::LogLevel::Warning), 0u) << Errors(log);
     }
     // Every template the two pools list, read from the pools' own prefabs.
-    std::vector<std::string> paths = {"Scenes/LoadScene", "Props/Runner"};
+    std::vector<std::string> paths = {"Scenes/LoadScene", "Props/Runner", "Props/CutBlock",
+                                      "Props/IronCube",   "Props/Safe",   "Props/ClosingSafe",
+                                      "Props/EndTrigger"};
     for (const auto& [pool, type, folder] : PoolPrefabs) {
         const std::vector<std::string> names = TemplatesOf(pool, type);
         EXPECT_FALSE(names.empty()) << pool;
@@ -318,6 +326,69 @@ TEST_F(ContentTest, PlaySceneBuildsEachMapAndTheRunnerRunsAlongIt) {
         EXPECT_NEAR(level->player->Flamethrowers[0]->Fire->localScale().z, 1, 1e-5f)
             << "a new player's flame reaches one unit";
         EXPECT_NEAR(p.x, 0, 1e-4f);
+        EXPECT_EQ(log.CountLevel(kiln::LogLevel::Error), 0u) << Errors(log);
+    }
+}
+
+// What a map needs to end: the cut block, the end trigger, and a closing safe across the
+// whole lane (so even a runner nobody steers walks into it).
+std::string WhatAMapLacksToEnd(kiln::GameObject* map) {
+    std::string missing;
+    if (map->GetComponentsInChildren<CutBlock>().empty()) missing += " a cut block;";
+    bool end = false;
+    for (TriggerItem* t : map->GetComponentsInChildren<TriggerItem>())
+        if (t->ItemType == TriggerType::End) end = true;
+    if (!end) missing += " an end trigger;";
+    bool closing = false;
+    for (SafeCube* safe : map->GetComponentsInChildren<SafeCube>()) {
+        const kiln::Bounds b = safe->m_Collider->bounds();
+        if (b.min().x <= -kLaneHalfWidth && b.max().x >= kLaneHalfWidth) closing = true;
+    }
+    if (!closing) missing += " a closing safe across the lane;";
+    return missing;
+}
+
+TEST_F(ContentTest, EveryMapEndsWithACutBlockAnEndTriggerAndAClosingSafe) {
+    for (int n = 1; n <= kMapCount; ++n) {
+        kiln::World world;
+        kiln::GameObject* map = kiln::Instantiate(MapPath(n));
+        ASSERT_NE(map, nullptr) << MapPath(n);
+        EXPECT_EQ(WhatAMapLacksToEnd(map), "") << MapPath(n) << " has no way to end";
+        CutBlock* block = map->GetComponentInChildren<CutBlock>();
+        ASSERT_NE(block, nullptr);
+        EXPECT_NEAR(block->LiquidEnter->position().x, kChannelX, 1e-4f)
+            << MapPath(n) << ": the metal pours in from the channel";
+        EXPECT_GT(block->CubeGroup->FullNum, 0) << MapPath(n);
+    }
+    // The check itself: a map without them is named for what it lacks.
+    kiln::World world;
+    kiln::GameObject* bare = world.CreateGameObject("Bare");
+    EXPECT_EQ(WhatAMapLacksToEnd(bare),
+              " a cut block; an end trigger; a closing safe across the lane;");
+}
+
+TEST_F(ContentTest, ARunNobodySteersEndsInAResultPanelOnEveryMap) {
+    for (int n = 1; n <= kMapCount; ++n) {
+        SCOPED_TRACE(MapPath(n));
+        kiln::World world;
+        kiln::LogCapture log;
+        LoadNewPlayer(world);
+        ASSERT_NE(kiln::Instantiate("UI/UIRoot"), nullptr);
+        DataContral::TestLv = n;
+        ASSERT_NE(kiln::Instantiate("Scenes/S1"), nullptr);
+        world.StepFrames(40, 1.0 / 60);
+        GameContral* level = GameContral::Inst();
+        ASSERT_NE(level, nullptr);
+        level->StartPlay();
+        const float moneyAtStart = DataContral::CurrentWorld()->Money();
+        int frames = 0;
+        // Three minutes of play at most: the track at 3.5 units a second plus the cut.
+        for (; frames < 180 * 20 && !UIRoot::Inst()->Get<FinishPanel>(); ++frames)
+            world.Step(0.05);
+        EXPECT_NE(UIRoot::Inst()->Get<FinishPanel>(), nullptr) << "after " << frames * 0.05 << " s";
+        EXPECT_GT(level->cutBlock->Rank, 0)
+            << "the iron cubes' metal raised the block's rank; power " << level->cutBlock->Power;
+        EXPECT_GT(DataContral::CurrentWorld()->Money(), moneyAtStart) << "cubes were cut";
         EXPECT_EQ(log.CountLevel(kiln::LogLevel::Error), 0u) << Errors(log);
     }
 }

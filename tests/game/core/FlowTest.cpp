@@ -18,6 +18,7 @@
 #include "kiln/assets/Resources.h"
 #include "kiln/core/Log.h"
 #include "kiln/services/Haptics.h"
+#include "kiln/services/RewardedAds.h"
 #include "kiln/ui/Text.h"
 
 using namespace meltrun;
@@ -183,6 +184,28 @@ TEST_F(FlowTest, RewardedAdvertFreezesTheGameAndAnswersOnce) {
     EXPECT_DOUBLE_EQ(kiln::Time::timeScale(), 0.0);
     world.StepFrames(400, 1.0 / 60.0);
     EXPECT_EQ(answers, (std::vector<bool>{true}));
+}
+
+TEST_F(FlowTest, ASecondRewardedAdvertWhileOneShowsIsRefused) {
+    kiln::World world;
+    SDKManager* sdk = world.CreateGameObject("SDK")->AddComponent<SDKManager>();
+    std::vector<std::string> answers;
+    sdk->ShowRewardAD("runskip",
+                      [&](bool earned) { answers.push_back(earned ? "first+" : "first-"); });
+    world.StepFrames(3, 1.0 / 60.0);
+    kiln::LogCapture log;
+    sdk->ShowRewardAD("offline", [&](bool earned) {
+        answers.push_back(earned ? "second+" : "second-");
+        EXPECT_DOUBLE_EQ(kiln::Time::timeScale(), 0.0) << "the first advert still holds the game";
+    });
+    EXPECT_EQ(answers, (std::vector<std::string>{"second-"})) << "refused at once";
+    EXPECT_FALSE(log.Contains("Adclick:offline"));
+    EXPECT_TRUE(log.Contains("still showing"));
+    EXPECT_DOUBLE_EQ(kiln::Time::timeScale(), 0.0);
+    EXPECT_EQ(world.GetService<kiln::RewardedAds>().state().placement, "runskip");
+    world.StepFrames(400, 1.0 / 60.0);
+    EXPECT_EQ(answers, (std::vector<std::string>{"second-", "first+"}));
+    EXPECT_DOUBLE_EQ(kiln::Time::timeScale(), 1.0);
 }
 
 TEST_F(FlowTest, SdkBecomesReadyLaterAndWritesAnalyticsNextToTheSaves) {

@@ -3,17 +3,22 @@
 // for a level and running, and helpers to place track objects in front of it.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "game/core/CoreComponents.h"
+#include "game/core/SFX.h"
+#include "game/core/VFX.h"
 #include "game/data/DataContral.h"
 #include "game/runner/RunPlayer.h"
 #include "kiln/assets/EngineComponents.h"
 #include "kiln/assets/Instantiate.h"
+#include "kiln/assets/ObjectPool.h"
 #include "kiln/assets/Resources.h"
 #include "kiln/core/Random.h"
 #include "kiln/core/World.h"
 #include "kiln/physics/Colliders.h"
+#include "kiln/storage/SaveStore.h"
 
 namespace meltrun::testing {
 
@@ -32,6 +37,12 @@ class TrackScene : public ::testing::Test {
         DataContral::Reset();
         kiln::Random::Seed(7);
         world_ = std::make_unique<kiln::World>();
+        LoadNewPlayer();
+        // The play scene's layers and collision rules, and its effect and sound pools.
+        ASSERT_NE(kiln::Instantiate("Scenes/PhysicsLayers"), nullptr);
+        AddPool<VFX>("VFX", {"Money", "Spark", "Door"});
+        AddPool<SFX>("SoundPool", {"Jump", "Boom", "CubeDoor", "EatBlack1", "EatBlack2",
+                                   "EatBlack3", "Fly1", "Fly2", "Fly3"});
         kiln::GameObject* go = kiln::Instantiate("Props/Runner");
         ASSERT_NE(go, nullptr);
         runner = go->GetComponent<RunPlayer>();
@@ -41,6 +52,21 @@ class TrackScene : public ::testing::Test {
     void TearDown() override {
         world_.reset();
         DataContral::Reset();
+        DataContral::SetStore(nullptr);
+    }
+
+    // The shipped tables and a new player's records, so the flames have their reach.
+    void LoadNewPlayer() {
+        const auto folder = std::filesystem::path(TEST_OUTPUT_DIR) / "track_saves" /
+                            ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::filesystem::remove_all(folder);
+        store_ = std::make_unique<kiln::SaveStore>(folder.string());
+        DataContral::SetStore(store_.get());
+        bool loaded = false;
+        DataContral::LoadData([&loaded] { loaded = true; });
+        for (int i = 0; i < 10 && !loaded; ++i)
+            world_->Step(kFrame);
+        ASSERT_TRUE(loaded);
     }
 
     void Run() { runner->m_AutoMoveForward = true; }
@@ -63,7 +89,24 @@ class TrackScene : public ::testing::Test {
         return go;
     }
 
+    template <class Pool>
+    void AddPool(const std::string& name, std::vector<std::string> templates) {
+        world_->BeginConstruction();
+        kiln::GameObject* go = world_->CreateGameObject(name);
+        go->AddComponent<Pool>()->templates = std::move(templates);
+        world_->EndConstruction(go);
+    }
+    // Instances of the pooled template `name`, in the pool or out: in a fresh scene, how
+    // many were ever needed at once.
+    size_t PooledInstances(const std::string& name) {
+        size_t n = 0;
+        for (kiln::PooledObject* p : world_->FindObjectsOfType<kiln::PooledObject>(true))
+            if (p->templateName() == name) ++n;
+        return n;
+    }
+
     kiln::World& world() { return *world_; }
+    std::unique_ptr<kiln::SaveStore> store_;
     std::unique_ptr<kiln::World> world_;
     RunPlayer* runner = nullptr;
 };

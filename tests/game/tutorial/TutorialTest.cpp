@@ -14,6 +14,7 @@
 #include "game/tutorial/TutorialSteps.h"
 #include "game/ui/MainPanel.h"
 #include "kiln/core/Log.h"
+#include "kiln/physics/Colliders.h"
 #include "kiln/render/Camera.h"
 #include "kiln/ui/Button.h"
 #include "kiln/ui/Canvas.h"
@@ -268,15 +269,78 @@ TEST_F(TutorialTest, InfoHintConditionAndCameraSteps) {
     EXPECT_EQ(camGo->GetComponent<CamEventPermeate>(), nullptr) << "the camera step cleans up";
 }
 
+TEST_F(TutorialTest, AWorldTargetIsPickedThroughTheCamera) {
+    kiln::GameObject* camGo = world->CreateGameObject("Main Camera");
+    camGo->tag = "MainCamera";
+    camGo->transform()->SetPosition({0, 0, -10});
+    auto* cam = camGo->AddComponent<kiln::Camera>();
+    kiln::GameObject* crate = world->CreateGameObject("Crate");
+    crate->AddComponent<kiln::BoxCollider>()->SetSize({2, 2, 2});
+    kiln::GameObject* wall = world->CreateGameObject("Wall");
+    wall->transform()->SetPosition({4, 0, 0});
+    wall->AddComponent<kiln::BoxCollider>()->SetSize({2, 2, 2});
+
+    TutorialPanel* panel = OpenTutorial();
+    kiln::Handle<kiln::Transform> crateT(crate->transform());
+    panel->StartTutorial(Steps(std::make_unique<ClickTutorial>(panel, false, kiln::Vector3{0, 0, 0},
+                                                               [crateT] { return crateT.get(); })),
+                         nullptr);
+    Frames(1);
+    EXPECT_TRUE(panel->Mask->gameObject()->activeSelf()) << "a world target masks the UI";
+    CamEventPermeate* picker = panel->CameraPermeate();
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker->gameObject(), camGo);
+
+    const kiln::Vector3 onWall = cam->WorldToScreenPoint(wall->transform()->position());
+    picker->Click({onWall.x, onWall.y});
+    Frames(1);
+    EXPECT_TRUE(panel->isPlaying) << "another object does not count";
+    const kiln::Vector3 onCrate = cam->WorldToScreenPoint(crate->transform()->position());
+    picker->Click({onCrate.x, onCrate.y});
+    Frames(2);
+    EXPECT_FALSE(panel->isPlaying);
+    EXPECT_EQ(camGo->GetComponent<CamEventPermeate>(), nullptr);
+    EXPECT_FALSE(panel->Mask->gameObject()->activeSelf());
+}
+
+TEST_F(TutorialTest, TheHandMoveLoopsUntilEnded) {
+    kiln::GameObject* camGo = world->CreateGameObject("Main Camera");
+    camGo->tag = "MainCamera";
+    camGo->transform()->SetPosition({0, 0, -10});
+    camGo->AddComponent<kiln::Camera>();
+    kiln::GameObject* from = world->CreateGameObject("From");
+    kiln::GameObject* to = world->CreateGameObject("To");
+    to->transform()->SetPosition({2, 1, 0});
+    TutorialPanel* panel = OpenTutorial();
+    Frames(1);  // the UI laid out once
+    const kiln::Vector3 start = root->GetUIPos(from->transform()->position());
+    const kiln::Vector3 end = root->GetUIPos(to->transform()->position());
+    panel->StartHandMove(false, from->transform(), to->transform());
+    kiln::Transform* hand = panel->MoveHand.get();
+    EXPECT_TRUE(panel->MoveRoot->gameObject()->activeSelf());
+    EXPECT_FLOAT_EQ(hand->localScale().x, 0);
+    EXPECT_LT(glm::distance(hand->position(), start), 1e-3f);
+    Frames(13, 0.05);  // 0.65 s: grown
+    EXPECT_NEAR(hand->localScale().x, 1, 1e-3);
+    Frames(40, 0.05);  // 2.65 s: arrived, and back at the start growing again
+    EXPECT_LT(glm::distance(hand->position(), start), 1e-3f);
+    EXPECT_LT(hand->localScale().x, 0.5f);
+    Frames(20, 0.05);
+    EXPECT_GT(glm::distance(hand->position(), start), 1e-3f) << "on its way again";
+    EXPECT_GT(glm::distance(hand->position(), end), 1e-3f);
+    panel->EndHandMove();
+    EXPECT_FALSE(panel->MoveRoot->gameObject()->activeSelf());
+    EXPECT_FALSE(panel->Mask->gameObject()->activeSelf());
+}
+
 // ---- the first-start tutorial
 
 class FirstStartTutorialTest : public TutorialTest {
   protected:
     void SetUp() override {
         TutorialTest::SetUp();
-        home = main->transform()->Find("Buttom/Home");
-        // A stand-in until the main panel has its own.
-        if (!home) home = MakeButton("Home", {0, 0}, main->ButtomTra.get())->transform();
+        ASSERT_TRUE(main->HomeBtn);
+        home = main->HomeBtn->transform();
     }
     kiln::Transform* home = nullptr;
 };
@@ -305,6 +369,14 @@ TEST_F(FirstStartTutorialTest, PointsAtTheHomeButtonOnceAndIsNotShownAgain) {
     EXPECT_FALSE(TutorialManager::IsShowTutorial());
     EXPECT_FALSE(player().ShowNewPlayerTutorial);
     EXPECT_FALSE(TutorialManager::ShowForNewPlayer());
+}
+
+TEST_F(FirstStartTutorialTest, APanelClosedFromOutsideDoesNotBlockTheNextStart) {
+    TutorialManager::GameFirstStartTutorial();
+    root->Close<TutorialPanel>();
+    Frames(1);
+    TutorialManager::GameFirstStartTutorial();
+    EXPECT_NE(root->Get<TutorialPanel>(), nullptr);
 }
 
 }  // namespace

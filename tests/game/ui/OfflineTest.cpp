@@ -219,6 +219,8 @@ TEST_F(OfflinePanelTest, TheAdvertDoublesOnlyWhenWatched) {
         Tap(panel->ADButton->transform());
         Tap(panel->ADButton->transform());  // a second tap while the advert plays
         Frames(3);
+        EXPECT_EQ(root->Get<OfflinePanel>(), nullptr);
+        Frames(80);  // the coins land about 1.1 s later
         EXPECT_FLOAT_EQ(Money(), c.paid);
         EXPECT_EQ(root->Get<OfflinePanel>(), nullptr);
     }
@@ -230,6 +232,8 @@ TEST_F(OfflinePanelTest, TheSingleRewardIsPaidOnce) {
     panel->CloseBtnCB();
     panel->ADButtonCB();
     Frames(3);
+    EXPECT_FLOAT_EQ(Money(), 0) << "the coins are still flying";
+    Frames(80);
     EXPECT_FLOAT_EQ(Money(), 40);
 }
 

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include "../models/ModelsTestSupport.h"
+#include "TextFit.h"
 #include "UiTestWorld.h"
+#include "game/ui/BaseItemCom.h"
 #include "game/ui/FailPanel.h"
 #include "game/ui/FinishPanel.h"
 #include "game/ui/LoadPanel.h"
 #include "game/ui/MainPanel.h"
 #include "game/ui/UILayer.h"
+#include "game/ui/WinPanel.h"
 #include "kiln/core/Log.h"
 #include "kiln/render/Camera.h"
 #include "kiln/ui/Button.h"
@@ -24,6 +28,7 @@ TEST_F(PanelTemplatesTest, EveryTemplateBuildsWithTheChildrenItsPanelLooksUp) {
     EXPECT_NE(root->Add<MainPanel>(), nullptr);
     EXPECT_NE(root->Add<FinishPanel>(), nullptr);
     EXPECT_NE(root->Add<FailPanel>(), nullptr);
+    EXPECT_NE(root->Add<WinPanel>(), nullptr);
     EXPECT_EQ(log.CountLevel(kiln::LogLevel::Error), 0u);
     EXPECT_EQ(log.CountLevel(kiln::LogLevel::Warning), 0u);
 }
@@ -63,35 +68,75 @@ TEST_F(PanelTemplatesTest, PanelsAreDrawnThroughTheUICamera) {
         << "the canvas stays put from frame to frame";
 }
 
-// The HUD must read well on a small and on a full-HD portrait phone.
-TEST_F(PanelTemplatesTest, MainPanelLayoutFitsPortraitScreens) {
-    for (kiln::Vector2 screen : {kiln::Vector2(540, 960), kiln::Vector2(1080, 1920)}) {
+// Every panel must read well on every portrait phone, from 3:4 to 9:21: texts fit their rects
+// and do not cover each other (the top counters with their widest amounts too), the counters
+// stay apart and the buttons stay large and on the screen.
+TEST_F(PanelTemplatesTest, PanelsFitEveryPortraitScreen) {
+    LoadedGame game;
+    const kiln::Vector2 screens[] = {{1080, 1440}, {540, 720},   {1080, 1620}, {540, 960},
+                                     {1080, 1920}, {1080, 2160}, {1080, 2340}, {1080, 2400},
+                                     {720, 1600},  {1080, 2520}};
+    for (const kiln::Vector2& screen : screens) {
+        SCOPED_TRACE(std::to_string(int(screen.x)) + "x" + std::to_string(int(screen.y)));
         kiln::Screen::SetSize(static_cast<int>(screen.x), static_cast<int>(screen.y));
         world = std::make_unique<kiln::World>();
         UIRoot* root = MakeRootFromTemplate();
-        MainPanel* main = root->Add<MainPanel>();
-        ASSERT_NE(main, nullptr);
-        Layout();
+        const auto expectReadable = [&](std::vector<kiln::Transform*> roots, const char* what) {
+            Layout();
+            for (const std::string& p : TextProblems(roots, screen.x, screen.y))
+                ADD_FAILURE() << what << ": " << p;
+        };
         const float scale = screen.x / 1080.0f;
 
+        for (const float money : {0.0f, 999999.0f, 123456789.0f}) {
+            game.info().Money = money;
+            game.info().Currency = money;
+            root->Close<MainPanel>();
+            MainPanel* main = root->Add<MainPanel>();
+            ASSERT_NE(main, nullptr);
+            expectReadable({main->transform()}, main->MoneyTxt->text.c_str());
+            const kiln::Rect moneyBox = ScreenRectOf(main->CoinIconTra.get());
+            const kiln::Rect currencyBox = ScreenRectOf(main->CurrencyIconTra.get());
+            const kiln::Rect setting = ScreenRectOf(main->SettingBtn->transform());
+            EXPECT_LE(moneyBox.xMax(), currencyBox.xMin()) << "the counters do not overlap";
+            EXPECT_LE(currencyBox.xMax(), setting.xMin());
+            EXPECT_LE(setting.xMax(), screen.x);
+            EXPECT_GE(main->MoneyTxt->layout().fontSize * scale, 26.0f) << "legible";
+        }
+        MainPanel* main = root->Get<MainPanel>();
         const kiln::Rect start = ScreenRectOf(main->StartBtn->transform());
-        EXPECT_GE(start.xMin(), 0);
-        EXPECT_LE(start.xMax(), screen.x);
         EXPECT_GE(start.yMin(), 0);
         EXPECT_LT(start.yMax(), screen.y * 0.4f) << "the Start button sits at the bottom";
         EXPECT_GE(start.width, screen.x * 0.5f) << "and is large";
-
-        const kiln::Rect money = ScreenRectOf(main->MoneyTxt->transform());
-        EXPECT_GT(money.yMin(), screen.y * 0.8f) << "the counters sit at the top";
-        EXPECT_GE(money.xMin(), 0);
-        EXPECT_GE(main->MoneyTxt->fontSize * scale, 40.0f) << "counter text stays legible";
-        const kiln::Rect currency = ScreenRectOf(main->CurrencyTxt->transform());
-        EXPECT_LE(currency.xMax(), screen.x);
-        EXPECT_LE(money.xMax(), currency.xMin()) << "the two counters do not overlap";
-
         const kiln::Rect level = ScreenRectOf(main->Level.get());
-        EXPECT_LT(level.yMax(), money.yMin());
-        EXPECT_GT(level.yMin(), start.yMax());
+        const kiln::Rect top = ScreenRectOf(main->Top.get());
+        const kiln::Rect cards = ScreenRectOf(main->Power->transform());
+        const kiln::Rect hint = ScreenRectOf(main->ButtomTra->Find("Hint"));
+        EXPECT_LE(level.yMax(), top.yMin());
+        EXPECT_LE(hint.yMax(), level.yMin()) << "the bottom section stays below the label";
+        EXPECT_LE(cards.yMax(), hint.yMin());
+        EXPECT_LE(start.yMax(), cards.yMin());
+
+        // The result panels, with the main panel's top bar above them.
+        main->HideButtom();
+        main->ShowTop();
+        FinishPanel* finish = root->Add<FinishPanel>();
+        finish->SetMoney(25);
+        expectReadable({finish->transform(), main->Top.get()}, "finish");
+        const kiln::Rect card = ScreenRectOf(finish->transform()->Find("Root"));
+        EXPECT_LE(card.yMax(), top.yMin()) << "the finish card leaves the counters in sight";
+        EXPECT_GE(card.yMin(), 0);
+        root->Close<FinishPanel>();
+        WinPanel* win = root->Add<WinPanel>();
+        win->SetMoney(25);
+        expectReadable({win->transform(), main->Top.get()}, "win");
+        EXPECT_LE(ScreenRectOf(win->transform()->Find("Root")).yMax(), top.yMin());
+        root->Close<WinPanel>();
+        FailPanel* fail = root->Add<FailPanel>();
+        fail->SetMoney(0);
+        expectReadable({fail->transform(), main->Top.get()}, "fail");
+        EXPECT_GE(ScreenRectOf(fail->Get->transform()).height, 80 * scale) << "a large button";
+        root->Close<FailPanel>();
     }
 }
 

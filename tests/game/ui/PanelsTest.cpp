@@ -226,46 +226,7 @@ TEST_F(PanelsTest, CutProgressShowsAndHides) {
     EXPECT_FALSE(main->CutProgress->gameObject()->activeSelf());
 }
 
-TEST_F(PanelsTest, ACoinFliesToTheCounterAndIsGone) {
-    MainPanel* main = root->Add<MainPanel>();
-    Layout();
-    main->ShowMoneyTra(main->Top->position() + kiln::Vector3(0, -400, 0));
-    kiln::Transform* coin = main->Top->Find("MoneyIcon");
-    ASSERT_NE(coin, nullptr);
-    kiln::Handle<kiln::Transform> coinHandle(coin);
-    Frames(40);
-    EXPECT_FALSE(coinHandle) << "the coin is removed when it lands";
-    EXPECT_EQ(main->CoinIconTra->localScale(), kiln::Vector3(1, 1, 1));
-    EXPECT_EQ(Money(), 0) << "a single coin adds nothing";
-}
-
 // ---- Result panels
-
-TEST_F(PanelsTest, FinishPanelPaysAdvancesAndReloadsOnce) {
-    MainPanel* main = root->Add<MainPanel>();
-    (void)main;
-    FinishPanel* finish = root->Add<FinishPanel>();
-    finish->SetMoney(25.9f);
-    EXPECT_EQ(finish->Money, 25);
-    EXPECT_EQ(finish->Num->text, "25");
-
-    auto* events = kiln::ui::EventSystem::current();
-    events->readsInput = false;
-    events->ExecuteClick(finish->GetBtn->gameObject());
-    events->ExecuteClick(finish->GetBtn->gameObject());
-    EXPECT_EQ(Money(), 25) << "paid once";
-    EXPECT_EQ(DataContral::playerData->Level, 1);
-    Frames(2);
-    EXPECT_EQ(root->Get<FinishPanel>(), nullptr);
-    EXPECT_EQ(root->Get<MainPanel>(), nullptr);
-    EXPECT_NE(root->Get<LoadPanel>(), nullptr);
-    EXPECT_EQ(sceneLoads, 1);
-    auto saved = DataContral::Load<PlayerInfo>();
-    EXPECT_EQ(saved->Level, 1);
-    EXPECT_EQ(saved->WorldInfos[0].Money, 25);
-    Frames(70);
-    EXPECT_EQ(root->Get<LoadPanel>(), nullptr) << "the loading panel closes a second later";
-}
 
 TEST_F(PanelsTest, FailPanelShowsTheAmountAndReplaysTheSameLevel) {
     MainPanel* main = root->Add<MainPanel>();

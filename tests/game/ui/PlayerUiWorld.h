@@ -1,6 +1,7 @@
 #pragma once
 // The game's own UI root and templates over a fresh player record kept in a save folder of
-// the test's own, with a clock the test sets (DataContral::NowTime).
+// the test's own, the build's configuration tables, and a clock the test sets
+// (DataContral::NowTime).
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -28,6 +29,11 @@ class PlayerUiWorld : public UiWorld {
         store_ = std::make_unique<kiln::SaveStore>(saves);
         DataContral::SetStore(store_.get());
         DataContral::SetNowTimeSource([this] { return now; });
+        // The main panel's upgrade cards read the tables the build generated.
+        std::string error;
+        ASSERT_TRUE(
+            DataContral::LoadGameConfigurationsFrom(DataContral::GameConfigurationsPath(), &error))
+            << error;
         DataContral::playerData = std::make_unique<PlayerInfo>();
         DataContral::playerData->InitDefault();
         DataContral::Player = std::make_unique<PlayerModel>(DataContral::playerData.get());

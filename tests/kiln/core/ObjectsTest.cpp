@@ -159,3 +159,32 @@ TEST(Objects, IdleComponentsLeaveThePerFrameLists) {
     world.StepFrames(3, 0.02);
     EXPECT_EQ(busy->updates, 3);
 }
+
+namespace {
+// A looked-up base with a kind, a subclass without one of its own, and one with its own.
+struct Shape : Component {
+    using KindSelf = Shape;
+    Shape() { MarkKind<Shape>(); }
+};
+struct Round : Shape {};
+struct Square : Shape {
+    using KindSelf = Square;
+    Square() { MarkKind<Square>(); }
+};
+}  // namespace
+
+TEST(Objects, LookupsByKindFindSubclassesAndOnlyTheRightType) {
+    World world;
+    GameObject* go = world.CreateGameObject("shapes");
+    go->AddComponent<Counter>();
+    auto* round = go->AddComponent<Round>();
+    auto* square = go->AddComponent<Square>();
+    EXPECT_EQ(go->GetComponent<Shape>(), round);
+    EXPECT_EQ(go->GetComponents<Shape>(), (std::vector<Shape*>{round, square}));
+    EXPECT_EQ(go->GetComponent<Round>(), round);  // no kind of its own: dynamic_cast
+    EXPECT_EQ(go->GetComponent<Square>(), square);
+    EXPECT_EQ(ComponentCast<Square>(static_cast<Component*>(round)), nullptr);
+    EXPECT_EQ(ComponentCast<const Shape>(static_cast<const Component*>(square)), square);
+    EXPECT_EQ(ComponentCast<Shape>(static_cast<Component*>(nullptr)), nullptr);
+    EXPECT_EQ(go->GetComponent<Shape>()->kinds() & go->GetComponent<Counter>()->kinds(), 0u);
+}

@@ -44,6 +44,15 @@ TEST(WindowPlatform, EventsReachTheEngine) {
     EXPECT_TRUE(window->PumpEvents(world));
     EXPECT_EQ(focus, (std::vector<bool>{false, true}));
 
+    // A phone sends the app to the background and brings it back.
+    for (Uint32 type : {Uint32{SDL_APP_WILLENTERBACKGROUND}, Uint32{SDL_APP_DIDENTERFOREGROUND}}) {
+        SDL_Event app{};
+        app.type = type;
+        SDL_PushEvent(&app);
+        EXPECT_TRUE(window->PumpEvents(world));
+    }
+    EXPECT_EQ(focus, (std::vector<bool>{false, true, false, true}));
+
     SDL_SetWindowSize(window->window(), 300, 150);
     window->PumpEvents(world);
     window->UpdateScreenSize();

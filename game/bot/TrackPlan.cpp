@@ -1,0 +1,231 @@
+#include "game/bot/TrackPlan.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "game/runner/CutBlock.h"
+#include "game/runner/Flamethrower.h"
+#include "game/runner/Gates.h"
+#include "game/runner/Item.h"
+#include "game/runner/RunPlayer.h"
+#include "game/runner/TriggerItem.h"
+#include "game/runner/Walls.h"
+#include "kiln/core/GameObject.h"
+#include "kiln/physics/Collider.h"
+#include "kiln/physics/Colliders.h"
+
+namespace meltrun {
+namespace {
+
+constexpr float kBodyRadius = 0.35f;   // the runner's capsule
+constexpr float kTouchMargin = 0.1f;   // how far inside an object the body should reach
+constexpr float kAvoidMargin = 0.25f;  // how far the body keeps clear of harm
+constexpr float kRowDepth = 2.0f;      // objects this close in z are decided on together
+constexpr float kLookAhead = 30.0f;    // objects further away are not planned for yet
+constexpr float kStep = 0.05f;         // candidate spacing across the lane
+
+bool Live(const TrackPlan::Feature& f) {
+    kiln::Collider* c = f.collider.get();
+    return c && c->enabled() && c->gameObject()->activeInHierarchy();
+}
+
+}  // namespace
+
+void TrackPlan::Clear() {
+    features_.clear();
+    row_.clear();
+    block_.reset();
+    hasBlockSpan_ = false;
+}
+
+void TrackPlan::Build(kiln::Transform* map, CutBlock* block) {
+    Clear();
+    block_ = block;
+    if (!map) return;
+    auto add = [this](Feature f, kiln::Collider* collider) {
+        if (!collider) return;
+        const kiln::Bounds b = collider->bounds();
+        f.collider = collider;
+        f.zMin = b.min().z;
+        f.zMax = b.max().z;
+        f.halfWidth = b.extents.x;
+        f.lastX = b.center.x;
+        features_.push_back(f);
+    };
+    for (TriggerItem* item : map->gameObject()->GetComponentsInChildren<TriggerItem>()) {
+        Feature f;
+        f.item = item;
+        if (auto* gate = dynamic_cast<Door*>(item)) {
+            f.kind = Kind::Gate;
+            f.gate = gate;
+            // A sliding gate goes from x = 1.5 to -1.5 and back; a sliding pickup from 2.
+            f.moving = gate->IsMove;
+            f.amplitude = 1.5f;
+            f.moveTime = gate->MoveTime;
+        } else if (dynamic_cast<DoubleHand*>(item)) {
+            f.kind = Kind::SecondHand;
+        } else if (auto* moving = dynamic_cast<Item*>(item); moving && moving->IsMove) {
+            f.moving = true;
+            f.amplitude = 2.0f;
+            f.moveTime = moving->MoveTime;
+        }
+        add(f, item->m_Collider);
+    }
+    for (ReboundDoor* door : map->gameObject()->GetComponentsInChildren<ReboundDoor>()) {
+        Feature f;
+        f.kind = Kind::Rebound;
+        add(f, door->Collider);
+    }
+    std::sort(features_.begin(), features_.end(),
+              [](const Feature& a, const Feature& b) { return a.zMin < b.zMin; });
+    row_.reserve(features_.size());
+
+    if (block) {
+        // The block's cubes lie on the cube layer: their extent across the lane.
+        bool any = false;
+        block->gameObject()->VisitHierarchy(false, [&](const kiln::GameObject* g) {
+            if (g->layer() != 8) return true;
+            if (auto* c = g->GetComponent<kiln::Collider>()) {
+                const kiln::Bounds b = c->bounds();
+                blockXMin_ = any ? std::min(blockXMin_, b.min().x) : b.min().x;
+                blockXMax_ = any ? std::max(blockXMax_, b.max().x) : b.max().x;
+                any = true;
+            }
+            return true;
+        });
+        hasBlockSpan_ = any;
+    }
+}
+
+bool TrackPlan::BlockSpan(float& xMin, float& xMax) const {
+    if (!hasBlockSpan_) return false;
+    xMin = blockXMin_;
+    xMax = blockXMax_;
+    return true;
+}
+
+float TrackPlan::PredictX(const Feature& f, float seconds) const {
+    kiln::Transform* t = f.collider->transform();
+    const float x = t->position().x;
+    if (!f.moving || f.moveTime <= 0) return x;
+    const float a = f.amplitude;
+    const bool falling = x < f.lastX;
+    if (x == f.lastX) return x;  // not moving yet
+    // Distance travelled along the cycle +a -> -a -> +a, then on by `seconds`.
+    float u = falling ? a - x : 3 * a + x;
+    u = std::fmod(u + seconds * 2 * a / f.moveTime, 4 * a);
+    return u < 2 * a ? a - u : -a + (u - 2 * a);
+}
+
+float TrackPlan::GateWorth(const Door& gate, const RunPlayer& runner) {
+    const Flamethrower* flame = runner.Flamethrowers.empty() ? nullptr : runner.Flamethrowers[0];
+    if (!flame) return gate.Value;
+    // The change in flame power, hit interval or reach, as a share of what the flame has.
+    switch (gate.doorType) {
+        case DoorType::Power:
+            return 100 * gate.Value * 0.05f / std::max(flame->oncePower, 0.1f);
+        case DoorType::Speed:
+            return 100 * gate.Value * 0.0006f / std::max(flame->OnceAttTime, 0.1f);
+        case DoorType::Length:
+            return 100 * gate.Value * 0.01f / std::max(flame->AttLength, 0.1f);
+    }
+    return 0;
+}
+
+bool TrackPlan::CanMelt(const LockedGate& lock, float distance, const RunPlayer& runner) {
+    if (lock.CurrentValue <= 0) return true;
+    const Flamethrower* flame = runner.Flamethrowers.empty() ? nullptr : runner.Flamethrowers[0];
+    if (!flame) return false;
+    // The flame plays on the lock from when its tip reaches it until the body does.
+    const float hands = runner.IsDoubleHand ? 2.0f : 1.0f;
+    const float reach = std::min(flame->AttLength + kBodyRadius, distance);
+    const float seconds = std::max(reach - kBodyRadius, 0.0f) / std::max(runner.m_Speed, 0.5f);
+    return lock.CurrentValue <= flame->longPower * hands * seconds;
+}
+
+float TrackPlan::Worth(const Feature& f, float centreX, float x, const RunPlayer& runner) const {
+    const float gap = std::fabs(x - centreX);
+    const bool touches = gap < f.halfWidth + kBodyRadius - kTouchMargin;
+    const bool near = gap < f.halfWidth + kBodyRadius + kAvoidMargin;
+    // The flames sit at the runner's x, or 0.3 to either side with the second hand.
+    const float flameGap = runner.IsDoubleHand ? std::fabs(gap - 0.3f) : gap;
+    const bool flames = flameGap < f.halfWidth - 0.05f;
+    const float distance = f.zMin - runner.transform()->position().z;
+    switch (f.kind) {
+        case Kind::Rebound:
+            return near ? -80 : 0;
+        case Kind::Gate: {
+            const Door* gate = f.gate.get();
+            if (!gate) return 0;
+            if (dynamic_cast<const RandomDoor*>(gate)) return touches ? -1 : 0;  // unknown
+            const float worth = GateWorth(*gate, runner);
+            if (worth < 0) return near && gate->CurrentValue <= 0 ? worth : (flames ? -1 : 0);
+            if (!touches) return 0;
+            // A locked gate the flames cannot open in time is passed for nothing.
+            return CanMelt(*gate, distance, runner) ? worth : 0.2f * worth;
+        }
+        case Kind::SecondHand: {
+            const auto* lock = dynamic_cast<const LockedGate*>(f.item.get());
+            if (!lock || runner.IsDoubleHand || !touches) return 0;
+            return CanMelt(*lock, distance, runner) ? 40 : 5;
+        }
+        case Kind::Item:
+            break;
+    }
+    const TriggerItem* item = f.item.get();
+    if (!item) return 0;
+    switch (item->ItemType) {
+        case TriggerType::Diamond:
+            return touches ? std::max(item->Value, 1.0f) : 0;
+        case TriggerType::Trap:
+            return near ? -60 : 0;
+        case TriggerType::End:
+            return touches ? 500 : 0;
+        case TriggerType::Melt:
+            return flames ? 30 : 0;
+        case TriggerType::Trampoline:
+            return touches ? 0.5f : 0;
+        default:
+            return 0;
+    }
+}
+
+float TrackPlan::ChooseX(const RunPlayer& runner, float maxX) {
+    const kiln::Vector3 at = runner.transform()->position();
+    const float speed = std::max(runner.m_Speed, 0.5f);
+    // The nearest objects not yet passed, and those just behind them.
+    row_.clear();
+    float rowStart = 0;
+    for (int i = 0; i < static_cast<int>(features_.size()); ++i) {
+        Feature& f = features_[i];
+        if (!Live(f) || f.zMax < at.z - kBodyRadius) continue;
+        if (row_.empty()) {
+            if (f.zMin > at.z + kLookAhead) break;
+            rowStart = f.zMin;
+        } else if (f.zMin > rowStart + kRowDepth) {
+            break;
+        }
+        row_.push_back(i);
+    }
+    float bestX = at.x;
+    float best = -1e9f;
+    const int steps = static_cast<int>(std::floor(2 * maxX / kStep + 0.5f));
+    for (int s = 0; s <= steps; ++s) {
+        const float x = -maxX + s * kStep;
+        float worth = -0.01f * std::fabs(x - runner.m_TargetPosition);
+        for (int i : row_) {
+            const Feature& f = features_[i];
+            const float seconds = std::max(f.zMin - at.z, 0.0f) / speed;
+            worth += Worth(f, PredictX(f, seconds), x, runner);
+        }
+        if (worth > best) {
+            best = worth;
+            bestX = x;
+        }
+    }
+    for (Feature& f : features_)
+        if (f.moving && f.collider) f.lastX = f.collider->transform()->position().x;
+    return bestX;
+}
+
+}  // namespace meltrun

@@ -1,0 +1,31 @@
+#pragma once
+// The preset blend shared by the cameras: a factor tweened from 0 to 1 and the offsets
+// mixed by it.
+#include <algorithm>
+
+#include "kiln/core/Component.h"
+#include "kiln/core/Handle.h"
+#include "kiln/core/Math.h"
+#include "kiln/tween/Tweens.h"
+
+namespace meltrun {
+
+// Sets `scale` (a field of `owner`) to 0 and tweens it to 1 over `time`, the owner's tween.
+// Earlier blends of the owner are left running; a caller that must not mix them stops them.
+inline void StartBlend(kiln::Component* owner, float& scale, float time) {
+    scale = 0;
+    kiln::Handle<kiln::Component> self(owner);
+    float* field = &scale;
+    kiln::tween::To([self, field] { return self ? *field : 1.0f; },
+                    [self, field](float v) {
+                        if (self) *field = v;
+                    },
+                    1.0f, time)
+        .SetTarget(owner);
+}
+
+inline kiln::Vector3 BlendBetween(const kiln::Vector3& from, const kiln::Vector3& to, float scale) {
+    return from + (to - from) * std::clamp(scale, 0.0f, 1.0f);
+}
+
+}  // namespace meltrun
