@@ -6,8 +6,8 @@
 // y = 0.75, z = 9 + 0.35 t, x = 2.5 sin(2 pi t / 4) for 60 simulated seconds.
 //
 // Prints one JSON line per size: {"scenario", "cubes", "frames", "wall_s", "broken", "money",
-// "median_us_per_frame", "allocs_per_frame"}; the median covers every frame, the first
-// physics step (which registers the cubes) included; allocations are counted from the
+// "median_us_per_frame", "mean_us_per_frame", "allocs_per_frame"}; the median covers every frame,
+// the first physics step (which registers the cubes) included; allocations are counted from the
 // second frame on.
 #include <benchmark/benchmark.h>
 
@@ -114,14 +114,15 @@ void BM_CutBlockScenario(benchmark::State& state) {
         std::vector<double> sorted = frameUs;
         std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
         const double median = sorted[sorted.size() / 2];
+        const double mean = wall * 1e6 / kFrames;
         const int cubes = nx * ny * nz;
         const int broken = cubes - static_cast<int>(group->CubeList.size());
         const double money = broken * static_cast<double>(BaseCube::Reward());
         std::printf(
             "{\"scenario\": \"cutblock\", \"cubes\": %d, \"frames\": %d, \"wall_s\": %.4f, "
             "\"broken\": %d, \"money\": %.0f, \"median_us_per_frame\": %.3f, "
-            "\"allocs_per_frame\": %.3f}\n",
-            cubes, kFrames, wall, broken, money, median,
+            "\"mean_us_per_frame\": %.3f, \"allocs_per_frame\": %.3f}\n",
+            cubes, kFrames, wall, broken, money, median, mean,
             static_cast<double>(allocations) / (kFrames - 1));
         state.counters["broken"] = broken;
         state.counters["median_us_per_frame"] = median;

@@ -10,7 +10,9 @@
 #include "game/core/LevelLog.h"
 #include "game/data/DataContral.h"
 #include "game/runner/CameraControl.h"
+#include "game/runner/CutBlock.h"
 #include "game/runner/Flamethrower.h"
+#include "game/runner/Group.h"
 #include "game/runner/RunPlayer.h"
 #include "game/ui/BasePanel.h"
 #include "game/ui/UIRoot.h"
@@ -71,6 +73,17 @@ nlohmann::json BuildGameReport(kiln::World& world) {
         }
     } else {
         report["runner"] = nullptr;
+    }
+    // The level's cut block: its rank and how many of its cubes still stand.
+    GameContral* level = GameContral::Inst();
+    if (CutBlock* block = level ? level->cutBlock : nullptr) {
+        const Group* cubes = block->CubeGroup;
+        report["cutBlock"] = {{"rank", block->Rank},
+                              {"power", block->Power},
+                              {"cubes", cubes ? cubes->FullNum : 0},
+                              {"cubesLeft", cubes ? static_cast<int>(cubes->CubeList.size()) : 0}};
+    } else {
+        report["cutBlock"] = nullptr;
     }
     report["cameraY"] = CameraControl::Inst() ? nlohmann::json(CameraControl::Inst()->GetH())
                                               : nlohmann::json(nullptr);

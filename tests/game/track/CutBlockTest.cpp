@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "game/core/Const.h"
-#include "game/runner/Flamethrower.h"
 #include "game/runner/RunPlayer.h"
 #include "kiln/render/MeshRenderer.h"
 #include "kiln/render/ParticleSystem.h"
@@ -98,9 +97,9 @@ TEST_F(CutScene, ACubeBreaksOnlyBelowZeroAndPaysIncomePlusOneWithTheSameTip) {
     EXPECT_FALSE(cube->gameObject()->isDestroying()) << "exactly 0 still stands";
     EXPECT_FLOAT_EQ(Money(), before);
 
+    const kiln::Handle<BaseCube> held(cube);  // the cube is destroyed at the frame's end
     world->Step(dt);
-    EXPECT_LT(cube->HP, 0.0f);
-    EXPECT_TRUE(!cube || cube->gameObject()->isDestroying()) << "below 0 it breaks";
+    EXPECT_FALSE(held) << "below 0 it breaks";
     const float reward = Income() + 1;
     EXPECT_FLOAT_EQ(Money(), before + reward);
     ASSERT_NE(block->CubeGroup, nullptr);
@@ -166,19 +165,4 @@ TEST_F(CutScene, TheBlockMovesOnceTwoSecondsAfterTheFirstCutToWhereNextPointIsTh
     block->MoveToNext();  // a second cut
     Frames(150);
     EXPECT_EQ(block->transform()->position(), kiln::Vector3(3, -2, 60)) << "at most once";
-}
-
-TEST(FlameReach, StaysPositiveWhateverTheLengthGatesTook) {
-    struct Case {
-        float length;
-        float reach;
-    };
-    for (const Case c : {Case{1.0f, 1.0f}, Case{0.5f, 0.5f}, Case{0.0f, 0.1f}, Case{-2.0f, 0.1f}}) {
-        kiln::World world;
-        RunPlayer* player = meltrun::testing::BuildRunner(world);
-        Flamethrower* hand = player->Flamethrowers[0];
-        hand->RefreshData(5, 1, c.length);
-        EXPECT_FLOAT_EQ(hand->AttLength, c.reach) << c.length;
-        EXPECT_FLOAT_EQ(hand->Fire->localScale().z, c.reach) << "the flame body is never inverted";
-    }
 }

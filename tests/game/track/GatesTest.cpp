@@ -207,6 +207,19 @@ TEST_F(GatesTest, DoubleHandGateGivesTheSecondFlamethrowerOnceMelted) {
     EXPECT_FLOAT_EQ(gate->Value, 2) << "open: discrete hits add to the value";
 }
 
+TEST_F(GatesTest, TwoDoubleHandGatesLeaveTwoFlamethrowersAsOne) {
+    for (float z : {4.0f, 8.0f}) {
+        DoubleHand* open = PlaceGate<DoubleHand>("Props/DoubleHandGate", z);
+        open->MaxValue = open->CurrentValue = 0;
+    }
+    RunTo(10);
+    ASSERT_TRUE(runner->IsDoubleHand);
+    EXPECT_TRUE(runner->Flamethrowers[0]->gameObject()->activeSelf());
+    EXPECT_TRUE(runner->Flamethrowers[1]->gameObject()->activeSelf());
+    EXPECT_FLOAT_EQ(runner->Flamethrowers[0]->transform()->localPosition().x, 0.3f);
+    EXPECT_FLOAT_EQ(runner->Flamethrowers[1]->transform()->localPosition().x, -0.3f);
+}
+
 TEST_F(GatesTest, LockedDoubleHandGateGivesNothing) {
     FlamesOff();
     DoubleHand* gate = PlaceGate<DoubleHand>("Props/DoubleHandGate", 3);

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include "game/runner/FlowWater.h"
+#include "game/runner/Fragment.h"
 #include "game/runner/IFlame.h"
 #include "game/runner/IronCube.h"
 #include "game/runner/RunPlayer.h"
 #include "game/runner/SafeCube.h"
 #include "game/ui/FailPanel.h"
 #include "kiln/render/MeshRenderer.h"
+#include "kiln/render/ParticleSystem.h"
 #include "tests/game/track/CutFixture.h"
 
 using namespace meltrun;
@@ -192,6 +194,44 @@ TEST_F(MeltingTest, ATemplateMissingAChildItsCodeNeedsFailsToLoadNamingFileAndPa
         EXPECT_NE(error.find(std::string("\"") + c.child + "\""), std::string::npos) << error;
         EXPECT_EQ(kiln::Instantiate(c.path), nullptr) << "nothing half-built";
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MeltingTest, AFragmentBurstsIntoFallingPiecesAndIsGoneThreeSecondsLater) {
+    BuildLevelServices({"Explosioncar"});
+    world->BeginConstruction();
+    kiln::GameObject* model = world->CreateGameObject("Car");
+    model->transform()->SetPosition({1, 0, 5});
+    kiln::GameObject* broken = world->CreateGameObject("Broken", model->transform());
+    broken->SetActive(false);
+    for (int i = 0; i < 3; ++i) {
+        kiln::GameObject* piece =
+            kiln::CreatePrimitive(kiln::PrimitiveType::Cube, "Piece", broken->transform());
+        piece->transform()->SetLocalPosition({0.6f * i, 1, 0});
+    }
+    auto* fragment = broken->AddComponent<Fragment>();
+    world->EndConstruction(model);
+
+    fragment->Explosion();
+    EXPECT_EQ(broken->transform()->parent(), nullptr) << "let go of its model";
+    EXPECT_TRUE(broken->activeSelf());
+    EXPECT_EQ(broken->transform()->position(), kiln::Vector3(1, 0, 5)) << "where it was";
+    kiln::Transform* burst = nullptr;
+    for (auto* ps : world->FindObjectsOfType<kiln::ParticleSystem>())
+        if (ps->gameObject()->name == "Explosioncar") burst = ps->transform();
+    ASSERT_NE(burst, nullptr);
+    EXPECT_EQ(burst->position(), kiln::Vector3(1, 2, 5));
+    const float y0 = broken->transform()->GetChild(0)->position().y;
+    Frames(60);
+    EXPECT_LT(broken->transform()->GetChild(0)->position().y, y0) << "the pieces fall";
+    Frames(110);  // 2.5 s of falling, then a shrink over 0.5 s
+    EXPECT_LT(broken->transform()->GetChild(0)->localScale().x, 0.5f) << "and shrink away";
+    kiln::Handle<kiln::GameObject> gone(broken);
+    Frames(20);
+    EXPECT_FALSE(gone) << "removed 3 s after the burst";
 }
 
 }  // namespace

@@ -50,6 +50,13 @@ TEST_F(ObstaclesTest, EndWallSetsTheMultiplierAndBreaks) {
     EXPECT_EQ(PooledInstances("CubeDoor"), 1u) << "the wall's sound";
 }
 
+TEST_F(ObstaclesTest, TwoEndWallsInARowLeaveTheSecondMultiplier) {
+    Place("Props/EndWall", 4)->GetComponent<EndWall>()->Multiple = 2;
+    Place("Props/EndWall", 8)->GetComponent<EndWall>()->Multiple = 1.6f;
+    RunTo(9);
+    EXPECT_FLOAT_EQ(runner->Multiple, 1.6f);
+}
+
 TEST_F(ObstaclesTest, OnlyTheRunnersBodyBreaksAnEndWall) {
     auto* wall = Place("Props/EndWall", 4)->GetComponent<EndWall>();
     runner->gameObject()->SetLayer(0);  // the body off its layer: the sensor is still tagged
