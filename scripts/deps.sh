@@ -7,7 +7,7 @@ PACKAGES=(
     cmake ninja-build g++ pkg-config
     libsdl2-dev libsdl2-mixer-dev libstb-dev libgles-dev libegl-dev libgl1-mesa-dri
     fonts-dejavu-core libbullet-dev libprotobuf-dev protobuf-compiler nlohmann-json3-dev
-    libglm-dev libgtest-dev libgmock-dev libbenchmark-dev
+    libglm-dev libfreetype-dev libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth sox clang libclang-rt-14-dev
 )
 

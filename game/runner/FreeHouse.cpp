@@ -69,9 +69,15 @@ FreeAI* FreeHouse::SpawnAI(bool atDoor) {
         ai->Data.set_lv(lv);
     }
     if (ai->Data.movespeed() > 0) ai->MoveSpeed = ai->Data.movespeed();
-    const kiln::Vector3 at = atDoor && Door ? Door->position()
-                             : Yard         ? Yard->GetPosition()
-                                            : transform()->position();
+    // A door's DebugShowPoint spreads the people coming out over its doorstep.
+    const auto* doorstep = Door ? Door->gameObject()->GetComponent<DebugShowPoint>() : nullptr;
+    kiln::Vector3 at = transform()->position();
+    if (atDoor && doorstep)
+        at = doorstep->GetRandomPos();
+    else if (atDoor && Door)
+        at = Door->position();
+    else if (Yard)
+        at = Yard->GetPosition();
     go->transform()->SetPosition({at.x, 0, at.z});
     return ai;
 }

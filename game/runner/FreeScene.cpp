@@ -155,6 +155,9 @@ void FreeScene::RefreshProgress() {
     if (Sign && Finished() && !Sign->gameObject()->activeSelf()) {
         Log::Info("free mode: area ", MapIndex + 1, " done; the way to the next area is open");
         Sign->gameObject()->SetActive(true);
+        // Show the player where the way on appeared; following resumes when the flight ends.
+        if (FreeCameraControl* cam = FreeCameraControl::Inst(); cam && cam->m_Transform)
+            cam->MoveTo(Sign->position(), 0.8f);
     }
 }
 
@@ -181,7 +184,7 @@ float FreeScene::GroundHeight(const kiln::Vector3& p) const {
 
 void FreeScene::Update() {
     // The walker's ground arrow shows the way: to the sign once the area is done, otherwise
-    // to the nearest character.
+    // to the nearest character, while that is off screen.
     if (!Player || !Player->Arrow) return;
     kiln::Transform* target = nullptr;
     if (Sign && Sign->gameObject()->activeInHierarchy()) {
@@ -197,6 +200,11 @@ void FreeScene::Update() {
             }
         }
     }
+    // Only the way to what is off screen needs showing.
+    FreeCameraControl* cam = FreeCameraControl::Inst();
+    if (target && cam &&
+        cam->Check_WoldPointIsVisableInMainCamera_ByBonds(target->position(), {2, 2, 2}))
+        target = nullptr;
     Player->Arrow->SetTarget(target);
     if (!target && Player->Arrow->Pointer) Player->Arrow->Pointer->gameObject()->SetActive(false);
 }

@@ -66,6 +66,11 @@ out vec4 o_color;
 void main() {
     vec4 t = texture(u_texture, v_uv);
     if (u_textureIsCoverage == 1) t = vec4(1.0, 1.0, 1.0, t.r);
+    if (u_textureIsCoverage == 2) {
+        // A distance field: the outline at 0.5, smoothed over about one screen pixel.
+        float w = max(fwidth(t.r) * 0.75, 1.0 / 255.0);
+        t = vec4(1.0, 1.0, 1.0, smoothstep(0.5 - w, 0.5 + w, t.r));
+    }
     vec4 c = u_color * t * v_color;
     if (c.a < u_cutoff) discard;
     float edge = 0.0;
@@ -384,7 +389,7 @@ void GlRenderBackend::Draw(const DrawBatch& batch) {
     glUniform3f(s.uEmission, e.r + h.r, e.g + h.g, e.b + h.b);
     glUniform1f(s.uCutoff, m.GetFloat("_Cutoff"));
     glUniform1i(s.uLit, lit ? 1 : 0);
-    glUniform1i(s.uCoverage, t.channels() == 1 ? 1 : 0);
+    glUniform1i(s.uCoverage, t.channels() == 1 ? (t.distanceField ? 2 : 1) : 0);
     // Dissolve mask: fragments whose mask value reaches _MaskOffset are dropped.
     const std::shared_ptr<Texture> mask = m.GetTexture("_MaskTex");
     glUniform1i(s.uMasked, mask ? 1 : 0);

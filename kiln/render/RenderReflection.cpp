@@ -1,6 +1,7 @@
 #include "kiln/render/RenderReflection.h"
 
 #include <map>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -440,9 +441,16 @@ std::string FieldCodec<std::shared_ptr<Material>>::Read(const nlohmann::json& j,
         out = shared;
         return "";
     }
+    // While a prefab is only being checked nothing keeps the material alive, so a prefab with
+    // a thousand identical materials would build (and read the textures of) each one: remember
+    // which ones were already found good under this asset root.
+    static std::set<std::string> checked;
+    const std::string checkedKey = Resources::assetRoot() + "\n" + key;
+    if (!ctx.owner && checked.count(checkedKey)) return "";
     auto material = std::make_shared<Material>("Standard");
     std::string error = BuildMaterial(j, *material, ctx);
     if (!error.empty()) return error;
+    if (!ctx.owner) checked.insert(checkedKey);
     Materials().Keep(key, j, material);
     out = material;
     return "";

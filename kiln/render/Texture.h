@@ -27,6 +27,9 @@ class Texture {
     std::string name;
     TextureFilter filter = TextureFilter::Bilinear;
     TextureWrap wrap = TextureWrap::Repeat;
+    // A one-channel texture holding a signed distance field (0.5 on the outline, more
+    // inside) rather than coverage: the text shader draws its edge sharp at any scale.
+    bool distanceField = false;
 
     int width() const { return width_; }
     int height() const { return height_; }

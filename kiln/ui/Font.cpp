@@ -3,12 +3,14 @@
 #include <stb_truetype.h>
 
 #include <cmath>
+#include <cstring>
 #include <iterator>
 #include <limits>
 #include <mutex>
 
 #include "kiln/core/FileReader.h"
 #include "kiln/core/Log.h"
+#include "kiln/ui/FontAtlasFile.h"
 
 namespace kiln::ui {
 
@@ -22,6 +24,15 @@ struct Range {
     int count;
 };
 constexpr Range kRanges[] = {{0x20, 0x7F - 0x20}, {0xA0, 0x100 - 0xA0}};
+static_assert(std::size(kRanges) == std::size(FontAtlasFile::kRanges));
+
+#ifndef KILN_FONT_ATLAS
+#define KILN_FONT_ATLAS "fonts/DejaVuSans.kfont"
+#endif
+
+bool Finite(float v) {
+    return std::isfinite(v);
+}
 }  // namespace
 
 struct Font::Impl {
@@ -123,11 +134,84 @@ std::shared_ptr<Font> Font::FromMemory(std::vector<uint8_t> ttf, const std::stri
     return font;
 }
 
+std::shared_ptr<Font> Font::LoadAtlas(const std::string& path, std::string* error) {
+    const FileReadResult read = ReadWholeFile(path, FileKind::Font);
+    if (!read.ok()) {
+        if (error) *error = "font atlas " + read.error;
+        return nullptr;
+    }
+    auto fail = [&](const std::string& what) -> std::shared_ptr<Font> {
+        if (error) *error = "font atlas " + path + ": " + what;
+        return nullptr;
+    };
+    using File = FontAtlasFile;
+    const auto& bytes = read.bytes;
+    File::Header h;
+    if (bytes.size() < sizeof h) return fail("too short");
+    std::memcpy(&h, bytes.data(), sizeof h);
+    if (std::memcmp(h.magic, File::kMagic, 4) != 0) return fail("not a font atlas");
+    if (h.version != File::kVersion) return fail("version " + std::to_string(h.version));
+    size_t expectedGlyphs = 0;
+    for (const auto& r : File::kRanges)
+        expectedGlyphs += r.count;
+    if (h.glyphCount != expectedGlyphs) return fail("wrong number of glyphs");
+    if (!(h.emPixels >= 4 && h.emPixels <= 256) || h.atlasWidth == 0 || h.atlasHeight == 0 ||
+        h.atlasWidth > 4096 || h.atlasHeight > 4096 || h.kerningCount > 65536)
+        return fail("bad header");
+    const size_t glyphBytes = size_t(h.glyphCount) * sizeof(File::GlyphRecord);
+    const size_t kerningBytes = size_t(h.kerningCount) * sizeof(File::KerningRecord);
+    const size_t atlasBytes = size_t(h.atlasWidth) * h.atlasHeight;
+    if (bytes.size() != sizeof h + glyphBytes + kerningBytes + atlasBytes)
+        return fail("truncated or too long");
+
+    std::shared_ptr<Font> font(new Font());
+    font->name_ = path;
+    font->bakeSize_ = h.emPixels;
+    font->distanceField_ = true;
+    font->ascent_ = h.ascent;
+    font->descent_ = h.descent;
+    font->lineHeight_ = h.lineHeight;
+    font->atlasWidth_ = static_cast<int>(h.atlasWidth);
+    font->atlasHeight_ = static_cast<int>(h.atlasHeight);
+    font->glyphs_.assign(kGlyphTableSize, Glyph{});
+    font->present_.assign(kGlyphTableSize, false);
+    const auto* at = reinterpret_cast<const uint8_t*>(bytes.data()) + sizeof h;
+    for (uint32_t i = 0; i < h.glyphCount; ++i, at += sizeof(File::GlyphRecord)) {
+        File::GlyphRecord r;
+        std::memcpy(&r, at, sizeof r);
+        if (r.codepoint >= kGlyphTableSize) return fail("glyph out of range");
+        for (float v : {r.advance, r.minX, r.minY, r.maxX, r.maxY, r.u0, r.v0, r.u1, r.v1})
+            if (!Finite(v)) return fail("glyph with a NaN metric");
+        Glyph& g = font->glyphs_[r.codepoint];
+        g.codepoint = r.codepoint;
+        g.advance = r.advance;
+        g.min = {r.minX, r.minY};
+        g.max = {r.maxX, r.maxY};
+        g.uvMin = {r.u0, r.v0};
+        g.uvMax = {r.u1, r.v1};
+        font->present_[r.codepoint] = r.present != 0;
+    }
+    font->kerning_.assign(kGlyphTableSize * kGlyphTableSize, 0.0f);
+    for (uint32_t i = 0; i < h.kerningCount; ++i, at += sizeof(File::KerningRecord)) {
+        File::KerningRecord k;
+        std::memcpy(&k, at, sizeof k);
+        if (k.left >= kGlyphTableSize || k.right >= kGlyphTableSize || !Finite(k.advance))
+            return fail("bad kerning pair");
+        font->kerning_[size_t(k.left) * kGlyphTableSize + k.right] = k.advance;
+    }
+    font->atlas_.assign(at, at + atlasBytes);
+    if (!font->present_[kFallback]) return fail("the font has no '?' glyph");
+    return font;
+}
+
 std::shared_ptr<Font> Font::Default() {
     static std::once_flag once;
     static std::shared_ptr<Font> font;
     std::call_once(once, [] {
         std::string error;
+        font = LoadAtlas(KILN_FONT_ATLAS, &error);
+        if (font) return;
+        Log::Warning(error, "; baking ", kDefaultPath, " instead (text is soft when large)");
         font = Load(kDefaultPath, kDefaultBakeSize, &error);
         if (!font) Log::Error(error, " (install fonts-dejavu-core)");
     });
@@ -149,6 +233,7 @@ const std::shared_ptr<Texture>& Font::atlasTexture() const {
         tex->pixels() = atlas_;
         tex->name = name_ + " atlas";
         tex->wrap = TextureWrap::Clamp;
+        tex->distanceField = distanceField_;
         atlasTexture_ = std::move(tex);
     }
     return atlasTexture_;
@@ -156,6 +241,7 @@ const std::shared_ptr<Texture>& Font::atlasTexture() const {
 
 float Font::Kerning(char32_t left, char32_t right) const {
     if (!HasGlyph(left) || !HasGlyph(right)) return 0;
+    if (!impl_) return kerning_.empty() ? 0 : kerning_[left * kGlyphTableSize + right];
     if (kerning_.empty())
         kerning_.assign(kGlyphTableSize * kGlyphTableSize, std::numeric_limits<float>::quiet_NaN());
     float& k = kerning_[left * kGlyphTableSize + right];

@@ -1,6 +1,8 @@
 #pragma once
-// A TrueType font baked once into a single-channel glyph atlas (coverage 0-255), shared by
-// UI texts and world-space text meshes. Glyphs cover printable Latin-1 (U+0020-U+007E and
+// A font's glyphs in one single-channel atlas, shared by UI texts and world-space text
+// meshes: either coverage (0-255) baked at run time from a TrueType file at one size, or a
+// signed distance field baked at build time (tools/fontbake, kiln/ui/FontAtlasFile.h) that
+// draws crisp at every size. Glyphs cover printable Latin-1 (U+0020-U+007E and
 // U+00A0-U+00FF); any other code point draws as '?'.
 //
 // Metrics are in pixels at the bake size, y up, relative to the pen on the baseline. Draw at
@@ -36,7 +38,11 @@ class Font {
     static std::shared_ptr<Font> FromMemory(std::vector<uint8_t> ttf, const std::string& name,
                                             float bakeSize = kDefaultBakeSize,
                                             std::string* error = nullptr);
-    // DejaVu Sans at 40 px, loaded once per process. Null (with one logged error) if missing.
+    // Reads an atlas file written by tools/fontbake. On failure returns null and, if given,
+    // sets `error` to a message naming the file and what is wrong.
+    static std::shared_ptr<Font> LoadAtlas(const std::string& path, std::string* error = nullptr);
+    // DejaVu Sans, loaded once per process: the build's distance-field atlas, or (if that
+    // cannot be read) a 40 px bake of the font file. Null (with one logged error) if missing.
     static std::shared_ptr<Font> Default();
 
     ~Font();
@@ -46,6 +52,8 @@ class Font {
     const std::string& name() const { return name_; }
     float bakeSize() const { return bakeSize_; }
     float ScaleFor(float fontSize) const { return fontSize / bakeSize_; }
+    // The atlas holds distances to the outline rather than coverage.
+    bool isDistanceField() const { return distanceField_; }
 
     // Vertical metrics at the bake size: ascent above the baseline (positive), descent below
     // it (negative), and the baseline-to-baseline distance of single-spaced lines.
@@ -61,7 +69,7 @@ class Font {
 
     int atlasWidth() const { return atlasWidth_; }
     int atlasHeight() const { return atlasHeight_; }
-    // atlasWidth * atlasHeight coverage bytes, row 0 first.
+    // atlasWidth * atlasHeight coverage (or distance) bytes, row 0 first.
     const std::vector<uint8_t>& atlas() const { return atlas_; }
     // The atlas as a one-channel texture (made on first use) whose texture coordinates are
     // the glyphs' uvMin/uvMax as they are: draw it with the "Text" shader.
@@ -74,6 +82,7 @@ class Font {
     std::unique_ptr<Impl> impl_;
     std::string name_;
     float bakeSize_ = kDefaultBakeSize;
+    bool distanceField_ = false;
     float ascent_ = 0;
     float descent_ = 0;
     float lineHeight_ = 0;

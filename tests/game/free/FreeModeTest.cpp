@@ -13,6 +13,7 @@
 #include "game/runner/FreeHouse.h"
 #include "game/runner/FreePlayer.h"
 #include "game/runner/FreeScene.h"
+#include "game/runner/LookAtArrow.h"
 #include "game/runner/RunnerHat.h"
 #include "game/runner/UI_3D.h"
 #include "game/ui/FreePanel.h"
@@ -303,6 +304,25 @@ TEST_F(FreeModeTest, DraggingWalksTheWalkerRoundTheHousesInsideTheArea) {
     const kiln::Vector3 stopped = walker->position();
     Frames(30);
     EXPECT_EQ(walker->position(), stopped);
+}
+
+TEST_F(FreeModeTest, TheGroundArrowPointsOnlyAtPeopleOffScreen) {
+    FreeScene* scene = Load("Play1");
+    ASSERT_NE(scene, nullptr);
+    kiln::GameObject* pointer = scene->Player->Arrow->Pointer->gameObject();
+    std::vector<FreeAI*> people = scene->LiveAIs();
+    for (size_t i = 1; i < people.size(); ++i)
+        people[i]->gameObject()->SetActive(false);
+    people[0]->SetEnabled(false);
+    people[0]->transform()->SetPosition({2, 0, 3});  // in view
+    Frames(3);
+    EXPECT_FALSE(pointer->activeSelf());
+    people[0]->transform()->SetPosition({-10, 0, -10});  // behind the camera
+    Frames(3);
+    EXPECT_TRUE(pointer->activeSelf());
+    const kiln::Vector3 forward = scene->Player->Arrow->transform()->forward();
+    EXPECT_LT(forward.x, 0);
+    EXPECT_LT(forward.z, 0);
 }
 
 TEST_F(FreeModeTest, TheWalkerGrowsWithWhatItCollectedAndWearsTheWorldsHat) {

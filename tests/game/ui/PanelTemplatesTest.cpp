@@ -124,17 +124,19 @@ TEST_F(PanelTemplatesTest, PanelsFitEveryPortraitScreen) {
         finish->SetMoney(25);
         expectReadable({finish->transform(), main->Top.get()}, "finish");
         const kiln::Rect card = ScreenRectOf(finish->transform()->Find("Root"));
-        EXPECT_LE(card.yMax(), top.yMin()) << "the finish card leaves the counters in sight";
+        EXPECT_LE(card.yMax(), level.yMin())
+            << "the finish card leaves the counters and the level in sight";
         EXPECT_GE(card.yMin(), 0);
         root->Close<FinishPanel>();
         WinPanel* win = root->Add<WinPanel>();
         win->SetMoney(25);
         expectReadable({win->transform(), main->Top.get()}, "win");
-        EXPECT_LE(ScreenRectOf(win->transform()->Find("Root")).yMax(), top.yMin());
+        EXPECT_LE(ScreenRectOf(win->transform()->Find("Root")).yMax(), level.yMin());
         root->Close<WinPanel>();
         FailPanel* fail = root->Add<FailPanel>();
         fail->SetMoney(0);
         expectReadable({fail->transform(), main->Top.get()}, "fail");
+        EXPECT_LE(ScreenRectOf(fail->transform()->Find("Root")).yMax(), level.yMin());
         EXPECT_GE(ScreenRectOf(fail->Get->transform()).height, 80 * scale) << "a large button";
         root->Close<FailPanel>();
     }

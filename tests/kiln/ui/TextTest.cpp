@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
 #include "kiln/ui/Font.h"
 #include "kiln/ui/TextLayout.h"
 #include "kiln/ui/Utf8.h"
@@ -78,6 +83,78 @@ TEST(Font, BadFilesGiveErrorsNamingTheFile) {
     error.clear();
     EXPECT_FALSE(Font::FromMemory({}, "empty.ttf", 40, &error));
     EXPECT_NE(error.find("empty.ttf"), std::string::npos);
+}
+
+// The build bakes the default font's distance-field atlas; text must measure as it did
+// with the run-time coverage bake (same advances, kerning and line metrics, ink boxes
+// within a pixel), so that layouts do not move.
+TEST(Font, DefaultIsTheBuildsDistanceFieldAndMeasuresLikeARunTimeBake) {
+    auto atlas = Font::Default();
+    auto baked = Font::Load(Font::kDefaultPath, 40);
+    ASSERT_TRUE(atlas && baked);
+    EXPECT_TRUE(atlas->isDistanceField());
+    EXPECT_TRUE(atlas->atlasTexture()->distanceField);
+    EXPECT_FALSE(baked->isDistanceField());
+    const float size = 40;
+    const float sa = atlas->ScaleFor(size), sb = baked->ScaleFor(size);
+    EXPECT_NEAR(atlas->ascent() * sa, baked->ascent() * sb, 1e-3f);
+    EXPECT_NEAR(atlas->descent() * sa, baked->descent() * sb, 1e-3f);
+    EXPECT_NEAR(atlas->lineHeight() * sa, baked->lineHeight() * sb, 1e-3f);
+    const std::u32string sample = U"AVAWTo.,g\u00E9\u00FF?! 1234567890Wa";
+    for (char32_t c : sample) {
+        EXPECT_EQ(atlas->HasGlyph(c), baked->HasGlyph(c));
+        const Glyph &a = atlas->GetGlyph(c), &b = baked->GetGlyph(c);
+        EXPECT_NEAR(a.advance * sa, b.advance * sb, 1e-3f) << static_cast<int>(c);
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_NEAR(a.min[i] * sa, b.min[i] * sb, 1.2f) << static_cast<int>(c);
+            EXPECT_NEAR(a.max[i] * sa, b.max[i] * sb, 1.2f) << static_cast<int>(c);
+        }
+    }
+    for (size_t i = 1; i < sample.size(); ++i)
+        EXPECT_NEAR(atlas->Kerning(sample[i - 1], sample[i]) * sa,
+                    baked->Kerning(sample[i - 1], sample[i]) * sb, 1e-3f);
+    EXPECT_LT(atlas->Kerning(U'A', U'V'), 0) << "a kerned pair";
+}
+
+TEST(Font, BadAtlasFilesGiveErrorsNamingTheFile) {
+    const auto dir = std::filesystem::temp_directory_path() / "kiln_font_atlas_test";
+    std::filesystem::create_directories(dir);
+    std::string good;
+    {
+        std::ifstream in(KILN_TEST_FONT_ATLAS, std::ios::binary);
+        good.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    ASSERT_GT(good.size(), 1000u);
+    std::string wrongMagic = good;
+    wrongMagic[0] = 'X';
+    std::string badCount = good;
+    badCount[36] = 7;  // glyphCount
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* says;
+    } cases[] = {
+        {"short.kfont", good.substr(0, 10), "too short"},
+        {"truncated.kfont", good.substr(0, good.size() - 1), "truncated"},
+        {"long.kfont", good + "x", "too long"},
+        {"magic.kfont", wrongMagic, "not a font atlas"},
+        {"count.kfont", badCount, "number of glyphs"},
+    };
+    for (const auto& c : cases) {
+        const std::string path = (dir / c.name).string();
+        std::ofstream(path, std::ios::binary) << c.bytes;
+        std::string error;
+        EXPECT_FALSE(Font::LoadAtlas(path, &error)) << c.name;
+        EXPECT_NE(error.find(path), std::string::npos) << error;
+        EXPECT_NE(error.find(c.says), std::string::npos) << error;
+    }
+    std::string error;
+    EXPECT_FALSE(Font::LoadAtlas((dir / "missing.kfont").string(), &error));
+    EXPECT_NE(error.find("missing.kfont"), std::string::npos) << error;
+    const std::string path = (dir / "good.kfont").string();
+    std::ofstream(path, std::ios::binary) << good;
+    EXPECT_TRUE(Font::LoadAtlas(path, &error)) << error;
+    std::filesystem::remove_all(dir);
 }
 
 class TextLayoutTest : public ::testing::Test {
