@@ -204,8 +204,9 @@ void AutoPlayer::Steer(RunPlayer& runner) {
     const float unitsPerHalfScreen = 4 * runner.XMoveScle * k;
     if (unitsPerHalfScreen <= 0) return;
     const float dx = (target - runner.m_TargetPosition) / unitsPerHalfScreen * width * 0.5f;
-    const float x = finger_.position().x + dx;
-    if (x < width * 0.05f || x > width * 0.95f) {
+    const float wanted = finger_.position().x + dx;
+    const float x = std::clamp(wanted, width * 0.05f, width * 0.95f);
+    if (x != wanted && std::fabs(x - finger_.position().x) < 1) {
         finger_.Lift();  // at the edge of the screen: lift and start again from the middle
         return;
     }

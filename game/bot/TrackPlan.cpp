@@ -49,7 +49,8 @@ void TrackPlan::Build(kiln::Transform* map, CutBlock* block) {
         f.zMin = b.min().z;
         f.zMax = b.max().z;
         f.halfWidth = b.extents.x;
-        f.lastX = b.center.x;
+        f.xOffset = b.center.x - collider->transform()->position().x;
+        f.lastX = collider->transform()->position().x;
         features_.push_back(f);
     };
     for (TriggerItem* item : map->gameObject()->GetComponentsInChildren<TriggerItem>()) {
@@ -107,14 +108,14 @@ bool TrackPlan::BlockSpan(float& xMin, float& xMax) const {
 float TrackPlan::PredictX(const Feature& f, float seconds) const {
     kiln::Transform* t = f.collider->transform();
     const float x = t->position().x;
-    if (!f.moving || f.moveTime <= 0) return x;
+    if (!f.moving || f.moveTime <= 0) return x + f.xOffset;
     const float a = f.amplitude;
     const bool falling = x < f.lastX;
-    if (x == f.lastX) return x;  // not moving yet
+    if (x == f.lastX) return x + f.xOffset;  // not moving yet
     // Distance travelled along the cycle +a -> -a -> +a, then on by `seconds`.
     float u = falling ? a - x : 3 * a + x;
     u = std::fmod(u + seconds * 2 * a / f.moveTime, 4 * a);
-    return u < 2 * a ? a - u : -a + (u - 2 * a);
+    return (u < 2 * a ? a - u : -a + (u - 2 * a)) + f.xOffset;
 }
 
 float TrackPlan::GateWorth(const Door& gate, const RunPlayer& runner) {

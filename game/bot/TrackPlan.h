@@ -37,6 +37,7 @@ class TrackPlan {
         kiln::Handle<kiln::Collider> collider;
         float zMin = 0, zMax = 0;  // along the lane
         float halfWidth = 0;       // half its extent across the lane
+        float xOffset = 0;         // from its object's x to the middle of its collider
         // Moving objects slide between -amplitude and +amplitude in `moveTime` seconds.
         float amplitude = 0, moveTime = 0;
         float lastX = 0;
