@@ -97,7 +97,7 @@ void FreeScene::BuildHouses() {
         Houses.emplace_back(house);
         // The characters already out come back in the yard.
         for (int n = 0; n < free->AIMapModels[k]->GroupAINum(); ++n)
-            house->SpawnAI(false);
+            Keep(house->SpawnAI(false));
         house->Refresh();
     }
 }
@@ -107,7 +107,7 @@ void FreeScene::OnAICreat(const EvtParams& params) {
     const int index = std::any_cast<int>(params[0]);
     for (auto& house : Houses) {
         if (house && house->Index == index) {
-            house->SpawnAI(true);
+            Keep(house->SpawnAI(true));
             house->Refresh();
         }
     }
@@ -161,10 +161,15 @@ void FreeScene::RefreshProgress() {
     }
 }
 
+void FreeScene::Keep(FreeAI* ai) {
+    if (ai) people_.emplace_back(ai);
+}
+
 std::vector<FreeAI*> FreeScene::LiveAIs() const {
     std::vector<FreeAI*> out;
-    for (FreeAI* ai : gameObject()->GetComponentsInChildren<FreeAI>())
-        if (!ai->IsCollected()) out.push_back(ai);
+    for (const auto& ai : people_)
+        if (ai && !ai->IsCollected() && ai->gameObject()->activeInHierarchy())
+            out.push_back(ai.get());
     return out;
 }
 
@@ -192,7 +197,11 @@ void FreeScene::Update() {
     } else {
         float best = std::numeric_limits<float>::max();
         const kiln::Vector3 me = Player->transform()->position();
-        for (FreeAI* ai : LiveAIs()) {
+        // People collected or gone drop out of the list as it is walked.
+        std::erase_if(people_,
+                      [](const kiln::Handle<FreeAI>& ai) { return !ai || ai->IsCollected(); });
+        for (const auto& ai : people_) {
+            if (!ai->gameObject()->activeInHierarchy()) continue;
             const float d = glm::distance(ai->transform()->position(), me);
             if (d < best) {
                 best = d;

@@ -61,8 +61,11 @@ class FreeScene : public kiln::Component {
     void OnAICreat(const EvtParams& params);
     void OnHouseOver(const EvtParams& params);
     void RefreshProgress();
+    void Keep(FreeAI* ai);
 
     bool listening_ = false;
+    // Everyone sent out in this scene (handles: collected people are destroyed).
+    std::vector<kiln::Handle<FreeAI>> people_;
     static inline kiln::Handle<FreeScene> s_Inst;
 };
 

@@ -15,7 +15,7 @@ namespace meltrun {
 namespace {
 constexpr double kTweenTime = 0.5;
 bool IsPlayer(const kiln::Collider* other) {
-    return other && other->gameObject()->layer() == kPlayerLayer;
+    return other && other->gameObject()->layer() == PlayerLayer();
 }
 }  // namespace
 

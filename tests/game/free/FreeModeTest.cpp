@@ -17,6 +17,7 @@
 #include "game/runner/RunnerHat.h"
 #include "game/runner/UI_3D.h"
 #include "game/ui/FreePanel.h"
+#include "game/ui/MainPanel.h"
 #include "game/ui/PlayScenes.h"
 #include "kiln/assets/Instantiate.h"
 #include "kiln/input/InputSystem.h"
@@ -323,6 +324,32 @@ TEST_F(FreeModeTest, TheGroundArrowPointsOnlyAtPeopleOffScreen) {
     const kiln::Vector3 forward = scene->Player->Arrow->transform()->forward();
     EXPECT_LT(forward.x, 0);
     EXPECT_LT(forward.z, 0);
+}
+
+TEST_F(FreeModeTest, TheHomeButtonsDotShowsWhileEveryHouseHasItsGroupOut) {
+    auto dot = [&] {
+        MainPanel* main = root->Add<MainPanel>();
+        EXPECT_NE(main, nullptr);
+        Frames(1);
+        kiln::Transform* t = main ? main->transform()->Find("Buttom/Home/RedPoint") : nullptr;
+        EXPECT_NE(t, nullptr);
+        return t && t->gameObject()->activeSelf();
+    };
+    ASSERT_TRUE(EnterFreeMap(0));
+    EXPECT_TRUE(dot()) << "every group is out at first";
+    root->Close<MainPanel>();
+    Frames(1);
+
+    free().AIMapModels[1]->DestroyAI();
+    EXPECT_FALSE(dot()) << "one house has room";
+    // The house sends its next person out, and the dot hears of it.
+    Frames(static_cast<int>(2.1 / kFrame));
+    EXPECT_EQ(free().AIMapModels[1]->GroupAINum(), 2);
+    EXPECT_TRUE(root->Get<MainPanel>()
+                    ->transform()
+                    ->Find("Buttom/Home/RedPoint")
+                    ->gameObject()
+                    ->activeSelf());
 }
 
 TEST_F(FreeModeTest, TheWalkerGrowsWithWhatItCollectedAndWearsTheWorldsHat) {

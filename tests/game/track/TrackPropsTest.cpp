@@ -71,7 +71,7 @@ TEST_F(TrackPropsTest, PlaySceneNamesTheLayersTheCodeUses) {
         int layer;
     };
     for (const Case c : {Case{"UI", kUILayer}, Case{"SoldierSensor", Soldiers::kSensorLayer},
-                         Case{"Melt", 7}, Case{"Cube", 8}, Case{"Body", EndWall::kBodyLayer}}) {
+                         Case{"Melt", 7}, Case{"Cube", 8}, Case{"Player", EndWall::kBodyLayer}}) {
         EXPECT_EQ(kiln::LayerNames::NameToLayer(c.name), c.layer) << c.name;
     }
     EXPECT_EQ(kiln::LayerNames::GetMask({"Melt"}), Flamethrower::kMeltLayerMask);
