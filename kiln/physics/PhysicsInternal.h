@@ -167,7 +167,15 @@ struct WorldImpl {
                  float maxDistance, int layerMask, QueryTriggers triggers);
 
     World& world;
-    btDefaultCollisionConfiguration config;
+    // Small pools: Bullet's default 4,096-entry pools cost megabytes of zeroing at start-up,
+    // and few pairs are ever kept (triggers keep none); more spill to the heap.
+    static btDefaultCollisionConstructionInfo ConfigInfo() {
+        btDefaultCollisionConstructionInfo info;
+        info.m_defaultMaxPersistentManifoldPoolSize = 256;
+        info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+        return info;
+    }
+    btDefaultCollisionConfiguration config{ConfigInfo()};
     btCollisionDispatcher detectDispatcher{&config};
     btDbvtBroadphase detectBroadphase;
     DetectWorld detectWorld{&detectDispatcher, &detectBroadphase, &config};

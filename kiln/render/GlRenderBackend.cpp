@@ -476,4 +476,8 @@ void GlRenderBackend::EndFrame() {
     glBindVertexArray(0);
 }
 
+void GlRenderBackend::Finish() {
+    glFinish();
+}
+
 }  // namespace kiln

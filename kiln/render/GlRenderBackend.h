@@ -28,6 +28,8 @@ class GlRenderBackend final : public RenderBackend {
     void Draw(const DrawBatch& batch) override;
     bool ReadPixels(Picture& out) override;
     void EndFrame() override;
+    // Waits until the GPU has drawn everything submitted so far.
+    void Finish();
 
     // "OpenGL ES 3.0 Mesa ..." of the current context.
     static std::string ContextDescription();

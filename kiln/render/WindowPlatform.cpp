@@ -79,6 +79,8 @@ std::unique_ptr<WindowPlatform> WindowPlatform::Create(const WindowOptions& opti
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return fail(why);
     }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    p->swapPresents_ = !(driver && std::strcmp(driver, "offscreen") == 0);
     p->vsync_ = options.vsync && SDL_GL_SetSwapInterval(1) == 0;
     if (!options.vsync) SDL_GL_SetSwapInterval(0);
 
@@ -161,6 +163,11 @@ bool WindowPlatform::PumpEvents(World& world) {
 void WindowPlatform::EndFrame(World& world) {
     (void)world;
     SDL_GL_SwapWindow(window_);
+    // The offscreen driver draws into a pbuffer, whose swap neither presents nor waits:
+    // nothing would ever hold the frames back, and Mesa queues each one's commands and
+    // buffers (about 1.6 MB a frame) faster than it draws them. Wait for the frame, as
+    // a display's swap would.
+    if (!swapPresents_ && backend_) backend_->Finish();
 }
 
 }  // namespace kiln

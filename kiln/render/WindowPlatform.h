@@ -59,6 +59,7 @@ class WindowPlatform final : public PlatformBackend {
     std::unique_ptr<GlRenderBackend> backend_;
     std::unique_ptr<InputBridge> input_;
     bool vsync_ = false;
+    bool swapPresents_ = true;  // false on the offscreen driver (see EndFrame)
 };
 
 }  // namespace kiln
