@@ -318,6 +318,25 @@ TEST_F(MoneyLoopTest, APayoutIsNeverLost) {
     }
 }
 
+TEST_F(MoneyLoopTest, APayoutInFlightIsSavedWhenTheGameGoesToTheBackgroundOrQuits) {
+    for (const bool quit : {false, true}) {
+        SCOPED_TRACE(quit ? "quit" : "background");
+        root->Close<MainPanel>();
+        MainPanel* main = OpenMain(0);
+        DataContral::SaveData();
+        main->CreateObjEffect(main->transform()->position(), 40, main->CoinIconTra.get());
+        Seconds(0.2);
+        if (quit) {
+            world->NotifyQuit();
+        } else {
+            world->NotifyFocus(false);
+        }
+        EXPECT_FLOAT_EQ(DataContral::Load<PlayerInfo>()->WorldInfos[0].Money, 40);
+        Seconds(2);
+        EXPECT_FLOAT_EQ(Money(), 40) << "paid once";
+    }
+}
+
 TEST_F(MoneyLoopTest, ASingleIconFliesFromThePoolAndAddsNothing) {
     MainPanel* main = OpenMain(0);
     Layout();
@@ -462,7 +481,14 @@ TEST_F(MoneyLoopTest, TheNextLevelIsReportedToAnalytics) {
 }
 
 TEST_F(MoneyLoopTest, AWinWithNoMainPanelOpenStillPays) {
-    WinPanel* win = OpenWinAt(0);
+    FinishPanel* finish = root->Add<FinishPanel>();
+    finish->SetMoney(25);
+    Click(finish->GetBtn.get());
+    WinPanel* win = root->Get<WinPanel>();
+    ASSERT_NE(win, nullptr);
+    win->Point->gameObject()->GetComponent<kiln::TweenAnimation>()->Pause();
+    win->Point->SetLocalEulerAngles({0, 0, 0});
+    Frames(1);
     Click(win->Get.get());
     EXPECT_FLOAT_EQ(Money(), 75) << "paid at once, there is no counter to fly to";
     Seconds(1.6);
