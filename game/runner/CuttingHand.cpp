@@ -38,6 +38,7 @@ float CuttingHand::Drag() const {
 void CuttingHand::Awake() {
     AttackPoint = transform()->Find("AttackPoint");
     ChildTrigger = gameObject()->GetComponentInChildren<ChildTriggerEvent>(true);
+    trigger_ = ChildTrigger;
     ChildCollider = gameObject()->GetComponentInChildren<kiln::CapsuleCollider>(true);
     const std::string where = transform()->Path();
     if (!AttackPoint) kiln::Log::Error("CuttingHand ", where, ": no child \"AttackPoint\"");
@@ -53,7 +54,7 @@ void CuttingHand::Start() {
 }
 
 void CuttingHand::OnDestroy() {
-    if (ChildTrigger) ChildTrigger->CleanEvent();
+    if (trigger_) trigger_->CleanEvent();
 }
 
 void CuttingHand::OnEnter(kiln::Collider*) {

@@ -42,6 +42,9 @@ class CuttingHand : public kiln::Component {
     void Awake() override;
     void Start() override;
     void OnDestroy() override;
+
+  private:
+    kiln::Handle<ChildTriggerEvent> trigger_;  // the relay may go first when the tool is destroyed
 };
 
 }  // namespace meltrun

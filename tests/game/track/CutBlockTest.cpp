@@ -82,6 +82,7 @@ TEST_F(CutScene, ACubeBreaksOnlyBelowZeroAndPaysIncomePlusOneWithTheSameTip) {
     BuildLevelServices({"CubeDestroy", "MeatTip"});
     BuildRunner(*world);
     CutBlock* block = BuildBlock(2, 1);
+    LevelWithBlock(block);
     BaseCube* cube = CubeAt(block, 0, 0);
     ASSERT_NE(cube, nullptr);
     const kiln::Color palette = cube->GetColor();
@@ -104,6 +105,10 @@ TEST_F(CutScene, ACubeBreaksOnlyBelowZeroAndPaysIncomePlusOneWithTheSameTip) {
     EXPECT_FLOAT_EQ(Money(), before + reward);
     ASSERT_NE(block->CubeGroup, nullptr);
     EXPECT_FLOAT_EQ(block->CubeProgress(), 0.5f) << "one cube of two is gone";
+    ASSERT_TRUE(main->CutProgress);
+    EXPECT_TRUE(main->CutProgress->gameObject()->activeSelf()) << "shown while the tool is in";
+    auto* bar = main->CutProgress->Find("Progress")->gameObject()->GetComponent<kiln::ui::Image>();
+    EXPECT_FLOAT_EQ(bar->fillAmount(), 0.5f) << "the main panel's bar shows the share cut";
 
     kiln::Transform* tip = UIRoot::Inst()->Root->Find("MeatTip");
     ASSERT_NE(tip, nullptr) << "the tip shows on the UI root";
@@ -165,4 +170,41 @@ TEST_F(CutScene, TheBlockMovesOnceTwoSecondsAfterTheFirstCutToWhereNextPointIsTh
     block->MoveToNext();  // a second cut
     Frames(150);
     EXPECT_EQ(block->transform()->position(), kiln::Vector3(3, -2, 60)) << "at most once";
+}
+
+TEST_F(CutScene, CreatMakesEveryChildACubeAndOffsetPosMovesThemUpOrDownOnly) {
+    world->BeginConstruction();
+    kiln::GameObject* holder = world->CreateGameObject("Cubes");
+    kiln::GameObject* plain = world->CreateGameObject("Plain", holder->transform());
+    kiln::GameObject* solid = world->CreateGameObject("Solid", holder->transform());
+    solid->AddComponent<kiln::BoxCollider>();  // not a trigger yet
+    kiln::GameObject* ready = world->CreateGameObject("Ready", holder->transform());
+    BaseCube* existing = ready->AddComponent<BaseCube>();
+    for (int i = 0; i < 3; ++i)
+        holder->transform()->GetChild(i)->SetLocalPosition({static_cast<float>(i), 1, 2});
+    auto* group = holder->AddComponent<Group>();
+    world->EndConstruction(holder);
+
+    group->Creat();
+    ASSERT_EQ(group->CubeList.size(), 3u);
+    EXPECT_EQ(group->FullNum, 3);
+    EXPECT_EQ(group->CubeList[0]->gameObject(), plain) << "in the children's order";
+    EXPECT_EQ(group->CubeList[2].get(), existing) << "a cube already made is kept";
+    for (kiln::GameObject* go : {plain, solid, ready}) {
+        SCOPED_TRACE(go->name);
+        EXPECT_EQ(go->layer(), Group::kCubeLayer);
+        EXPECT_EQ(go->GetComponents<kiln::BoxCollider>().size(), 1u);
+        EXPECT_TRUE(go->GetComponent<kiln::BoxCollider>()->isTrigger());
+    }
+
+    group->OffsetPos(0.1f);
+    bool moved = false;
+    for (int i = 0; i < 3; ++i) {
+        const kiln::Vector3 p = holder->transform()->GetChild(i)->localPosition();
+        EXPECT_FLOAT_EQ(p.x, static_cast<float>(i));
+        EXPECT_FLOAT_EQ(p.z, 2);
+        EXPECT_LE(std::abs(p.y - 1), 0.1f + 1e-6f);
+        moved = moved || p.y != 1;
+    }
+    EXPECT_TRUE(moved);
 }

@@ -2,10 +2,12 @@
 // into them through the physics step.
 #include <gtest/gtest.h>
 
+#include "game/core/SDKManager.h"
 #include "game/runner/Item.h"
 #include "game/runner/TriggerItem.h"
 #include "kiln/physics/Collider.h"
 #include "kiln/render/ParticleSystem.h"
+#include "kiln/services/Haptics.h"
 #include "tests/game/track/TrackScene.h"
 
 using namespace meltrun;
@@ -32,6 +34,18 @@ TEST_F(TriggerItemTest, EndMarksTheRunWonAndDisarms) {
     EXPECT_TRUE(runner->IsWin);
     EXPECT_FALSE(end->m_Collider->enabled()) << "hidden: the collider is off";
     EXPECT_TRUE(end->gameObject()->activeSelf()) << "the common Hide only disarms";
+}
+
+TEST_F(TriggerItemTest, ADiamondGivesALightPulseOnlyWithVibrationsOn) {
+    world().CreateGameObject("SDK")->AddComponent<SDKManager>();
+    for (const bool vibrations : {true, false}) {
+        SCOPED_TRACE(vibrations);
+        DataContral::playerData->HasVibrations = vibrations;
+        kiln::Haptics::ResetForTests();
+        Place(TriggerType::Diamond, 5, runner->transform()->position().z + 2);
+        RunTo(runner->transform()->position().z + 3);
+        EXPECT_EQ(kiln::Haptics::playedCount(), vibrations ? 1 : 0);
+    }
 }
 
 TEST_F(TriggerItemTest, MoveRangeSetsTheLaneHalfWidth) {

@@ -136,6 +136,10 @@ TEST_F(MoneyLoopTest, ACardSellsItsNextLevelOnlyWhenTheMoneyCoversIt) {
         EXPECT_FLOAT_EQ(Money(), c.buys ? c.money - 10 : c.money);
         EXPECT_EQ(changes.count, c.buys ? 1 : 0);
         if (c.buys) {
+            Frames(1);
+            EXPECT_LT(power->transform()->localScale().x, 0.95f) << "the card squashes";
+            Seconds(0.3);
+            EXPECT_EQ(power->transform()->localScale(), kiln::Vector3(1, 1, 1));
             EXPECT_EQ(power->LvTxt->text, "1");
             EXPECT_EQ(power->ConsumeTxt->text, "20");
             EXPECT_EQ(main->MoneyTxt->text, UIRoot::GetNumStr(c.money - 10));
@@ -234,11 +238,13 @@ TEST_F(MoneyLoopTest, EachItemAdvertsUnderItsPlacementName) {
 }
 
 TEST_F(MoneyLoopTest, WithoutAnAdvertFacadeTheButtonShowsItsUnavailableLook) {
-    kiln::World::Current()->Destroy(sdk->gameObject());
-    Frames(1);
     MainPanel* main = OpenMain(0);
     Frames(1);
     auto* adButton = main->Power->ADButton->gameObject()->GetComponent<ADButton>();
+    EXPECT_TRUE(adButton->Btn->interactable());
+    kiln::World::Current()->Destroy(sdk->gameObject());
+    Frames(1);
+    EvtDispatcher::Trigger(Events::OnRewardADStateChange);
     EXPECT_FALSE(adButton->Btn->interactable());
     EXPECT_FALSE(adButton->Active->gameObject()->activeSelf());
     EXPECT_TRUE(adButton->UnActive->gameObject()->activeSelf());
