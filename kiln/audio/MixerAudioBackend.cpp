@@ -2,10 +2,13 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <string>
+#include <type_traits>
 #include <vector>
 
 #include "kiln/core/Log.h"
@@ -13,6 +16,55 @@
 namespace kiln {
 
 namespace {
+
+// SDL_mixer is opened when a sound device is, not linked: it brings in some sixteen
+// libraries (synthesisers, decoders, GLib) that headless runs would load for nothing.
+struct MixerApi {
+    decltype(&Mix_OpenAudio) OpenAudio;
+    decltype(&Mix_CloseAudio) CloseAudio;
+    decltype(&Mix_AllocateChannels) AllocateChannels;
+    decltype(&Mix_HaltChannel) HaltChannel;
+    decltype(&Mix_Playing) Playing;
+    decltype(&Mix_Volume) Volume;
+    decltype(&Mix_PlayChannelTimed) PlayChannelTimed;
+    decltype(&Mix_LoadWAV_RW) LoadWAV_RW;
+    decltype(&Mix_FreeChunk) FreeChunk;
+};
+
+const MixerApi* g_mix = nullptr;
+
+// Loads the library once; null with `error` set when it or one of its functions is missing.
+const MixerApi* LoadMixer(std::string& error) {
+    static MixerApi api;
+    static std::string failure;
+    static const bool loaded = [] {
+        void* lib = dlopen("libSDL2_mixer-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+        if (!lib) {
+            failure = std::string("SDL_mixer cannot be loaded: ") + dlerror();
+            return false;
+        }
+        bool ok = true;
+        const auto bind = [&](auto& fn, const char* name) {
+            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib, name));
+            if (!fn) {
+                failure = std::string("SDL_mixer has no ") + name;
+                ok = false;
+            }
+        };
+        bind(api.OpenAudio, "Mix_OpenAudio");
+        bind(api.CloseAudio, "Mix_CloseAudio");
+        bind(api.AllocateChannels, "Mix_AllocateChannels");
+        bind(api.HaltChannel, "Mix_HaltChannel");
+        bind(api.Playing, "Mix_Playing");
+        bind(api.Volume, "Mix_Volume");
+        bind(api.PlayChannelTimed, "Mix_PlayChannelTimed");
+        bind(api.LoadWAV_RW, "Mix_LoadWAV_RW");
+        bind(api.FreeChunk, "Mix_FreeChunk");
+        return ok;
+    }();
+    if (!loaded) error = failure;
+    return loaded ? &api : nullptr;
+}
 
 struct Decoded {
     std::weak_ptr<const AudioClip> clip;
@@ -41,22 +93,22 @@ struct MixerAudioBackend::Impl {
         Decoded& d = decoded[clip.get()];
         if (d.clip.lock() == clip) return d.chunk;
         // A new clip (or a new one at a dead clip's address): decode it.
-        if (d.chunk) Mix_FreeChunk(d.chunk);
+        if (d.chunk) g_mix->FreeChunk(d.chunk);
         d.clip = clip;
         const std::vector<std::uint8_t>& bytes = clip->wavBytes();
         SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-        d.chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
-        if (!d.chunk) Log::Error("audio: cannot decode ", clip->name(), ": ", Mix_GetError());
+        d.chunk = rw ? g_mix->LoadWAV_RW(rw, 1) : nullptr;
+        if (!d.chunk) Log::Error("audio: cannot decode ", clip->name(), ": ", SDL_GetError());
         return d.chunk;
     }
 
     // Lets go of finished channels' clips, then frees the samples of clips nobody holds.
     void Prune() {
         for (int c = 0; c < kChannels; ++c)
-            if (channels[c].clip && !Mix_Playing(c)) channels[c].clip.reset();
+            if (channels[c].clip && !g_mix->Playing(c)) channels[c].clip.reset();
         for (auto it = decoded.begin(); it != decoded.end();) {
             if (it->second.clip.expired()) {
-                if (it->second.chunk) Mix_FreeChunk(it->second.chunk);
+                if (it->second.chunk) g_mix->FreeChunk(it->second.chunk);
                 it = decoded.erase(it);
             } else {
                 ++it;
@@ -72,27 +124,29 @@ struct MixerAudioBackend::Impl {
 };
 
 std::unique_ptr<MixerAudioBackend> MixerAudioBackend::Open(std::string& error) {
+    g_mix = LoadMixer(error);
+    if (!g_mix) return nullptr;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error = std::string("SDL audio did not start: ") + SDL_GetError();
         return nullptr;
     }
-    if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        error = std::string("no audio device: ") + Mix_GetError();
+    if (g_mix->OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        error = std::string("no audio device: ") + SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
-    Mix_AllocateChannels(kChannels);
+    g_mix->AllocateChannels(kChannels);
     return std::unique_ptr<MixerAudioBackend>(new MixerAudioBackend(std::make_unique<Impl>()));
 }
 
 MixerAudioBackend::MixerAudioBackend(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 MixerAudioBackend::~MixerAudioBackend() {
-    Mix_HaltChannel(-1);
+    g_mix->HaltChannel(-1);
     for (auto& [clip, d] : impl_->decoded)
-        if (d.chunk) Mix_FreeChunk(d.chunk);
+        if (d.chunk) g_mix->FreeChunk(d.chunk);
     impl_->decoded.clear();
-    Mix_CloseAudio();
+    g_mix->CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
@@ -103,7 +157,7 @@ Voice MixerAudioBackend::Play(const AudioClipPtr& clip, float volume, bool loop)
     if (!chunk) return {};
     int free = -1;
     for (int c = 0; c < kChannels && free < 0; ++c)
-        if (!Mix_Playing(c)) free = c;
+        if (!g_mix->Playing(c)) free = c;
     if (free < 0) {
         if (!impl_->warnedBusy)
             Log::Warning("audio: all ", kChannels, " voices busy; dropping sounds");
@@ -111,9 +165,9 @@ Voice MixerAudioBackend::Play(const AudioClipPtr& clip, float volume, bool loop)
         return {};
     }
     Channel& ch = impl_->channels[free];
-    Mix_Volume(free, MixVolume(volume * impl_->master));  // before it starts: no click
-    if (Mix_PlayChannel(free, chunk, loop ? -1 : 0) < 0) {
-        Log::Error("audio: cannot play ", clip->name(), ": ", Mix_GetError());
+    g_mix->Volume(free, MixVolume(volume * impl_->master));  // before it starts: no click
+    if (g_mix->PlayChannelTimed(free, chunk, loop ? -1 : 0, -1) < 0) {
+        Log::Error("audio: cannot play ", clip->name(), ": ", SDL_GetError());
         return {};
     }
     ch.clip = clip;
@@ -124,7 +178,7 @@ Voice MixerAudioBackend::Play(const AudioClipPtr& clip, float volume, bool loop)
 
 void MixerAudioBackend::Stop(Voice voice) {
     if (Channel* c = impl_->Find(voice)) {
-        Mix_HaltChannel(voice.slot);
+        g_mix->HaltChannel(voice.slot);
         c->clip.reset();
     }
 }
@@ -132,16 +186,16 @@ void MixerAudioBackend::Stop(Voice voice) {
 void MixerAudioBackend::SetVolume(Voice voice, float volume) {
     if (Channel* c = impl_->Find(voice)) {
         c->volume = volume;
-        Mix_Volume(voice.slot, MixVolume(volume * impl_->master));
+        g_mix->Volume(voice.slot, MixVolume(volume * impl_->master));
     }
 }
 
 bool MixerAudioBackend::IsPlaying(Voice voice) const {
-    return impl_->Find(voice) && Mix_Playing(voice.slot);
+    return impl_->Find(voice) && g_mix->Playing(voice.slot);
 }
 
 void MixerAudioBackend::StopAll() {
-    Mix_HaltChannel(-1);
+    g_mix->HaltChannel(-1);
     for (Channel& c : impl_->channels)
         c.clip.reset();
 }
@@ -149,7 +203,7 @@ void MixerAudioBackend::StopAll() {
 void MixerAudioBackend::SetMasterVolume(float volume) {
     impl_->master = volume;
     for (int c = 0; c < kChannels; ++c)
-        Mix_Volume(c, MixVolume(impl_->channels[c].volume * volume));
+        g_mix->Volume(c, MixVolume(impl_->channels[c].volume * volume));
 }
 
 }  // namespace kiln
