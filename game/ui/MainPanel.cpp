@@ -333,11 +333,21 @@ kiln::Routine MainPanel::IBurst(int id, bool currency, kiln::Vector3 pos,
     }
 }
 
-void MainPanel::SettleBursts() {
+bool MainPanel::SettleBursts() {
     std::vector<PendingBurst> landing;
     landing.swap(pending_);
     for (const PendingBurst& burst : landing)
         Land(burst);
+    return !landing.empty();
+}
+
+void MainPanel::OnApplicationFocus(bool focused) {
+    // The records may be saved before this panel hears of it: save again with the payout.
+    if (!focused && SettleBursts()) DataContral::SaveData();
+}
+
+void MainPanel::OnApplicationQuit() {
+    if (SettleBursts()) DataContral::SaveData();
 }
 
 void MainPanel::Land(const PendingBurst& burst) {

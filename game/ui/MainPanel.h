@@ -78,7 +78,8 @@ class MainPanel : public BasePanel {
     void CreateCurrencyEffect(const kiln::Vector3& pos, double num, kiln::Transform* tragetTra,
                               bool isOnlyBlow = false);
     // Adds now the amount of every burst still in flight (their icons fly on).
-    void SettleBursts();
+    // Returns whether anything was paid.
+    bool SettleBursts();
     int PendingBursts() const { return static_cast<int>(pending_.size()); }
 
     void ShowMoney(const kiln::Vector3& startPos, double num, bool isShowTip = false);
@@ -117,6 +118,10 @@ class MainPanel : public BasePanel {
   protected:
     void Awake() override;
     void OnDisable() override;
+    // Going to the background or quitting saves the records: a burst in flight is paid and
+    // saved with them.
+    void OnApplicationFocus(bool focused) override;
+    void OnApplicationQuit() override;
 
   private:
     struct PendingBurst {

@@ -318,6 +318,25 @@ TEST_F(MoneyLoopTest, APayoutIsNeverLost) {
     }
 }
 
+TEST_F(MoneyLoopTest, APayoutInFlightIsSavedWhenTheGameGoesToTheBackgroundOrQuits) {
+    for (const bool quit : {false, true}) {
+        SCOPED_TRACE(quit ? "quit" : "background");
+        root->Close<MainPanel>();
+        MainPanel* main = OpenMain(0);
+        DataContral::SaveData();
+        main->CreateObjEffect(main->transform()->position(), 40, main->CoinIconTra.get());
+        Seconds(0.2);
+        if (quit) {
+            world->NotifyQuit();
+        } else {
+            world->NotifyFocus(false);
+        }
+        EXPECT_FLOAT_EQ(DataContral::Load<PlayerInfo>()->WorldInfos[0].Money, 40);
+        Seconds(2);
+        EXPECT_FLOAT_EQ(Money(), 40) << "paid once";
+    }
+}
+
 TEST_F(MoneyLoopTest, ASingleIconFliesFromThePoolAndAddsNothing) {
     MainPanel* main = OpenMain(0);
     Layout();
