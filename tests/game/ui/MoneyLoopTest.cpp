@@ -481,7 +481,14 @@ TEST_F(MoneyLoopTest, TheNextLevelIsReportedToAnalytics) {
 }
 
 TEST_F(MoneyLoopTest, AWinWithNoMainPanelOpenStillPays) {
-    WinPanel* win = OpenWinAt(0);
+    FinishPanel* finish = root->Add<FinishPanel>();
+    finish->SetMoney(25);
+    Click(finish->GetBtn.get());
+    WinPanel* win = root->Get<WinPanel>();
+    ASSERT_NE(win, nullptr);
+    win->Point->gameObject()->GetComponent<kiln::TweenAnimation>()->Pause();
+    win->Point->SetLocalEulerAngles({0, 0, 0});
+    Frames(1);
     Click(win->Get.get());
     EXPECT_FLOAT_EQ(Money(), 75) << "paid at once, there is no counter to fly to";
     Seconds(1.6);
