@@ -25,6 +25,20 @@
 
 namespace meltrun {
 
+namespace {
+
+// Logged before the save, so that every save that lands on disk is in the log: the crash
+// test checks the records it finds against these lines.
+void Autosave() {
+    if (!DataContral::playerData || !DataContral::gameData) return;
+    const WorldInfo* world = DataContral::CurrentWorldData();
+    kiln::Log::Info("meltrun: autosave: money ", static_cast<long long>(world ? world->Money : 0),
+                    ", game time ", DataContral::gameData->GameTime);
+    DataContral::SaveData();
+}
+
+}  // namespace
+
 int RunPlayer(const PlayerOptions& options) {
     using kiln::Log;
 
@@ -123,13 +137,13 @@ int RunPlayer(const PlayerOptions& options) {
     // --screenshot: after the chosen frame, draw it again into a PNG and stop.
     long long framesRun = 0;
     bool screenshotTaken = false;
-    if (!options.screenshotPath.empty()) {
-        run.afterFrame = [&](kiln::World&) {
-            if (++framesRun != options.screenshotFrame) return;
-            screenshotTaken = kiln::Screenshot(options.screenshotPath);
-            kiln::Application::Quit();
-        };
-    }
+    run.afterFrame = [&](kiln::World&) {
+        ++framesRun;
+        if (options.autosaveFrames > 0 && framesRun % options.autosaveFrames == 0) Autosave();
+        if (options.screenshotPath.empty() || framesRun != options.screenshotFrame) return;
+        screenshotTaken = kiln::Screenshot(options.screenshotPath);
+        kiln::Application::Quit();
+    };
     int code = kiln::Application::Run(world, *platform, run);
     Log::Info("meltrun: stopped after ", world.time().frameCount, " frames");
     if (!options.screenshotPath.empty() && !screenshotTaken) {

@@ -112,6 +112,14 @@ const std::vector<PlayerFlag>& PlayerFlags() {
          [](PlayerOptions& o, const std::string& v) {
              return NonEmpty(v, o.screenshotPath, "--screenshot");
          }},
+        {"--autosave", "N", "also save the progress every N frames (crash tests)",
+         [](PlayerOptions& o, const std::string& v) {
+             long long n = 0;
+             if (!ParseNumber(v, n) || n < 1)
+                 return "--autosave needs a whole number of frames >= 1, not \"" + v + "\"";
+             o.autosaveFrames = n;
+             return std::string();
+         }},
         {"--at-frame", "N", "the frame --screenshot saves (1 is the first)",
          [](PlayerOptions& o, const std::string& v) {
              long long n = 0;

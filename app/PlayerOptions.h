@@ -27,7 +27,8 @@ struct PlayerOptions {
     int levels = 0;                  // > 0: stop once this many levels have ended
     std::string screenshotPath;      // non-empty: save frame `screenshotFrame` as PNG, then exit
     long long screenshotFrame = 1;
-    int screenWidth = 540;  // window (or headless screen) size
+    long long autosaveFrames = 0;  // > 0: save the progress every that many frames
+    int screenWidth = 540;         // window (or headless screen) size
     int screenHeight = 960;
 };
 

@@ -32,5 +32,9 @@ if [ "$(id -u)" -ne 0 ]; then
         exit 1
     fi
 fi
-$SUDO apt-get update -q
-DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
+# Another install (unattended upgrades, a second engineer) may hold the package lock: wait
+# for it rather than fail.
+LOCK_WAIT=(-o DPkg::Lock::Timeout=300)
+$SUDO apt-get "${LOCK_WAIT[@]}" update -q
+DEBIAN_FRONTEND=noninteractive $SUDO apt-get "${LOCK_WAIT[@]}" install -y -q \
+    --no-install-recommends "${missing[@]}"

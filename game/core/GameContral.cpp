@@ -4,6 +4,7 @@
 #include <any>
 #include <map>
 
+#include "game/core/MapRules.h"
 #include "game/core/SDKManager.h"
 #include "game/core/ToolManager.h"
 #include "game/data/DataContral.h"
@@ -48,6 +49,13 @@ void GameContral::Init() {
     kiln::GameObject* map = kiln::Instantiate(path);
     Map = map ? map->transform() : nullptr;
     if (!Map) kiln::Log::Error("GameContral: the level map \"", path, "\" could not be built");
+    if (Map) {
+        // A map that breaks the rules still plays as far as it can; the run reports it.
+        for (const MapProblem& problem : MapRules::Check(*Map, path)) {
+            kiln::Log::Error("GameContral: level map ", problem.ToString());
+            kiln::RunStatus::Report(kiln::RunFault::Content, problem.ToString());
+        }
+    }
 
     EvtDispatcher::AddListener(Events::OnTimeChange,
                                EvtListener::Of(this, &GameContral::OnTimeChange));

@@ -3,7 +3,12 @@
 // (they run on the persistent "ToolManager" object), child activation, weighted random
 // choice, list parsing and small maths helpers.
 #include <functional>
+#include <map>
+#include <queue>
+#include <stack>
+#include <stdexcept>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "game/core/MonoSingleton.h"
@@ -58,12 +63,53 @@ class ToolManager : public MonoSingleton<ToolManager> {
     static void GetListByStr(std::vector<float>& out, const std::string& str, char c = ',');
     static void GetListByStr(std::vector<int>& out, const std::string& str, char c = ',');
 
+    // The T component of each child of `parent`, in child order (null for a child without
+    // one). The array form makes `array` exactly one entry per child; the others add to what
+    // the container holds (a stack ends with the last child on top). The dictionary form puts
+    // child i under the key i + 1; a key already there is an error (std::invalid_argument),
+    // as adding it twice would be.
     template <class T>
     static std::vector<T*> AddChildrenToList(kiln::Transform* parent) {
         std::vector<T*> out;
         for (kiln::Transform* c : parent->children())
             out.push_back(c->gameObject()->GetComponent<T>());
         return out;
+    }
+    template <class T>
+    static void AddChildrenToArray(std::vector<T*>& array, kiln::Transform* parent) {
+        array = AddChildrenToList<T>(parent);
+    }
+    template <class T>
+    static void AddChildrenToStack(std::stack<T*>& stack, kiln::Transform* parent) {
+        for (T* item : AddChildrenToList<T>(parent))
+            stack.push(item);
+    }
+    template <class T>
+    static void AddChildrenToQueue(std::queue<T*>& queue, kiln::Transform* parent) {
+        for (T* item : AddChildrenToList<T>(parent))
+            queue.push(item);
+    }
+    template <class T>
+    static void AddChildrenToDictionary(std::map<int, T*>& dictionary, kiln::Transform* parent) {
+        const std::vector<T*> items = AddChildrenToList<T>(parent);
+        for (size_t i = 0; i < items.size(); ++i)
+            if (!dictionary.try_emplace(static_cast<int>(i) + 1, items[i]).second)
+                throw std::invalid_argument("AddChildrenToDictionary: key " +
+                                            std::to_string(i + 1) + " is already present");
+    }
+    // Appends every element of `from`, cast to T1, to `into`. An element that is not a T1 is
+    // an invalid cast (std::bad_cast), and nothing of `from` is appended then; a null stays
+    // null.
+    template <class T1, class T2>
+    static void ChangeListType(std::vector<T1*>& into, const std::vector<T2*>& from) {
+        std::vector<T1*> cast;
+        cast.reserve(from.size());
+        for (T2* item : from) {
+            T1* as = dynamic_cast<T1*>(item);
+            if (item && !as) throw std::bad_cast();
+            cast.push_back(as);
+        }
+        into.insert(into.end(), cast.begin(), cast.end());
     }
 
     static void SetLocalScaleX(kiln::Transform* t, float v);

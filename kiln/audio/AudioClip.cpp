@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <map>
 #include <sstream>
 
@@ -10,6 +11,37 @@
 #include "kiln/core/Log.h"
 
 namespace kiln {
+
+namespace {
+
+uint32_t ReadLe32(std::string_view bytes, size_t at) {
+    uint32_t v = 0;
+    for (int i = 3; i >= 0; --i)
+        v = (v << 8) | static_cast<uint8_t>(bytes[at + static_cast<size_t>(i)]);
+    return v;
+}
+
+// SDL allocates a chunk at the size its header claims before reading it, so a few bytes
+// claiming a 4 GB chunk would ask for 4 GB. A chunk that runs past the end of the file (it
+// can only be the last) is cut to what the file holds: a truncated sound plays what is there.
+void FitLastRiffChunk(std::string& bytes) {
+    if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0)
+        return;  // SDL says what is wrong with it
+    size_t at = 12;
+    while (at + 8 <= bytes.size()) {
+        const uint32_t length = ReadLe32(bytes, at + 4);
+        const size_t room = bytes.size() - at - 8;
+        if (length > room) {
+            for (int i = 0; i < 4; ++i)
+                bytes[at + 4 + static_cast<size_t>(i)] =
+                    static_cast<char>((room >> (8 * i)) & 0xff);
+            return;
+        }
+        at += 8 + static_cast<size_t>(length) + (length & 1);
+    }
+}
+
+}  // namespace
 
 AudioClipPtr AudioClip::Load(const std::string& path) {
     FileReadResult read = ReadWholeFile(path, FileKind::Sound);
@@ -29,7 +61,9 @@ AudioClipPtr AudioClip::FromWavBytes(std::string_view bytes, const std::string& 
         Log::Error("audio: ", name, " is too large for a sound clip");
         return nullptr;
     }
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    std::string fitted(bytes);
+    FitLastRiffChunk(fitted);
+    SDL_RWops* rw = SDL_RWFromConstMem(fitted.data(), static_cast<int>(fitted.size()));
     SDL_AudioSpec wav{};
     Uint8* pcm = nullptr;
     Uint32 pcmBytes = 0;

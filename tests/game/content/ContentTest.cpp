@@ -12,6 +12,7 @@
 
 #include "game/core/CoreComponents.h"
 #include "game/core/GameContral.h"
+#include "game/core/MapRules.h"
 #include "game/data/DataContral.h"
 #include "game/runner/CutBlock.h"
 #include "game/runner/Flamethrower.h"
@@ -177,6 +178,8 @@ TEST_F(ContentTest, MapsKeepTheLaneTheChannelAndAFinishEachWithItsOwnLength) {
         kiln::Transform* finish = t->Find("Track/Finish");
         ASSERT_TRUE(lane && left && right && channel && finish);
         ASSERT_NE(t->Find("Items"), nullptr) << "the holder for track objects";
+        for (const MapProblem& problem : MapRules::Check(*t, MapPath(n)))
+            ADD_FAILURE() << problem.ToString();
 
         EXPECT_FLOAT_EQ(left->position().x, -kLaneHalfWidth);
         EXPECT_FLOAT_EQ(right->position().x, kLaneHalfWidth);

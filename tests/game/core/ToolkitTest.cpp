@@ -36,6 +36,55 @@ TEST(ToolManager, ChildActivation) {
     EXPECT_EQ(ActiveStates(p), (std::vector<bool>{false, false, false, true, true}));
 }
 
+TEST(ToolManager, ChildrenIntoContainers) {
+    World world;
+    kiln::Transform* p = MakeChildren(world, 3);
+    std::vector<kiln::Transform*> want;
+    for (kiln::Transform* c : p->children())
+        want.push_back(c);
+
+    std::vector<kiln::Transform*> array(7, nullptr);
+    ToolManager::AddChildrenToArray(array, p);
+    EXPECT_EQ(array, want) << "one entry per child, nothing left over";
+
+    std::stack<kiln::Transform*> stack;
+    stack.push(nullptr);
+    ToolManager::AddChildrenToStack(stack, p);
+    ASSERT_EQ(stack.size(), 4u);
+    EXPECT_EQ(stack.top(), want[2]) << "the last child ends on top";
+
+    std::queue<kiln::Transform*> queue;
+    ToolManager::AddChildrenToQueue(queue, p);
+    ASSERT_EQ(queue.size(), 3u);
+    EXPECT_EQ(queue.front(), want[0]);
+
+    std::map<int, kiln::Transform*> byNumber;
+    ToolManager::AddChildrenToDictionary(byNumber, p);
+    EXPECT_EQ(byNumber,
+              (std::map<int, kiln::Transform*>{{1, want[0]}, {2, want[1]}, {3, want[2]}}));
+    EXPECT_THROW(ToolManager::AddChildrenToDictionary(byNumber, p), std::invalid_argument);
+
+    // A child without the component leaves a null in its place.
+    std::vector<ToolManager*> none;
+    ToolManager::AddChildrenToArray(none, p);
+    EXPECT_EQ(none, (std::vector<ToolManager*>(3, nullptr)));
+}
+
+TEST(ToolManager, ChangeListTypeCastsEachElementOrFails) {
+    struct Base {
+        virtual ~Base() = default;
+    };
+    struct Derived : Base {};
+    struct Other : Base {};
+    Derived d1, d2;
+    Other o;
+    std::vector<Derived*> into = {&d1};
+    ToolManager::ChangeListType(into, std::vector<Base*>{&d2, nullptr});
+    EXPECT_EQ(into, (std::vector<Derived*>{&d1, &d2, nullptr}));
+    EXPECT_THROW(ToolManager::ChangeListType(into, std::vector<Base*>{&d1, &o}), std::bad_cast);
+    EXPECT_EQ(into.size(), 3u) << "a failed cast appends nothing";
+}
+
 TEST(ToolManager, WeightedChoice) {
     kiln::Random::Seed(7);
     kiln::LogCapture log;

@@ -47,6 +47,12 @@ TEST(AudioClip, BadFilesAreLoggedErrorsNamingTheFile) {
     AudioClipPtr cut = AudioClip::Load(test::WriteFile("huge_claim.wav", hugeData));
     ASSERT_NE(cut, nullptr);
     EXPECT_EQ(cut->sampleFrames(), 800);
+    // Found by fuzzing: a data chunk claiming 4 GB made the decoder ask for 4 GB.
+    std::string fourGigabytes = good;
+    fourGigabytes.replace(40, 4, std::string("\x00\x01\xff\xff", 4));
+    AudioClipPtr capped = AudioClip::FromWavBytes(fourGigabytes, "claims_4gb.wav");
+    ASSERT_NE(capped, nullptr);
+    EXPECT_EQ(capped->sampleFrames(), 800);
     LogCapture log;
     EXPECT_EQ(AudioClip::Load(std::string(TEST_OUTPUT_DIR) + "/no/such.wav"), nullptr);
     EXPECT_TRUE(log.Contains("no/such.wav"));
