@@ -28,7 +28,9 @@ kiln::Routine UnlockOffers::IWaitForLevel() {
         co_await kiln::NextFrame();
     if (!DataContral::playerData) co_return;
     const int level = DataContral::playerData->Level;
-    const bool passedOne = s_LastLevelSeen >= 0 && level == s_LastLevelSeen + 1;
+    // Wide arithmetic: a save may hold any level count.
+    const bool passedOne = s_LastLevelSeen >= 0 && static_cast<long long>(level) ==
+                                                       static_cast<long long>(s_LastLevelSeen) + 1;
     s_LastLevelSeen = level;
     if (passedOne) Offer(level);
 }
