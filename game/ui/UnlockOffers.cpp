@@ -6,6 +6,7 @@
 #include "game/ui/NewLevelPanel.h"
 #include "game/ui/UIRoot.h"
 #include "kiln/core/Log.h"
+#include "kiln/core/Math.h"
 #include "kiln/routine/RoutineScheduler.h"
 
 namespace meltrun {
@@ -27,8 +28,9 @@ kiln::Routine UnlockOffers::IWaitForLevel() {
     while (!GameContral::Inst() || !GameContral::Inst()->IsReady)
         co_await kiln::NextFrame();
     if (!DataContral::playerData) co_return;
-    const int level = DataContral::playerData->Level;
-    const bool passedOne = s_LastLevelSeen >= 0 && level == s_LastLevelSeen + 1;
+    const int level = DataContral::PassedLevels();
+    const bool passedOne =
+        s_LastLevelSeen >= 0 && level == kiln::math::SaturatingAdd(s_LastLevelSeen, 1);
     s_LastLevelSeen = level;
     if (passedOne) Offer(level);
 }
