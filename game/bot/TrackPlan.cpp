@@ -8,6 +8,7 @@
 #include "game/runner/Gates.h"
 #include "game/runner/Item.h"
 #include "game/runner/RunPlayer.h"
+#include "game/runner/SafeCube.h"
 #include "game/runner/TriggerItem.h"
 #include "game/runner/Walls.h"
 #include "kiln/core/GameObject.h"
@@ -65,6 +66,8 @@ void TrackPlan::Build(kiln::Transform* map, CutBlock* block) {
             f.moveTime = gate->MoveTime;
         } else if (dynamic_cast<DoubleHand*>(item)) {
             f.kind = Kind::SecondHand;
+        } else if (dynamic_cast<SafeCube*>(item)) {
+            f.kind = Kind::Safe;
         } else if (auto* moving = dynamic_cast<Item*>(item); moving && moving->IsMove) {
             f.moving = true;
             f.amplitude = 2.0f;
@@ -133,15 +136,15 @@ float TrackPlan::GateWorth(const Door& gate, const RunPlayer& runner) {
     return 0;
 }
 
-bool TrackPlan::CanMelt(const LockedGate& lock, float distance, const RunPlayer& runner) {
-    if (lock.CurrentValue <= 0) return true;
+bool TrackPlan::CanMelt(float left, float distance, const RunPlayer& runner) {
+    if (left <= 0) return true;
     const Flamethrower* flame = runner.Flamethrowers.empty() ? nullptr : runner.Flamethrowers[0];
     if (!flame) return false;
     // The flame plays on the lock from when its tip reaches it until the body does.
     const float hands = runner.IsDoubleHand ? 2.0f : 1.0f;
     const float reach = std::min(flame->AttLength + kBodyRadius, distance);
     const float seconds = std::max(reach - kBodyRadius, 0.0f) / std::max(runner.m_Speed, 0.5f);
-    return lock.CurrentValue <= flame->longPower * hands * seconds;
+    return left <= flame->longPower * hands * seconds;
 }
 
 float TrackPlan::Worth(const Feature& f, float centreX, float x, const RunPlayer& runner) const {
@@ -163,12 +166,21 @@ float TrackPlan::Worth(const Feature& f, float centreX, float x, const RunPlayer
             if (worth < 0) return near && gate->CurrentValue <= 0 ? worth : (flames ? -1 : 0);
             if (!touches) return 0;
             // A locked gate the flames cannot open in time is passed for nothing.
-            return CanMelt(*gate, distance, runner) ? worth : 0.2f * worth;
+            return CanMelt(gate->CurrentValue, distance, runner) ? worth : 0.2f * worth;
         }
         case Kind::SecondHand: {
             const auto* lock = dynamic_cast<const LockedGate*>(f.item.get());
             if (!lock || runner.IsDoubleHand || !touches) return 0;
-            return CanMelt(*lock, distance, runner) ? 40 : 5;
+            return CanMelt(lock->CurrentValue, distance, runner) ? 40 : 5;
+        }
+        case Kind::Safe: {
+            // A melted safe leaves a money box where it stood; walking into a whole one ends
+            // the run, which before the end trigger is a loss.
+            const auto* safe = dynamic_cast<const SafeCube*>(f.item.get());
+            if (!safe) return 0;
+            const bool melts = CanMelt(safe->TempValue, distance, runner);
+            if (!runner.IsWin && !melts) return near ? -200 : 0;
+            return flames && melts ? static_cast<float>(safe->RewardNum) : 0;
         }
         case Kind::Item:
             break;

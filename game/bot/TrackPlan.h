@@ -26,9 +26,9 @@ class CutBlock;
 
 class TrackPlan {
   public:
-    // How the bot reads an object: a gate, the second-hand gate, a rebound door, or any
-    // other track object by its ItemType.
-    enum class Kind { Item, Gate, SecondHand, Rebound };
+    // How the bot reads an object: a gate, the second-hand gate, a safe, a rebound door, or
+    // any other track object by its ItemType.
+    enum class Kind { Item, Gate, SecondHand, Safe, Rebound };
 
     struct Feature {
         Kind kind = Kind::Item;
@@ -62,8 +62,9 @@ class TrackPlan {
     float Worth(const Feature& f, float centreX, float x, const RunPlayer& runner) const;
     // What passing a gate is worth: the share by which it changes the flame, in per cent.
     static float GateWorth(const Door& gate, const RunPlayer& runner);
-    // Whether the flames can melt what is left of a lock before the body reaches it.
-    static bool CanMelt(const LockedGate& lock, float distance, const RunPlayer& runner);
+    // Whether the flames can melt `left` (of a lock or a safe) before the body reaches it,
+    // `distance` ahead.
+    static bool CanMelt(float left, float distance, const RunPlayer& runner);
 
     std::vector<Feature> features_;
     std::vector<int> row_;  // the features being decided on (reused every frame)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <sstream>
 #include <typeindex>
 
@@ -236,8 +237,9 @@ class ObjectChecker {
                                     "): its metal cannot flow there");
             const auto* cube = dynamic_cast<const Item*>(item);
             const std::string effect = cube ? cube->EffectName : "";
-            std::string error;
-            if (effect.empty() || !kiln::Resources::Load("Effects/" + effect, error))
+            const std::filesystem::path file = std::filesystem::path(kiln::Resources::assetRoot()) /
+                                               "Effects" / (effect + ".json");
+            if (effect.empty() || !std::filesystem::is_regular_file(file))
                 Problem(o.path,
                         "its flow template \"" + effect + "\" is not among the effects (Effects/)");
         }

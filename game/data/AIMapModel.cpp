@@ -62,7 +62,9 @@ void AIMapModel::DestroyAI() {
         return;
     }
     SetGroupAINum(GroupAINum() - 1);
-    if (HouseAINum() + GroupAINum() <= 0) EvtDispatcher::Trigger(Events::OnHouseOver, {Index});
+    // Wide sum: the counts come from the save and may be anything.
+    if (static_cast<long long>(HouseAINum()) + GroupAINum() <= 0)
+        EvtDispatcher::Trigger(Events::OnHouseOver, {Index});
 }
 
 void AIMapModel::StartTick() {

@@ -1,5 +1,6 @@
 #include "game/runner/FollowTip.h"
 
+#include <algorithm>
 #include <string>
 
 #include "kiln/core/Transform.h"
@@ -8,6 +9,15 @@
 #include "kiln/ui/Text.h"
 
 namespace meltrun {
+
+namespace {
+// Truncated towards zero, like a cast, but defined for any value (NaN reads 0).
+std::string Truncated(float v) {
+    if (!(v == v)) return "0";
+    const double clamped = std::clamp(static_cast<double>(v), -2147483648.0, 2147483647.0);
+    return std::to_string(static_cast<long long>(clamped));
+}
+}  // namespace
 
 void FollowTip::FindParts() {
     kiln::Transform* num = transform()->Find("Num");
@@ -30,14 +40,12 @@ void FollowTip::Update() {
 }
 
 void FollowTip::UpdateValue(float start, float end) {
-    if (Scale)
-        Scale->text =
-            std::to_string(static_cast<int>(start)) + "/" + std::to_string(static_cast<int>(end));
+    if (Scale) Scale->text = Truncated(start) + "/" + Truncated(end);
     if (ProgressValue) ProgressValue->SetFillAmount(end != 0 ? start / end : 0);
 }
 
 void FollowTip::UpdateValue(float progress) {
-    if (Scale) Scale->text = std::to_string(static_cast<int>(progress * 100)) + "%";
+    if (Scale) Scale->text = Truncated(progress * 100) + "%";
     if (ProgressValue) ProgressValue->SetFillAmount(progress);
 }
 

@@ -31,8 +31,9 @@ AIMapModel* FreeHouse::Model() const {
 void FreeHouse::Refresh() {
     const AIMapModel* model = Model();
     if (!Label || !model) return;
-    Label->UpdateValue(static_cast<float>(model->HouseAINum() + model->GroupAINum()),
-                       static_cast<float>(model->Data.peoplenum()));
+    Label->UpdateValue(
+        static_cast<float>(model->HouseAINum()) + static_cast<float>(model->GroupAINum()),
+        static_cast<float>(model->Data.peoplenum()));
 }
 
 FreeAI* FreeHouse::SpawnAI(bool atDoor) {

@@ -1,5 +1,6 @@
 #include "game/runner/FreeScene.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "game/data/DataContral.h"
@@ -96,7 +97,10 @@ void FreeScene::BuildHouses() {
         go->transform()->LookAt(kiln::Vector3(0, HousePositions[k].y, 0));
         Houses.emplace_back(house);
         // The characters already out come back in the yard.
-        for (int n = 0; n < free->AIMapModels[k]->GroupAINum(); ++n)
+        // (No more than a group's worth, whatever a damaged save says.)
+        const AIMapModel& model = *free->AIMapModels[k];
+        const int out = std::clamp(model.GroupAINum(), 0, std::max(model.Data.groupnum(), 0));
+        for (int n = 0; n < out; ++n)
             Keep(house->SpawnAI(false));
         house->Refresh();
     }
@@ -126,7 +130,8 @@ void FreeScene::Collect(FreeAI* ai) {
     FreeHouse* house = ai->House.get();
     ai->Collect();
     free->AddAI(ai->Data);
-    free->SetEatAICount(free->EatAICount() + 1);
+    const int eaten = free->EatAICount();
+    if (eaten < std::numeric_limits<int>::max()) free->SetEatAICount(eaten + 1);
     if (AIMapModel* model = house ? house->Model() : nullptr) model->DestroyAI();
     if (house) house->Refresh();
     if (WorldCanvas* canvas = WorldCanvas::Inst())

@@ -6,7 +6,6 @@
 #include "game/ui/NewLevelPanel.h"
 #include "game/ui/UIRoot.h"
 #include "kiln/core/Log.h"
-#include "kiln/core/Math.h"
 #include "kiln/routine/RoutineScheduler.h"
 
 namespace meltrun {
@@ -28,9 +27,10 @@ kiln::Routine UnlockOffers::IWaitForLevel() {
     while (!GameContral::Inst() || !GameContral::Inst()->IsReady)
         co_await kiln::NextFrame();
     if (!DataContral::playerData) co_return;
-    const int level = DataContral::PassedLevels();
-    const bool passedOne =
-        s_LastLevelSeen >= 0 && level == kiln::math::SaturatingAdd(s_LastLevelSeen, 1);
+    const int level = DataContral::playerData->Level;
+    // Wide arithmetic: a save may hold any level count.
+    const bool passedOne = s_LastLevelSeen >= 0 && static_cast<long long>(level) ==
+                                                       static_cast<long long>(s_LastLevelSeen) + 1;
     s_LastLevelSeen = level;
     if (passedOne) Offer(level);
 }

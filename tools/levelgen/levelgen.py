@@ -115,13 +115,14 @@ class Iron:
 # ---- the levels ----------------------------------------------------------------------------
 #
 # block: z of the cut block; need: its NeedPower (rank thresholds); safes: (x, value, reward)
-# of the bonus safes after the end trigger; end: (x, width) of the end trigger when it leaves
+# of the bonus safes after the end trigger (weak enough for a good flame to open in the few
+# steps before the runner walks into them); end: (x, width) of the end trigger when it leaves
 # part of the lane open (missing it loses the run).
 
 LEVELS = {
     # L1 teaches: pick the green gate, steer onto coins, hold the flame on iron, open a
     # lock, take the second hand, cut.
-    1: dict(block=84, need=[4, 9, 16, 26], safes=[(1.6, 8, 30)], rows=[
+    1: dict(block=84, need=[4, 9, 16, 26], safes=[(1.6, 1.5, 30)], rows=[
         (6, [gate("PowerUp", -1.4, 6, "Power", 10), gate("SpeedDown", 1.4, 6, "Speed", -5)]),
         (11, coins(1.4, 11)),
         (17, coins(-1.4, 17)),
@@ -139,7 +140,7 @@ LEVELS = {
         (76, coins(-1.4, 76)),
     ]),
     # L2 adds the trampoline, bombs, a random gate and a sliding gate.
-    2: dict(block=94, need=[5, 12, 24, 38], safes=[(1.6, 8, 40)], rows=[
+    2: dict(block=94, need=[5, 12, 24, 38], safes=[(1.6, 2, 40)], rows=[
         (6, [gate("PowerUp", -1.4, 6, "Power", 15),
              gate("SpeedLocked", 1.4, 6, "Speed", 10, lock=1.5)]),
         (12, [Iron(0, 12, 8)]),
@@ -159,7 +160,7 @@ LEVELS = {
         (87, [Iron(1.5, 87, 10)]),
     ]),
     # L3 adds the narrow stretch, a wall, rebound doors and snow.
-    3: dict(block=108, need=[6, 14, 28, 44], safes=[(-1.6, 8, 50)], rows=[
+    3: dict(block=108, need=[6, 14, 28, 44], safes=[(-1.6, 2.5, 50)], rows=[
         (6, [gate("LengthUp", -1.4, 6, "Length", 25), gate("SpeedDown", 1.4, 6, "Speed", -8)]),
         (12, [Iron(0, 12, 10)]),
         (17, [lane_width(17, 1.5)]),
@@ -183,7 +184,7 @@ LEVELS = {
     ]),
     # L4 adds belts, soldiers, a sliding bomb and an end wall; slow belts under the iron
     # give the flame time to melt more (rank 3 and up).
-    4: dict(block=122, need=[6, 14, 26, 44], safes=[(1.6, 10, 60), (-1.6, 10, 60)], rows=[
+    4: dict(block=122, need=[6, 14, 26, 44], safes=[(1.6, 3, 60), (-1.6, 3, 60)], rows=[
         (6, [gate("SpeedUp", -1.4, 6, "Speed", 12),
              gate("PowerDown", 1.4, 6, "Power", -10)]),
         (12, [Iron(-1.5, 12, 12)]),
@@ -206,7 +207,7 @@ LEVELS = {
     ]),
     # L5: everything at once, with less room; the end trigger leaves the right edge open,
     # where diamonds tempt the runner past it.
-    5: dict(block=136, need=[7, 16, 30, 50], safes=[(-1.6, 10, 75)], end=(-1.05, 3.3), rows=[
+    5: dict(block=136, need=[7, 16, 30, 50], safes=[(-1.6, 3, 75)], end=(-1.05, 3.3), rows=[
         (6, [random_gate("RandomL", -1.4, 6), random_gate("RandomR", 1.4, 6, lock=1)]),
         (11, [gate("PowerSliding", 0, 11, "Power", 20, lock=1, move=True)]),
         (18, [belt("Slow", 18), Iron(0, 18, 12)]),

@@ -107,6 +107,7 @@ int main(int argc, char** argv) {
     if (maps.empty())
         for (int n = 1; n <= 5; ++n)
             maps.push_back("Map/L" + std::to_string(n));
+    kiln::Log::SetConsoleEnabled(false);  // problems are printed here, one line each
     kiln::Resources::SetAssetRoot(assets);
     kiln::RegisterEngineComponents();
     RegisterGameComponents();

@@ -49,6 +49,16 @@ TEST(LevelCheck, EachBrokenFixtureFailsWithItsOwnProblem) {
         {"RunnerTagged",
          "Items/Coin: carries the runner's tag \"Player\"; triggers would take it for the runner"},
         {"Malformed", "2:1: malformed JSON"},
+        {"IronPastTheBlock",
+         "Items/Meltables/LateIron: lies at z = 90, not before the cut block's LiquidEnter (z = "
+         "83.6): its metal cannot flow there"},
+        {"NoEndTrigger",
+         "Items/Finale/ClosingSafe: no end trigger lies before the closing safe: the run can "
+         "only be lost"},
+        {"TwoCutBlocks", "has 2 active cut blocks; a level has exactly one"},
+        {"UnknownFlow",
+         "Items/Meltables/IronCube0: its flow template \"NoSuchFlow\" is not among the effects "
+         "(Effects/)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fixture);
@@ -58,6 +68,15 @@ TEST(LevelCheck, EachBrokenFixtureFailsWithItsOwnProblem) {
         EXPECT_NE(run.output.find(wanted), std::string::npos) << "wanted: " << wanted << "\n"
                                                               << run.output;
     }
+}
+
+TEST(LevelCheck, TheShippedMapsAndTheGoodFixtureKeepEveryRule) {
+    const CheckRun shipped = RunChecker("");
+    EXPECT_EQ(shipped.exitCode, 0) << shipped.output;
+    EXPECT_EQ(shipped.output, "5 map(s) keep every rule\n");
+    // The broken fixtures are this one with one thing changed.
+    const CheckRun good = RunChecker(Fixture("Good"));
+    EXPECT_EQ(good.exitCode, 0) << good.output;
 }
 
 TEST(LevelCheck, AMapThatCannotBeFoundIsAProblem) {

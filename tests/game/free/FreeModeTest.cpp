@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 
 #include "game/core/CoreComponents.h"
 #include "game/core/GameScenes.h"
@@ -253,6 +254,19 @@ TEST_F(FreeModeTest, AnAreaWithoutPlayerDataStillHasItsWayBack) {
     EXPECT_TRUE(log.Contains("without player data"));
     EXPECT_TRUE(scene->Houses.empty());
     EXPECT_NE(root->Get<FreePanel>(), nullptr);
+}
+
+TEST_F(FreeModeTest, ADamagedSaveSendsOutNoMoreThanAGroup) {
+    ASSERT_TRUE(EnterFreeMap(0));
+    FreeInfo& saved = DataContral::CurrentWorldData()->FreeInfo;
+    saved.AIMapInfos[0].GroupAINum = 2000000000;
+    saved.AIMapInfos[0].HouseAINum = 2000000000;
+    saved.EatAICount = std::numeric_limits<int>::max();
+    FreeScene* scene = Load("Play1");
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(scene->LiveAIs().size(), 6u) << "two from each house";
+    Touch(scene, scene->LiveAIs().front());
+    EXPECT_EQ(free().EatAICount(), std::numeric_limits<int>::max()) << "the count stops at its top";
 }
 
 TEST_F(FreeModeTest, AnAreaIndexWithoutASceneChangesNothing) {

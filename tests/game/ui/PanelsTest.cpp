@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../models/ModelsTestSupport.h"
 #include "UiTestWorld.h"
 #include "game/core/EvtDispatcher.h"
 #include "game/core/GameSupport.h"
@@ -41,6 +42,7 @@ class PanelsTest : public UiWorld {
         DataContral::Player = std::make_unique<PlayerModel>(DataContral::playerData.get());
         DataContral::gameData = std::make_unique<GameData>();
         DataContral::gameData->InitDefault();
+        DataContral::SetExcleData(ItemTables(21));  // the main panel's upgrade cards read them
         world->scenes().Register("LoadScene", [this](kiln::World&) { ++sceneLoads; });
         root = MakeRootFromTemplate();
         ASSERT_NE(root, nullptr);
