@@ -25,9 +25,14 @@ uint32_t ReadLe32(std::string_view bytes, size_t at) {
 // claiming a 4 GB chunk would ask for 4 GB. A chunk that runs past the end of the file (it
 // can only be the last) is cut to what the file holds: a truncated sound plays what is there.
 void FitLastRiffChunk(std::string& bytes) {
-    if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0)
+    // Chunks start after "RIFF" <size> "WAVE", or after a bare "WAVE", which SDL takes too.
+    size_t at = 0;
+    if (bytes.size() >= 12 && bytes.compare(0, 4, "RIFF") == 0 && bytes.compare(8, 4, "WAVE") == 0)
+        at = 12;
+    else if (bytes.size() >= 4 && bytes.compare(0, 4, "WAVE") == 0)
+        at = 4;
+    else
         return;  // SDL says what is wrong with it
-    size_t at = 12;
     while (at + 8 <= bytes.size()) {
         const uint32_t length = ReadLe32(bytes, at + 4);
         const size_t room = bytes.size() - at - 8;

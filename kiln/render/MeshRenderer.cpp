@@ -16,7 +16,11 @@ Mesh* MeshFilter::mesh() {
 }
 
 void MeshRenderer::Collect(RenderQueue& queue, const Camera&) {
-    const MeshFilter* filter = GetComponent<MeshFilter>();
+    const MeshFilter* filter = filter_.get();
+    if (!filter) {
+        filter_ = GetComponent<MeshFilter>();
+        filter = filter_.get();
+    }
     const Material* mat = sharedMaterial().get();
     if (!filter || !filter->sharedMesh() || !mat) return;
     queue.Add(filter->sharedMesh().get(), mat, transform()->localToWorldMatrix(), sortingOrder);

@@ -24,6 +24,11 @@ class MeshFilter : public Component {
 class MeshRenderer : public Renderer {
   public:
     void Collect(RenderQueue& queue, const Camera& camera) override;
+
+  private:
+    // The object's first mesh filter, found once: it stays the first until it is destroyed,
+    // which the handle sees. Searched again only while there is none.
+    Handle<MeshFilter> filter_;
 };
 
 // A new object with a MeshFilter holding the primitive and a MeshRenderer with the default

@@ -3,6 +3,7 @@
 #include <stb_image.h>
 
 #include <atomic>
+#include <cstdint>
 #include <cstring>
 #include <iterator>
 
@@ -14,6 +15,24 @@ std::atomic<uint64_t> g_nextTextureId{1};
 
 void SetError(std::string* error, std::string message) {
     if (error) *error = std::move(message);
+}
+
+// stb_image makes room for each PNG chunk at the length its header claims before it looks
+// at the bytes, so a 100-byte file can ask for gigabytes. A PNG's chunks must fit in it.
+std::string CheckPngChunks(const unsigned char* bytes, size_t size) {
+    static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (size < 8 || std::memcmp(bytes, kSignature, 8) != 0) return "";  // not a PNG
+    size_t at = 8;
+    while (at + 8 <= size) {
+        const uint32_t length = (uint32_t{bytes[at]} << 24) | (uint32_t{bytes[at + 1]} << 16) |
+                                (uint32_t{bytes[at + 2]} << 8) | uint32_t{bytes[at + 3]};
+        const size_t room = size - at - 8;
+        if (length > room || room - length < 4)  // the chunk and its CRC
+            return "a PNG chunk claims " + std::to_string(length) + " bytes but " +
+                   std::to_string(room) + " follow";
+        at += 8 + size_t{length} + 4;
+    }
+    return "";
 }
 }  // namespace
 
@@ -43,7 +62,21 @@ std::shared_ptr<Texture> Texture::FromMemory(const void* data, size_t size, cons
         SetError(error, name + ": not an image (" + std::to_string(size) + " bytes)");
         return nullptr;
     }
+    if (std::string bad = CheckPngChunks(static_cast<const unsigned char*>(data), size);
+        !bad.empty()) {
+        SetError(error, name + ": cannot decode image: " + bad);
+        return nullptr;
+    }
     int w = 0, h = 0, n = 0;
+    // The header's size is checked before decoding: a few bytes can claim an image whose
+    // pixels would take gigabytes.
+    if (stbi_info_from_memory(static_cast<const stbi_uc*>(data), static_cast<int>(size), &w, &h,
+                              &n) &&
+        (w > kMaxSide || h > kMaxSide)) {
+        SetError(error, name + ": an image of " + std::to_string(w) + "x" + std::to_string(h) +
+                            " pixels; at most " + std::to_string(kMaxSide) + " on a side");
+        return nullptr;
+    }
     // Row 0 of our textures is the bottom row; images are stored top row first.
     stbi_set_flip_vertically_on_load_thread(1);
     unsigned char* decoded = stbi_load_from_memory(static_cast<const stbi_uc*>(data),

@@ -15,6 +15,9 @@ class Texture {
   public:
     Texture(int width, int height, int channels);  // channels: 1 or 4; pixels start black/clear
 
+    // No side of a decoded image may be longer (GL ES drivers rarely take more).
+    static constexpr int kMaxSide = 8192;
+
     // Reads a PNG (or any format stb_image knows). On failure returns null and sets `error`
     // to a message naming the file and the reason.
     static std::shared_ptr<Texture> Load(const std::string& path, std::string* error = nullptr);

@@ -111,3 +111,46 @@ TEST(Texture, LoadErrorsNameTheFile) {
     EXPECT_NE(error.find(bad), std::string::npos);
     EXPECT_NE(error.find("cannot decode"), std::string::npos);
 }
+
+// Found by fuzzing: a PNG chunk claiming more bytes than the file holds made the decoder ask
+// for gigabytes; a header claiming a huge image would as well. Both are refused up front.
+TEST(Texture, PngsThatClaimMoreThanTheyHoldAreRefused) {
+    const std::string good(
+        "\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x02\x00\x00"
+        "\x00\x02"
+        "\x08\x06\x00\x00\x00\x72\xb6\x0d\x24\x00\x00\x00\x15\x49\x44\x41\x54\x78\x9c\x63\xf8\xcf"
+        "\xc0\xf0"
+        "\x1f\x08\x1b\x18\x80\x34\x08\x30\x00\x00\x43\xd3\x08\x79\xc9\x15\x1c\x0f\x00\x00\x00\x00"
+        "\x49\x45"
+        "\x4e\x44\xae\x42\x60\x82",
+        78);
+    const std::string claims2Gb(
+        "\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x02\x00\x00"
+        "\x00\x02"
+        "\x08\x06\x00\x00\x00\x72\xb6\x0d\x24\x00\x00\x00\x15\x49\x44\x41\x54\x78\x9c\x63\x00\x00"
+        "\x02\x08"
+        "\x06\x00\x00\x00\x72\xb6\x0d\x24\x00\x00\x00\x15\x49\x44\x41\x54\x78\x9c\x63\x00\x00\x15"
+        "\x49\x44"
+        "\x41\x54\x78\x9c\x63\x00\x00\x02\x08\x06\x00\x00\x00\x72\xb6\x0d\x24\x00\x00\x00\x15\x49"
+        "\x44\x42"
+        "\x60\x82",
+        98);
+    std::string huge = good;  // the same pixels, with a header saying 9000 x 2
+    huge.replace(16, 4, std::string("\x00\x00\x23\x28", 4));
+    std::string error;
+    auto tex = Texture::FromMemory(good.data(), good.size(), "good.png", &error);
+    ASSERT_NE(tex, nullptr) << error;
+    EXPECT_EQ(tex->width(), 2);
+    struct Case {
+        const char* name;
+        const std::string& bytes;
+        const char* reason;
+    };
+    for (const Case& c :
+         {Case{"claims.png", claims2Gb, "claims"}, Case{"huge.png", huge, "9000x2"}}) {
+        error.clear();
+        EXPECT_EQ(Texture::FromMemory(c.bytes.data(), c.bytes.size(), c.name, &error), nullptr);
+        EXPECT_NE(error.find(c.name), std::string::npos) << error;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    }
+}
