@@ -64,7 +64,8 @@ void CuttingHand::OnEnter(kiln::Collider*) {
 void CuttingHand::OnExit(kiln::Collider*) {
     if (AttackPoint && ChildCollider) {
         const float radius = ChildCollider->radius() - 0.025f;
-        if (!kiln::Physics::OverlapSphere(AttackPoint->position(), radius, kCubeLayerMask).empty())
+        if (kiln::Physics::OverlapSphere(AttackPoint->position(), radius, stillTouching_,
+                                         kCubeLayerMask) > 0)
             return;
     }
     if (RunPlayer* player = RunPlayer::Inst()) player->ExitBlock();

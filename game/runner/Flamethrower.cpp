@@ -40,9 +40,9 @@ void Flamethrower::OnceHit() {
     if (!Fire || Fire->childCount() == 0) return;
     const kiln::Vector3 tip = Fire->GetChild(0)->position();
     const kiln::Vector3 half(0.1f, 0.1f, Fire->localScale().z * 0.5f);
-    const std::vector<kiln::Collider*> hits = kiln::Physics::OverlapBox(tip, half, kMeltLayerMask);
-    if (hits.empty()) return;
-    if (auto* melt = hits.front()->gameObject()->GetComponent<IMelt>()) melt->OnceAttack(oncePower);
+    if (kiln::Physics::OverlapBox(tip, half, hits_, kMeltLayerMask) == 0) return;
+    if (auto* melt = hits_.front()->gameObject()->GetComponent<IMelt>())
+        melt->OnceAttack(oncePower);
 }
 
 }  // namespace meltrun

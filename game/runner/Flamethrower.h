@@ -44,6 +44,9 @@ class Flamethrower : public kiln::Component, public IFlame {
   protected:
     void Awake() override;
     void Update() override;
+
+  private:
+    std::vector<kiln::Collider*> hits_;  // OnceHit's query results, reused
 };
 
 }  // namespace meltrun

@@ -76,7 +76,7 @@ void UIRoot::LateUpdate() {
     // camera (between scenes, say) it clears the screen itself.
     kiln::Camera* camera = UICamera.get();
     if (!camera || !camera->isActiveAndEnabled()) return;
-    const bool alone = kiln::Camera::allCameras().size() == 1;
+    const bool alone = kiln::Camera::allCamerasCount() == 1;
     camera->clearFlags = alone ? kiln::CameraClearFlags::SolidColor : kiln::CameraClearFlags::Depth;
     if (alone) camera->backgroundColor = kiln::Color::Black();
 }

@@ -158,19 +158,21 @@ void InputSystem::ApplyFrame() {
     BeginFrame();
     // Events that must wait keep their subject (finger, key) waiting behind them, so each
     // subject's events stay in order; other subjects go ahead. CancelAll waits for all.
-    std::deque<Event> waiting;
-    std::set<std::string> blocked;
-    bool blockAll = false;
-    for (Event& e : queue_) {
-        const std::string subject = Subject(e);
-        const bool mustWait = blockAll || blocked.count(subject) ||
-                              (e.kind == EventKind::CancelAll && !blocked.empty()) || !Apply(e);
-        if (!mustWait) continue;
-        blocked.insert(subject);
-        if (e.kind == EventKind::CancelAll) blockAll = true;
-        waiting.push_back(std::move(e));
+    if (!queue_.empty()) {  // most frames have no events: build nothing for them
+        std::deque<Event> waiting;
+        std::set<std::string> blocked;
+        bool blockAll = false;
+        for (Event& e : queue_) {
+            const std::string subject = Subject(e);
+            const bool mustWait = blockAll || blocked.count(subject) ||
+                                  (e.kind == EventKind::CancelAll && !blocked.empty()) || !Apply(e);
+            if (!mustWait) continue;
+            blocked.insert(subject);
+            if (e.kind == EventKind::CancelAll) blockAll = true;
+            waiting.push_back(std::move(e));
+        }
+        queue_ = std::move(waiting);
     }
-    queue_ = std::move(waiting);
     for (Touch& t : touches_) {
         if (t.phase == TouchPhase::Began) continue;
         if (t.phase == TouchPhase::Stationary && t.deltaPosition != Vector2(0, 0))

@@ -36,14 +36,32 @@ bool Physics::GetIgnoreLayerCollision(int a, int b) {
 
 std::vector<Collider*> Physics::OverlapBox(const Vector3& center, const Vector3& halfExtents,
                                            int layerMask, QueryTriggers triggers) {
-    auto* p = Current("OverlapBox");
-    return p ? p->OverlapBox(center, halfExtents, layerMask, triggers) : std::vector<Collider*>{};
+    std::vector<Collider*> out;
+    OverlapBox(center, halfExtents, out, layerMask, triggers);
+    return out;
 }
 
 std::vector<Collider*> Physics::OverlapSphere(const Vector3& center, float radius, int layerMask,
                                               QueryTriggers triggers) {
-    auto* p = Current("OverlapSphere");
-    return p ? p->OverlapSphere(center, radius, layerMask, triggers) : std::vector<Collider*>{};
+    std::vector<Collider*> out;
+    OverlapSphere(center, radius, out, layerMask, triggers);
+    return out;
+}
+
+size_t Physics::OverlapBox(const Vector3& center, const Vector3& halfExtents,
+                           std::vector<Collider*>& results, int layerMask, QueryTriggers triggers) {
+    results.clear();
+    if (auto* p = Current("OverlapBox"))
+        p->OverlapBox(center, halfExtents, results, layerMask, triggers);
+    return results.size();
+}
+
+size_t Physics::OverlapSphere(const Vector3& center, float radius, std::vector<Collider*>& results,
+                              int layerMask, QueryTriggers triggers) {
+    results.clear();
+    if (auto* p = Current("OverlapSphere"))
+        p->OverlapSphere(center, radius, results, layerMask, triggers);
+    return results.size();
 }
 
 bool Physics::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit,

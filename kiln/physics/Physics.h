@@ -89,6 +89,14 @@ class Physics {
     static std::vector<Collider*> OverlapSphere(const Vector3& center, float radius,
                                                 int layerMask = AllLayers,
                                                 QueryTriggers triggers = QueryTriggers::Collide);
+    // The same into `results` (cleared first), for queries made every frame: a vector kept
+    // by the caller stops allocating once it has grown. Returns how many were found.
+    static size_t OverlapBox(const Vector3& center, const Vector3& halfExtents,
+                             std::vector<Collider*>& results, int layerMask = AllLayers,
+                             QueryTriggers triggers = QueryTriggers::Collide);
+    static size_t OverlapSphere(const Vector3& center, float radius,
+                                std::vector<Collider*>& results, int layerMask = AllLayers,
+                                QueryTriggers triggers = QueryTriggers::Collide);
     // Nearest collider hit along the ray within maxDistance. A zero direction hits nothing.
     static bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit,
                         float maxDistance = kInfinity, int layerMask = AllLayers,

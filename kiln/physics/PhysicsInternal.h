@@ -161,8 +161,9 @@ struct WorldImpl {
     bool LayersIgnored(int a, int b) const { return (ignore[a & 31] >> (b & 31)) & 1u; }
     void SetLayersIgnored(int a, int b, bool ignored);
 
-    std::vector<Collider*> Overlap(const ColliderShape& query, const Vector3& center, int layerMask,
-                                   QueryTriggers triggers);
+    // Fills `out` (cleared first) with the colliders touching the shape, in creation order.
+    void Overlap(const ColliderShape& query, const Vector3& center, int layerMask,
+                 QueryTriggers triggers, std::vector<Collider*>& out);
     bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit,
                  float maxDistance, int layerMask, QueryTriggers triggers);
 
@@ -216,6 +217,7 @@ struct WorldImpl {
     };
     std::vector<Contact> previous, current, exits, enters;
     std::vector<ColliderState*> candidates;
+    std::vector<ColliderState*> overlapFound;  // Overlap's broadphase hits, reused
     size_t insertedSinceOptimize = 0;
     uint64_t treeVersion = 0;  // bumps whenever a box in the detect tree changes
     uint64_t removals = 0;     // bumps whenever a collider leaves; callbacks are checked against it

@@ -962,12 +962,14 @@ bool WorldImpl::Accepts(const ColliderState& s, int layerMask, QueryTriggers tri
     return triggers == QueryTriggers::Collide || !s.owner->isTrigger();
 }
 
-std::vector<Collider*> WorldImpl::Overlap(const ColliderShape& query, const Vector3& center,
-                                          int layerMask, QueryTriggers triggers) {
+void WorldImpl::Overlap(const ColliderShape& query, const Vector3& center, int layerMask,
+                        QueryTriggers triggers, std::vector<Collider*>& out) {
+    out.clear();
     SyncMoved();
     const bool isBox = query.kind == ColliderShape::Kind::Box;
     const Vector3 reach = isBox ? query.halfExtents : Vector3(query.radius);
-    std::vector<ColliderState*> found;
+    std::vector<ColliderState*>& found = overlapFound;
+    found.clear();
     CollectProxies collect;
     collect.out = &found;
     const Vector3 slack(kTol);
@@ -977,7 +979,6 @@ std::vector<Collider*> WorldImpl::Overlap(const ColliderShape& query, const Vect
     const btVector3 qmin = ToBt(center - reach), qmax = ToBt(center + reach);
     const btTransform queryPose(btQuaternion::getIdentity(), ToBt(center));
     std::unique_ptr<btCollisionShape> shape;  // built on demand for non-exact shapes
-    std::vector<Collider*> out;
     for (ColliderState* s : found) {
         if (!Accepts(*s, layerMask, triggers)) continue;
         if (!BoxesTouch(qmin, qmax, s->aabbMin, s->aabbMax)) continue;
@@ -992,7 +993,6 @@ std::vector<Collider*> WorldImpl::Overlap(const ColliderShape& query, const Vect
         if (touching) out.push_back(s->owner);
     }
     std::sort(out.begin(), out.end(), [](Collider* a, Collider* b) { return a->id() < b->id(); });
-    return out;
 }
 
 bool WorldImpl::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit,
@@ -1051,27 +1051,43 @@ void PhysicsWorld::SyncTransforms() {
 
 std::vector<Collider*> PhysicsWorld::OverlapBox(const Vector3& center, const Vector3& halfExtents,
                                                 int layerMask, QueryTriggers triggers) {
-    const Vector3 h = glm::abs(halfExtents);
-    if (!physics_detail::Finite(center) || !physics_detail::Finite(h)) {
-        Log::Error("Physics.OverlapBox: NaN or infinite box");
-        return {};
-    }
-    ColliderShape q;
-    q.kind = ColliderShape::Kind::Box;
-    q.halfExtents = h;
-    return impl_->Overlap(q, center, layerMask, triggers);
+    std::vector<Collider*> out;
+    OverlapBox(center, halfExtents, out, layerMask, triggers);
+    return out;
 }
 
 std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vector3& center, float radius,
                                                    int layerMask, QueryTriggers triggers) {
+    std::vector<Collider*> out;
+    OverlapSphere(center, radius, out, layerMask, triggers);
+    return out;
+}
+
+void PhysicsWorld::OverlapBox(const Vector3& center, const Vector3& halfExtents,
+                              std::vector<Collider*>& out, int layerMask, QueryTriggers triggers) {
+    out.clear();
+    const Vector3 h = glm::abs(halfExtents);
+    if (!physics_detail::Finite(center) || !physics_detail::Finite(h)) {
+        Log::Error("Physics.OverlapBox: NaN or infinite box");
+        return;
+    }
+    ColliderShape q;
+    q.kind = ColliderShape::Kind::Box;
+    q.halfExtents = h;
+    impl_->Overlap(q, center, layerMask, triggers, out);
+}
+
+void PhysicsWorld::OverlapSphere(const Vector3& center, float radius, std::vector<Collider*>& out,
+                                 int layerMask, QueryTriggers triggers) {
+    out.clear();
     if (!physics_detail::Finite(center) || !std::isfinite(radius) || radius < 0) {
         Log::Error("Physics.OverlapSphere: bad centre or radius ", radius);
-        return {};
+        return;
     }
     ColliderShape q;
     q.kind = ColliderShape::Kind::Sphere;
     q.radius = radius;
-    return impl_->Overlap(q, center, layerMask, triggers);
+    impl_->Overlap(q, center, layerMask, triggers, out);
 }
 
 bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit,

@@ -26,6 +26,11 @@ class PhysicsWorld : public WorldService {
                                       int layerMask, QueryTriggers triggers);
     std::vector<Collider*> OverlapSphere(const Vector3& center, float radius, int layerMask,
                                          QueryTriggers triggers);
+    // The same into `out` (cleared first).
+    void OverlapBox(const Vector3& center, const Vector3& halfExtents, std::vector<Collider*>& out,
+                    int layerMask, QueryTriggers triggers);
+    void OverlapSphere(const Vector3& center, float radius, std::vector<Collider*>& out,
+                       int layerMask, QueryTriggers triggers);
     bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit,
                  float maxDistance, int layerMask, QueryTriggers triggers);
 

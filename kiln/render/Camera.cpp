@@ -6,6 +6,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "kiln/core/Screen.h"
+#include "kiln/core/StableSortInPlace.h"
 #include "kiln/core/World.h"
 
 namespace kiln {
@@ -42,14 +43,27 @@ Camera* Camera::main() {
 }
 
 std::vector<Camera*> Camera::allCameras() {
-    CameraList* list = CurrentList();
-    if (!list) return {};
     std::vector<Camera*> out;
+    AllCameras(out);
+    return out;
+}
+
+void Camera::AllCameras(std::vector<Camera*>& out) {
+    out.clear();
+    CameraList* list = CurrentList();
+    if (!list) return;
     for (Camera* c : list->cameras)
         if (!c->gameObject()->isDestroying()) out.push_back(c);
-    std::stable_sort(out.begin(), out.end(),
-                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
-    return out;
+    StableSortInPlace(out.begin(), out.end(),
+                      [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+}
+
+size_t Camera::allCamerasCount() {
+    CameraList* list = CurrentList();
+    if (!list) return 0;
+    return static_cast<size_t>(
+        std::count_if(list->cameras.begin(), list->cameras.end(),
+                      [](const Camera* c) { return !c->gameObject()->isDestroying(); }));
 }
 
 Rect Camera::pixelRect() const {

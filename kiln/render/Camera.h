@@ -47,6 +47,10 @@ class Camera : public Component {
     static Camera* main();
     // Every enabled camera of the current world, ordered by depth (stable).
     static std::vector<Camera*> allCameras();
+    // The same into `out` (cleared first), which keeps its capacity from frame to frame.
+    static void AllCameras(std::vector<Camera*>& out);
+    // How many allCameras() would return.
+    static size_t allCamerasCount();
 
     // Width / height of the viewport in pixels, or the value set with SetAspect.
     float aspect() const;

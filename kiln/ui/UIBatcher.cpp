@@ -7,8 +7,9 @@ namespace kiln::ui {
 
 void BuildDrawList(UISystem& ui, UIDrawList& out) {
     out.Clear();
-    UIMesh mesh;
-    for (const DrawGroup& group : ui.DrawGroups()) {
+    UIMesh& mesh = out.mesh;
+    ui.DrawGroups(out.groups);
+    for (const DrawGroup& group : out.groups) {
         bool groupStarted = false;
         for (const Graphic* g : group.graphics) {
             mesh.Clear();

@@ -7,6 +7,7 @@
 
 #include "kiln/ui/Graphic.h"
 #include "kiln/ui/UIMesh.h"
+#include "kiln/ui/UISystem.h"
 
 namespace kiln {
 class Camera;
@@ -33,6 +34,9 @@ struct UIDrawList {
     std::vector<UIVertex> vertices;
     std::vector<uint32_t> indices;
     std::vector<UIDrawCommand> commands;
+    // Scratch kept between builds so that a warm build allocates nothing.
+    std::vector<DrawGroup> groups;
+    UIMesh mesh;
     void Clear() {
         vertices.clear();
         indices.clear();

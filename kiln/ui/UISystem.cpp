@@ -4,6 +4,7 @@
 
 #include "kiln/core/GameObject.h"
 #include "kiln/core/Screen.h"
+#include "kiln/core/StableSortInPlace.h"
 #include "kiln/render/Camera.h"
 #include "kiln/ui/Canvas.h"
 #include "kiln/ui/ComponentQuery.h"
@@ -74,9 +75,14 @@ std::vector<GraphicRaycaster*> UISystem::raycasters() const {
 
 std::vector<Canvas*> UISystem::canvases() const {
     std::vector<Canvas*> out;
+    EnabledCanvases(out);
+    return out;
+}
+
+void UISystem::EnabledCanvases(std::vector<Canvas*>& out) const {
+    out.clear();
     for (auto& c : canvases_)
         if (c && c->isActiveAndEnabled()) out.push_back(c.get());
-    return out;
 }
 
 void UISystem::UpdateLayoutIfNew() {
@@ -89,7 +95,8 @@ void UISystem::UpdateLayout() {
     laidOutCreated_ = RectTransform::createdCount();
     laidOutWidth_ = Screen::width();
     laidOutHeight_ = Screen::height();
-    for (Canvas* c : canvases())
+    EnabledCanvases(layoutCanvases_);
+    for (Canvas* c : layoutCanvases_)
         if (c->isRootCanvas()) c->UpdateLayout();
 }
 
@@ -100,66 +107,97 @@ Canvas* EnabledCanvasOn(const GameObject* g) {
 }
 
 // `canvasObjects`: objects with an enabled canvas, so most objects need no component search.
+// Groups are taken from `out` in turn (its first `used` are this frame's), so their graphic
+// lists keep the capacity they had last frame.
 struct CollectContext {
-    std::vector<const GameObject*> canvasObjects;
+    const std::vector<const GameObject*>* canvasObjects;
     const std::unordered_map<const GameObject*, std::vector<Graphic*>>* graphics;
+    std::vector<DrawGroup>* out;
+    size_t used = 0;
+
+    DrawGroup& Next() {
+        if (used == out->size()) out->emplace_back();
+        DrawGroup& g = (*out)[used++];
+        std::vector<Graphic*> graphics = std::move(g.graphics);
+        graphics.clear();
+        g = DrawGroup{};
+        g.graphics = std::move(graphics);
+        return g;
+    }
 };
 
-void Collect(const GameObject* go, size_t group, bool groupRoot, const CollectContext& ctx,
-             std::vector<DrawGroup>& out) {
-    const auto& canvasObjects = ctx.canvasObjects;
+void Collect(const GameObject* go, size_t group, bool groupRoot, CollectContext& ctx) {
+    const auto& canvasObjects = *ctx.canvasObjects;
     if (!go->activeInHierarchy() || go->isDestroying()) return;
     if (!groupRoot &&
         std::find(canvasObjects.begin(), canvasObjects.end(), go) != canvasObjects.end()) {
         Canvas* nested = EnabledCanvasOn(go);
         if (nested && nested->overrideSorting) {
-            DrawGroup g;
+            // Read the parent before Next(), which may move the groups.
+            const DrawGroup& parent = (*ctx.out)[group];
+            Canvas* root = parent.root;
+            const bool overlay = parent.overlay;
+            Camera* camera = parent.camera;
+            const float distance = parent.distance;
+            DrawGroup& g = ctx.Next();
             g.canvas = nested;
-            g.root = out[group].root;
-            g.overlay = out[group].overlay;
-            g.camera = out[group].camera;
-            g.distance = out[group].distance;
+            g.root = root;
+            g.overlay = overlay;
+            g.camera = camera;
+            g.distance = distance;
             g.sortingOrder = nested->sortingOrder;
-            out.push_back(std::move(g));
-            Collect(go, out.size() - 1, true, ctx, out);
+            Collect(go, ctx.used - 1, true, ctx);
             return;
         }
     }
     if (auto it = ctx.graphics->find(go); it != ctx.graphics->end())
         for (Graphic* graphic : it->second)
-            if (graphic->isActiveAndEnabled()) out[group].graphics.push_back(graphic);
+            if (graphic->isActiveAndEnabled()) (*ctx.out)[group].graphics.push_back(graphic);
     const auto& children = go->transform()->children();
     for (size_t i = 0; i < children.size(); ++i)
-        Collect(children[i]->gameObject(), group, false, ctx, out);
+        Collect(children[i]->gameObject(), group, false, ctx);
 }
 
 }  // namespace
 
 std::vector<DrawGroup> UISystem::DrawGroups() {
-    UpdateLayoutIfNew();
     std::vector<DrawGroup> groups;
-    const std::vector<Canvas*> all = canvases();
+    DrawGroups(groups);
+    return groups;
+}
+
+void UISystem::DrawGroups(std::vector<DrawGroup>& out) {
+    UpdateLayoutIfNew();
+    EnabledCanvases(drawCanvases_);
+    canvasObjects_.clear();
+    for (Canvas* c : drawCanvases_)
+        canvasObjects_.push_back(c->gameObject());
     CollectContext ctx;
+    ctx.canvasObjects = &canvasObjects_;
     ctx.graphics = &graphics_;
-    for (Canvas* c : all)
-        ctx.canvasObjects.push_back(c->gameObject());
-    for (Canvas* c : all) {
+    ctx.out = &out;
+    for (Canvas* c : drawCanvases_) {
         if (!c->isRootCanvas()) continue;
-        DrawGroup g;
+        Camera* camera = nullptr;
+        float distance = 0;
+        const bool overlay = c->drawsAsOverlay();
+        if (!overlay) {
+            camera = c->eventCamera();
+            if (!camera) continue;  // nothing sees it
+            const Transform* cam = camera->transform();
+            distance = glm::dot(c->transform()->position() - cam->position(), cam->forward());
+        }
+        DrawGroup& g = ctx.Next();
         g.canvas = c;
         g.root = c;
-        g.overlay = c->drawsAsOverlay();
+        g.overlay = overlay;
         g.sortingOrder = c->sortingOrder;
-        if (!g.overlay) {
-            g.camera = c->eventCamera();
-            if (!g.camera) continue;  // nothing sees it
-            const Transform* cam = g.camera->transform();
-            g.distance = glm::dot(c->transform()->position() - cam->position(), cam->forward());
-        }
-        groups.push_back(std::move(g));
-        Collect(c->gameObject(), groups.size() - 1, true, ctx, groups);
+        g.camera = camera;
+        g.distance = distance;
+        Collect(c->gameObject(), ctx.used - 1, true, ctx);
     }
-    std::stable_sort(groups.begin(), groups.end(), [](const DrawGroup& a, const DrawGroup& b) {
+    out.resize(ctx.used);
+    StableSortInPlace(out.begin(), out.end(), [](const DrawGroup& a, const DrawGroup& b) {
         if (a.overlay != b.overlay) return !a.overlay;
         if (!a.overlay && a.camera->depth != b.camera->depth)
             return a.camera->depth < b.camera->depth;
@@ -167,7 +205,6 @@ std::vector<DrawGroup> UISystem::DrawGroups() {
         if (!a.overlay && a.root != b.root) return a.distance > b.distance;
         return false;
     });
-    return groups;
 }
 
 }  // namespace kiln::ui

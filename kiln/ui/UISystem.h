@@ -41,6 +41,8 @@ class UISystem : public WorldService {
     void Register(Canvas* canvas);
     void Unregister(Canvas* canvas);
     std::vector<Canvas*> canvases() const;
+    // The same into `out` (cleared first), which keeps its capacity from frame to frame.
+    void EnabledCanvases(std::vector<Canvas*>& out) const;
     // Called by Graphic and GraphicRaycaster as they are enabled or disabled.
     void Register(Graphic* graphic);
     void Unregister(Graphic* graphic);
@@ -56,6 +58,8 @@ class UISystem : public WorldService {
     // depth, sort order, then far to near), then overlay groups by sort order. New UI is
     // laid out first.
     std::vector<DrawGroup> DrawGroups();
+    // The same into `out`, reusing its groups' graphic lists: once warm, nothing allocates.
+    void DrawGroups(std::vector<DrawGroup>& out);
 
     // Things in the world that can hide world-space UI from a camera: given a ray and a
     // layer mask, the distance to the nearest blocker (physics sets this up, or a game).
@@ -76,6 +80,9 @@ class UISystem : public WorldService {
     uint64_t laidOutCreated_ = ~uint64_t(0);
     int laidOutWidth_ = 0, laidOutHeight_ = 0;
     int hookRender_ = 0;
+    // Scratch lists reused frame to frame.
+    std::vector<Canvas*> layoutCanvases_, drawCanvases_;
+    std::vector<const GameObject*> canvasObjects_;
 };
 
 }  // namespace kiln::ui
