@@ -27,14 +27,8 @@ namespace meltrun {
 
 namespace {
 
-// Logged before the save, so that every save that lands on disk is in the log: the crash
-// test checks the records it finds against these lines.
 void Autosave() {
-    if (!DataContral::playerData || !DataContral::gameData) return;
-    const WorldInfo* world = DataContral::CurrentWorldData();
-    kiln::Log::Info("meltrun: autosave: money ", static_cast<long long>(world ? world->Money : 0),
-                    ", game time ", DataContral::gameData->GameTime);
-    DataContral::SaveData();
+    if (DataContral::playerData && DataContral::gameData) DataContral::SaveData();
 }
 
 }  // namespace

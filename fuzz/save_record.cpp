@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -24,6 +25,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::ofstream(store.PathFor("record"), std::ios::binary)
         .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     auto record = store.Load("record");
-    if (!store.Save("record", record ? *record : nlohmann::json::object())) __builtin_trap();
+    std::string error;
+    if (!store.Save("record", record ? *record : nlohmann::json::object(), &error)) {
+        std::fprintf(stderr, "save refused after a load: %s\n", error.c_str());
+        __builtin_trap();
+    }
     return 0;
 }

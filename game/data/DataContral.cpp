@@ -181,6 +181,13 @@ bool DataContral::SaveData() {
     if (playerData) records.emplace_back(PlayerInfo::kClassName, playerData->ToJson());
     if (gameData) records.emplace_back(GameData::kClassName, gameData->ToJson());
     if (records.empty()) return true;
+    // Logged before the write, so that whatever lands on disk is in the log (the crash test
+    // checks the records it finds against these lines).
+    if (playerData && gameData) {
+        const WorldInfo* world = CurrentWorldData();
+        kiln::Log::Info("saving: money ", static_cast<long long>(world ? world->Money : 0),
+                        ", game time ", gameData->GameTime);
+    }
     std::string error;
     if (Store().SaveAll(records, &error)) {
         m_SaveProblem.clear();

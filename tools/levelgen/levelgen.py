@@ -317,36 +317,36 @@ def place_markers(map_, iron, block, safes):
 
 
 def build(n):
-    spec = LEVELS[n]
+    layout = LEVELS[n]
     path = os.path.join(MAPS, "L%d.json" % n)
     with open(path) as f:
         map_ = json.load(f)
-    block = spec["block"]
+    block = layout["block"]
     finish = block + 14
     gates, iron = [], []
-    for z, things in spec["rows"]:
+    for z, things in layout["rows"]:
         for t in things:
             if isinstance(t, Iron):
                 iron.append(t)
             else:
                 gates.append(t)
-    gates += spec.get("bonus", [])
+    gates += layout.get("bonus", [])
     holder(map_, "Gates")["children"] = gates
     items = holder(map_, "Items")
     meltables = [at("IronCube", "IronCube%d" % i, c.x, float(c.z),
                     components=[{"type": "IronCube", "fields": {"Value": c.value}}])
                  for i, c in enumerate(iron)]
     finale = [at("CutBlock", "CutBlock", 0, float(block),
-                 components=[{"type": "CutBlock", "fields": {"NeedPower": spec["need"] + [9999]}}])]
+                 components=[{"type": "CutBlock", "fields": {"NeedPower": layout["need"] + [9999]}}])]
     end = at("EndTrigger", "EndTrigger", 0, float(block + 13))
-    if "end" in spec:
-        x, width = spec["end"]
+    if "end" in layout:
+        x, width = layout["end"]
         end["components"] = [{"type": "BoxCollider",
                               "fields": {"center": [x, 1, 0], "size": [width, 2, 0.4]}}]
         end["overrides"] = {"Stripe": {"transform": {"position": [x, 0.012, 0],
                                                      "scale": [width, 0.02, 0.5]}}}
     finale.append(end)
-    for i, (x, value, reward) in enumerate(spec["safes"]):
+    for i, (x, value, reward) in enumerate(layout["safes"]):
         finale.append(at("Safe", "BonusSafe%d" % i, x, block + 15.5,
                          components=[{"type": "SafeCube",
                                       "fields": {"Value": value, "RewardNum": reward}}]))
@@ -354,7 +354,7 @@ def build(n):
     items["children"] = [{"name": "Meltables", "children": meltables},
                          {"name": "Finale", "children": finale}]
     fit_track(holder(map_, "Track"), finish)
-    place_markers(map_, iron, block, spec["safes"])
+    place_markers(map_, iron, block, layout["safes"])
     with open(path, "w") as f:
         json.dump(map_, f, indent=1)
         f.write("\n")

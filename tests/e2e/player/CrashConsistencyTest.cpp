@@ -84,9 +84,9 @@ bool EndsWith(const std::string& s, const std::string& tail) {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-// The pairs a run logged just before saving them.
+// The pairs a run logged just before saving them (DataContral::SaveData logs every save).
 void CollectLoggedPairs(const std::string& log, std::set<Pair>& into) {
-    static const std::regex line(R"(autosave: money (-?\d+), game time (-?\d+))");
+    static const std::regex line(R"(saving: money (-?\d+), game time (-?\d+))");
     for (auto it = std::sregex_iterator(log.begin(), log.end(), line); it != std::sregex_iterator();
          ++it)
         into.insert({std::stoll((*it)[1]), std::stoll((*it)[2])});
