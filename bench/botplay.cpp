@@ -17,6 +17,7 @@
 #include <new>
 #include <vector>
 
+#include "bench/support/AllocationCounter.h"
 #include "game/bot/AutoPlay.h"
 #include "game/core/CoreComponents.h"
 #include "game/core/GameContral.h"
@@ -30,23 +31,6 @@
 #include "kiln/core/Screen.h"
 #include "kiln/core/World.h"
 #include "kiln/storage/SaveStore.h"
-
-namespace {
-std::atomic<long long> g_allocations{0};
-}  // namespace
-
-// Counts every heap allocation of the process (the frames' share is read around a step).
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -121,11 +105,11 @@ void BM_BotPlaysL5(benchmark::State& state) {
              ++i)
             game.world.Step(kFrame);
         for (int i = 0; i < 20000 && log.results() == 0; ++i) {
-            const long long before = g_allocations.load(std::memory_order_relaxed);
+            const long long before = bench::AllocationCount();
             const auto start = Clock::now();
             game.world.Step(kFrame);
             us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
-            const long long made = g_allocations.load(std::memory_order_relaxed) - before;
+            const long long made = bench::AllocationCount() - before;
             allocations += made;
             if (made > 0) ++framesAllocating;
         }

@@ -21,6 +21,7 @@
 #include <numbers>
 #include <vector>
 
+#include "bench/support/AllocationCounter.h"
 #include "game/core/CoreComponents.h"
 #include "game/runner/BaseCube.h"
 #include "game/runner/ChildTriggerEvent.h"
@@ -29,22 +30,6 @@
 #include "kiln/core/World.h"
 #include "kiln/physics/Colliders.h"
 #include "kiln/physics/Rigidbody.h"
-
-namespace {
-std::atomic<long long> g_allocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-    ++g_allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -97,7 +82,7 @@ void BM_CutBlockScenario(benchmark::State& state) {
         long long allocationsAfterFirst = 0;
         const auto start = std::chrono::steady_clock::now();
         for (int f = 0; f < kFrames; ++f) {
-            if (f == 1) allocationsAfterFirst = g_allocations.load();
+            if (f == 1) allocationsAfterFirst = bench::AllocationCount();
             const double t = f * kFrame;
             tool->transform()->SetPosition(
                 {2.5f * static_cast<float>(std::sin(2 * std::numbers::pi * t / 4)), 0.75f,
@@ -110,7 +95,7 @@ void BM_CutBlockScenario(benchmark::State& state) {
         }
         const double wall =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        const long long allocations = g_allocations.load() - allocationsAfterFirst;
+        const long long allocations = bench::AllocationCount() - allocationsAfterFirst;
         std::vector<double> sorted = frameUs;
         std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
         const double median = sorted[sorted.size() / 2];

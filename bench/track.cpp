@@ -21,31 +21,13 @@
 #include <new>
 #include <vector>
 
+#include "bench/support/AllocationCounter.h"
 #include "game/runner/Item.h"
 #include "game/runner/RunnerComponents.h"
 #include "kiln/core/Time.h"
 #include "kiln/core/World.h"
 #include "kiln/physics/Colliders.h"
 #include "kiln/physics/Rigidbody.h"
-
-namespace {
-
-std::atomic<long long> g_allocations{0};
-
-}  // namespace
-
-// Every heap allocation of the process is counted.
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -97,11 +79,11 @@ int main() {
     int allocFrames = 0;
     const auto start = std::chrono::steady_clock::now();
     for (int f = 0; f < frames; ++f) {
-        const long long before = g_allocations.load(std::memory_order_relaxed);
+        const long long before = bench::AllocationCount();
         const auto t0 = std::chrono::steady_clock::now();
         world.Step(kFrame);
         const auto t1 = std::chrono::steady_clock::now();
-        const long long made = g_allocations.load(std::memory_order_relaxed) - before;
+        const long long made = bench::AllocationCount() - before;
         frameUs.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
         if (f >= 60) {
             allocsSteady += made;

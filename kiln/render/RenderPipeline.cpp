@@ -155,15 +155,15 @@ RenderBackend& RenderPipeline::backend() {
 int RenderPipeline::AddPass(int order, std::function<void(RenderContext&)> pass) {
     const int id = nextPassId_++;
     auto at = std::upper_bound(passes_.begin(), passes_.end(), order,
-                               [](int o, const Pass& p) { return o < p.order; });
-    passes_.insert(at, Pass{id, order, std::move(pass)});
+                               [](int o, const std::shared_ptr<Pass>& p) { return o < p->order; });
+    passes_.insert(at, std::make_shared<Pass>(Pass{id, order, std::move(pass)}));
     return id;
 }
 
 void RenderPipeline::RemovePass(int id) {
-    passes_.erase(
-        std::remove_if(passes_.begin(), passes_.end(), [id](const Pass& p) { return p.id == id; }),
-        passes_.end());
+    passes_.erase(std::remove_if(passes_.begin(), passes_.end(),
+                                 [id](const std::shared_ptr<Pass>& p) { return p->id == id; }),
+                  passes_.end());
 }
 
 void RenderPipeline::Register(Renderer* r) {
@@ -207,17 +207,20 @@ void RenderPipeline::Render() {
     const int w = Screen::width(), h = Screen::height();
     be.BeginFrame(w, h);
     RenderContext ctx(be, w, h, stats_);
-    // Copy: a pass may add or remove passes.
-    const std::vector<Pass> passes = passes_;
-    for (const Pass& p : passes)
-        p.fn(ctx);
+    // Walk a copy of the list (a pass may add or remove passes); the shared handles keep a
+    // removed pass alive until it has run, and the kept copy's storage is reused.
+    passScratch_.assign(passes_.begin(), passes_.end());
+    for (const std::shared_ptr<Pass>& p : passScratch_)
+        p->fn(ctx);
+    passScratch_.clear();
     be.EndFrame();
     rendering_ = false;
 }
 
 void RenderPipeline::DrawScene(RenderContext& ctx) {
     RenderBackend& be = ctx.backend();
-    const std::vector<Camera*> cameras = Camera::allCameras();
+    std::vector<Camera*>& cameras = cameraScratch_;
+    Camera::AllCameras(cameras);
     if (cameras.empty()) {
         // Nothing looks at the world: show black rather than last frame's leftovers.
         be.SetViewport(

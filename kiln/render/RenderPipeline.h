@@ -177,7 +177,9 @@ class RenderPipeline : public WorldService {
     World& world_;
     int hookId_;
     int nextPassId_ = 1;
-    std::vector<Pass> passes_;
+    std::vector<std::shared_ptr<Pass>> passes_;
+    std::vector<std::shared_ptr<Pass>> passScratch_;  // the list being walked by Render
+    std::vector<Camera*> cameraScratch_;              // the cameras DrawScene visits
     std::vector<Renderer*> renderers_;
     std::vector<Light*> lights_;
     RenderQueue queue_;
