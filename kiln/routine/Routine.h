@@ -27,6 +27,8 @@
 #include <functional>
 #include <utility>
 
+#include "kiln/routine/BlockPool.h"
+
 namespace kiln {
 
 class Routine;
@@ -66,6 +68,14 @@ class [[nodiscard]] Routine {
         routine_detail::Task* task = nullptr;
         std::coroutine_handle<> continuation;  // the routine awaiting this one, if any
         std::exception_ptr exception;
+
+        // Frames come from a pool: starting routines every frame needs no heap once warm.
+        static void* operator new(std::size_t size) {
+            return routine_detail::BlockPool::Allocate(size);
+        }
+        static void operator delete(void* frame, std::size_t size) noexcept {
+            routine_detail::BlockPool::Free(frame, size);
+        }
 
         Routine get_return_object() {
             return Routine(std::coroutine_handle<promise_type>::from_promise(*this));

@@ -1,5 +1,7 @@
 #include "kiln/routine/RoutineScheduler.h"
 
+#include <algorithm>
+
 #include "kiln/core/Log.h"
 #include "kiln/core/World.h"
 
@@ -67,14 +69,14 @@ RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine) {
                      " is inactive or being destroyed; the routine does not run");
         return {};
     }
-    auto task = std::make_shared<Task>();
+    auto task = std::allocate_shared<Task>(routine_detail::PoolAllocator<Task>{});
     task->scheduler = this;
     task->owner = owner;
     task->ownerObject = owner->gameObject();
     task->root = std::move(routine);
     task->root.handle().promise().task = task.get();
     tasks_.push_back(task);
-    ++tasksPerObject_[task->ownerObject];
+    ++TasksOf(task->ownerObject);
     RoutineHandle handle{std::weak_ptr<Task>(task)};
     Resume(*task);
     return handle;
@@ -153,10 +155,30 @@ void RoutineScheduler::Resume(Task& task) {
     Finish(task);
 }
 
+namespace {
+template <class Counts>
+auto FirstNotBefore(Counts& counts, const GameObject* object) {
+    return std::lower_bound(counts.begin(), counts.end(), object,
+                            [](const auto& entry, const GameObject* o) { return entry.first < o; });
+}
+}  // namespace
+
+RoutineScheduler::ObjectCounts::iterator RoutineScheduler::FindTasksOf(const GameObject* object) {
+    auto it = FirstNotBefore(tasksPerObject_, object);
+    return it != tasksPerObject_.end() && it->first == object ? it : tasksPerObject_.end();
+}
+
+int& RoutineScheduler::TasksOf(const GameObject* object) {
+    auto it = FirstNotBefore(tasksPerObject_, object);
+    if (it == tasksPerObject_.end() || it->first != object)
+        it = tasksPerObject_.insert(it, {object, 0});
+    return it->second;
+}
+
 void RoutineScheduler::Finish(Task& task) {
     if (task.finished) return;
     task.finished = true;
-    auto it = tasksPerObject_.find(task.ownerObject);
+    auto it = FindTasksOf(task.ownerObject);
     if (it != tasksPerObject_.end() && --it->second <= 0) tasksPerObject_.erase(it);
     // A frame cannot be destroyed while it runs; Resume destroys it when it returns.
     if (!task.running) task.root = Routine();
@@ -165,7 +187,7 @@ void RoutineScheduler::Finish(Task& task) {
 void RoutineScheduler::OnDeactivated(const GameObject* object) {
     // Called for every deactivated object, and possibly more than once for one: cheap when
     // the object owns no routine, idempotent when it did.
-    if (tasksPerObject_.find(object) == tasksPerObject_.end()) return;
+    if (FindTasksOf(object) == tasksPerObject_.end()) return;
     for (size_t i = 0; i < tasks_.size(); ++i) {
         auto task = tasks_[i];
         if (!task->finished && task->ownerObject == object) Finish(*task);

@@ -10,7 +10,7 @@
 // Starting a routine on a component whose object is inactive logs a warning and returns an
 // empty handle (the routine never runs), as the object would stop it straight away.
 #include <memory>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "kiln/core/Handle.h"
@@ -78,7 +78,12 @@ class RoutineScheduler : public WorldService {
 
     World& world_;
     std::vector<std::shared_ptr<routine_detail::Task>> tasks_;
-    std::unordered_map<const GameObject*, int> tasksPerObject_;
+    // Running tasks per owner object, sorted by object: a flat list keeps its capacity, so
+    // an object's first routine after its last one ended needs no allocation.
+    using ObjectCounts = std::vector<std::pair<const GameObject*, int>>;
+    ObjectCounts tasksPerObject_;
+    ObjectCounts::iterator FindTasksOf(const GameObject* object);
+    int& TasksOf(const GameObject* object);  // adds the object at 0 when missing
     int hookId_ = 0;
     int listenerId_ = 0;
     bool ticking_ = false;

@@ -32,6 +32,25 @@ TEST(PhysicsQuery, OverlapResultsComeInCreationOrderAndHonourMasks) {
               (V{"C", "B"}));
 }
 
+// The overloads that fill a caller's vector (kept between frames) replace what it held.
+TEST(PhysicsQuery, OverlapIntoAVectorReplacesItsContents) {
+    World world;
+    MakeBox(world, "C", {2, 0, 0}, {1, 1, 1}, false);
+    MakeSphere(world, "A", {0, 0, 0}, 0.5f, true);
+    world.Step(kStep);
+    using V = std::vector<std::string>;
+    std::vector<Collider*> hits;
+    EXPECT_EQ(Physics::OverlapSphere({1, 0, 0}, 1.2f, hits), 2u);
+    EXPECT_EQ(Names(hits), (V{"C", "A"}));
+    EXPECT_EQ(Physics::OverlapBox({2, 0, 0}, {0.2f, 0.2f, 0.2f}, hits), 1u);
+    EXPECT_EQ(Names(hits), (V{"C"}));
+    EXPECT_EQ(Physics::OverlapSphere({50, 0, 0}, 1, hits), 0u);
+    EXPECT_TRUE(hits.empty());
+    hits = Physics::OverlapSphere({1, 0, 0}, 1.2f);
+    EXPECT_EQ(Physics::OverlapSphere({0, 0, 0}, -1, hits), 0u);  // bad radius: nothing, logged
+    EXPECT_TRUE(hits.empty());
+}
+
 TEST(PhysicsQuery, OverlapBoxCountsTouchingEdgesAndFacesEveryTime) {
     World world;
     // Cubes in a 0.25 grid, as a block of triggers is built.

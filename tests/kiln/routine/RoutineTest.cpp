@@ -248,6 +248,29 @@ TEST(Routine, StopByHandleAndRestart) {
     EXPECT_FALSE(empty.IsRunning());
 }
 
+// Frames and tasks are recycled: a stopped routine's handle must not reach the routine that
+// took its memory, and an object whose routines all ended still has a new one stopped when
+// it is deactivated.
+TEST(Routine, RecycledRoutinesAreNotReachedThroughOldHandles) {
+    World world;
+    Host* host = MakeHost(world);
+    Host* other = MakeHost(world, "other");
+    RoutineHandle old = StartRoutine(host, host->Forever("old"));
+    old.Stop();
+    RoutineHandle next = StartRoutine(host, host->Forever("new"));
+    RoutineHandle elsewhere = StartRoutine(other, other->Forever("o"));
+    EXPECT_FALSE(old.IsRunning());
+    old.Stop();
+    world.Step(kFrame60);
+    EXPECT_TRUE(next.IsRunning());
+    EXPECT_EQ(host->log, (std::vector<std::string>{"old@0", "new@0", "new@1"}));
+
+    host->gameObject()->SetActive(false);
+    world.Step(kFrame60);
+    EXPECT_FALSE(next.IsRunning());
+    EXPECT_TRUE(elsewhere.IsRunning()) << "only the deactivated object's routines stop";
+}
+
 TEST(Routine, NestedRoutinesRunInsideTheirParent) {
     World world;
     Host* host = MakeHost(world);

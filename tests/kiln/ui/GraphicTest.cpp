@@ -117,7 +117,7 @@ TEST(UIBatcher, MergesNeighboursThatShareATextureInDrawOrder) {
     Canvas* back = MakeCanvas("back", 0);
     Canvas* front = MakeCanvas("front", 1);
     MakeImage("a", back->transform(), 10, 20, 100, 50)->color = Color::Red();
-    MakeImage("b", back->transform(), 0, 0, 10, 10);
+    ui::Image* b = MakeImage("b", back->transform(), 0, 0, 10, 10);
     GameObject* label = CreateUIObject("label", back->transform());
     Place(label, 0, 0, 200, 50);
     label->AddComponent<Text>()->text = "Hi";
@@ -135,6 +135,21 @@ TEST(UIBatcher, MergesNeighboursThatShareATextureInDrawOrder) {
     EXPECT_EQ(list.vertices[0].position, Vector3(10, 20, 0));
     EXPECT_EQ(list.vertices[2].position, Vector3(110, 70, 0));
     EXPECT_EQ(list.vertices[0].color, Color::Red());
+
+    // The list keeps its draw groups and mesh between builds: a rebuild after changes must
+    // hold exactly what a fresh list gets, nothing left over from the frame before.
+    back->sortingOrder = 2;  // now above front
+    b->SetEnabled(false);
+    BuildDrawList(world.GetService<UISystem>(), list);
+    UIDrawList fresh;
+    BuildDrawList(world.GetService<UISystem>(), fresh);
+    ASSERT_EQ(list.commands.size(), 4u);  // d, then a, label, c
+    EXPECT_EQ(list.commands[0].canvas, front);
+    EXPECT_EQ(list.commands[1].indexCount, 6u) << "a alone now";
+    ASSERT_EQ(list.vertices.size(), fresh.vertices.size());
+    for (size_t i = 0; i < list.vertices.size(); ++i)
+        EXPECT_EQ(list.vertices[i].position, fresh.vertices[i].position) << i;
+    EXPECT_EQ(list.indices, fresh.indices);
 }
 
 TEST(TextGraphic, LaysOutInItsRectAndSizesToContent) {
