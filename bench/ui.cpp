@@ -51,7 +51,8 @@ void BM_RaycastTap(benchmark::State& state) {
     World world;
     BuildHud(static_cast<int>(state.range(0)));
     EventSystem& events = world.GetService<EventSystem>();
-    for (auto _ : state) benchmark::DoNotOptimize(events.RaycastAll({500, 300}));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(events.RaycastAll({500, 300}));
     state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_RaycastTap)->Arg(50)->Arg(200)->Arg(800)->Complexity();
@@ -79,7 +80,8 @@ void BM_TextLayoutParagraph(benchmark::State& state) {
     const std::string text =
         "Swipe to steer, collect every coin on the track and reach the finish line before "
         "the heat melts you down. Upgrades in the shop make you faster and cooler.";
-    for (auto _ : state) benchmark::DoNotOptimize(LayoutText(*font, std::string_view(text), s));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(LayoutText(*font, std::string_view(text), s));
 }
 BENCHMARK(BM_TextLayoutParagraph);
 
@@ -88,7 +90,8 @@ void BM_HeadlessFrameWithHud(benchmark::State& state) {
     World world;
     BuildHud(200);
     world.Step(1.0 / 60);
-    for (auto _ : state) world.Step(1.0 / 60);
+    for (auto _ : state)
+        world.Step(1.0 / 60);
 }
 BENCHMARK(BM_HeadlessFrameWithHud);
 

@@ -536,8 +536,7 @@ std::string FieldCodec<std::shared_ptr<Mesh>>::Read(const nlohmann::json& j,
         return out ? "" : error;
     }
     return "expected a primitive mesh name (" + names +
-           "), {\"primitive\": name, \"uv\": [u, v]}, a mesh asset path or null, got " +
-           j.dump();
+           "), {\"primitive\": name, \"uv\": [u, v]}, a mesh asset path or null, got " + j.dump();
 }
 
 nlohmann::json FieldCodec<std::shared_ptr<Mesh>>::Write(const std::shared_ptr<Mesh>& m,

@@ -51,10 +51,10 @@ TEST(HeadlessPlayer, RunsTheDemoThroughBothScenesAndResumesTheSave) {
 
 TEST(HeadlessPlayer, BadCommandLinesPrintUsageAndExitWithTwo) {
     const std::vector<std::vector<std::string>> cases = {
-        {"--bogus"},        {"--frames"},       {"--frames", "ten"}, {"--frames", "-3"},
-        {"--dt", "0"},      {"--dt", "nan"},    {"--seed", "-1"},    {"--headless=yes"},
-        {"--save-dir", ""}, {"stray-argument"}, {"--dt", "1e-300"},  {"--dt", "5"},
-        {"--levels", "0"},   {"--levels", "two"}, {"--autoplay=1"},
+        {"--bogus"},        {"--frames"},        {"--frames", "ten"}, {"--frames", "-3"},
+        {"--dt", "0"},      {"--dt", "nan"},     {"--seed", "-1"},    {"--headless=yes"},
+        {"--save-dir", ""}, {"stray-argument"},  {"--dt", "1e-300"},  {"--dt", "5"},
+        {"--levels", "0"},  {"--levels", "two"}, {"--autoplay=1"},
     };
     for (const auto& args : cases) {
         RunResult r = RunPlayer(args);
