@@ -73,28 +73,32 @@ RenderBatch& RenderQueue::BatchFor(const Mesh* mesh, const Material* material) {
     // Renderers of one kind tend to come one after another: try the last batch first.
     if (lastBatch_ && lastBatch_->mesh == mesh && lastBatch_->material == material)
         return *lastBatch_;
-    auto [it, added] = batchIndex_.try_emplace(BatchKey{mesh, material}, nullptr);
-    if (added) {
-        if (opaqueBatches_.size() == batchPool_.size())
-            batchPool_.push_back(std::make_unique<RenderBatch>());
-        RenderBatch* b = batchPool_[opaqueBatches_.size()].get();
+    std::unique_ptr<RenderBatch>& slot = batchIndex_[BatchKey{mesh, material}];
+    if (!slot) slot = std::make_unique<RenderBatch>();
+    RenderBatch* b = slot.get();
+    if (b->frame != frame_) {
+        // First use since the last Clear: the key's mesh or material may be a new object at
+        // a freed one's address, so everything but the kept storage is set afresh.
+        b->frame = frame_;
         b->mesh = mesh;
         b->material = material;
         b->renderQueue = material->renderQueue;
         b->materialId = material->id();
         b->meshId = mesh->id();
+        b->models.clear();
         opaqueBatches_.push_back(b);
-        it->second = b;
     }
-    lastBatch_ = it->second;
-    return *lastBatch_;
+    lastBatch_ = b;
+    return *b;
 }
 
 void RenderQueue::Clear() {
-    for (RenderBatch* b : opaqueBatches_)
-        b->models.clear();
+    // Meshes and materials come and go with scenes: a queue that has kept many batches
+    // starts its index afresh rather than grow without end.
+    constexpr size_t kMaxKeptBatches = 4096;
+    ++frame_;
     opaqueBatches_.clear();
-    batchIndex_.clear();
+    if (batchIndex_.size() > kMaxKeptBatches) batchIndex_.clear();
     lastBatch_ = nullptr;
     transparent_.clear();
     culled_ = 0;

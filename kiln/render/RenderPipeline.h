@@ -61,6 +61,7 @@ struct RenderBatch {
     // Draw order: render queue, then material, then mesh.
     int renderQueue = 0;
     uint64_t materialId = 0, meshId = 0;
+    uint64_t frame = 0;  // the queue's Clear count when this batch was last started
     bool operator<(const RenderBatch& o) const {
         if (renderQueue != o.renderQueue) return renderQueue < o.renderQueue;
         if (materialId != o.materialId) return materialId < o.materialId;
@@ -95,9 +96,11 @@ class RenderQueue {
     };
     RenderBatch& BatchFor(const Mesh* mesh, const Material* material);
 
-    std::vector<std::unique_ptr<RenderBatch>> batchPool_;
+    // Batches stay in the index from frame to frame, so that looking one up allocates
+    // nothing once warm; opaqueBatches_ lists those started since the last Clear.
+    std::unordered_map<BatchKey, std::unique_ptr<RenderBatch>, BatchKeyHash> batchIndex_;
     std::vector<RenderBatch*> opaqueBatches_;
-    std::unordered_map<BatchKey, RenderBatch*, BatchKeyHash> batchIndex_;
+    uint64_t frame_ = 1;
     RenderBatch* lastBatch_ = nullptr;
     std::vector<RenderItem> transparent_;
     Vector3 cameraPosition_{0, 0, 0};
