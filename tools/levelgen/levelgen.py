@@ -350,7 +350,7 @@ def build(n):
         finale.append(at("Safe", "BonusSafe%d" % i, x, block + 15.5,
                          components=[{"type": "SafeCube",
                                       "fields": {"Value": value, "RewardNum": reward}}]))
-    finale.append(at("ClosingSafe", "ClosingSafe", 0, block + 18.5))
+    finale.append(at("ClosingSafe", "ClosingSafe", 0, block + 22.5))
     items["children"] = [{"name": "Meltables", "children": meltables},
                          {"name": "Finale", "children": finale}]
     fit_track(holder(map_, "Track"), finish)

@@ -25,12 +25,12 @@ TEST(MoneyLoop, WinBuyCollectAndPlayTheNextLevelUpgraded) {
     const std::string save = dir + "/save";
     fs::remove_all(save);
     const std::string script = dir + "/input.txt";
-    // The first map, run unsteered, ends in its safe (won) before frame 2100, with the money of
+    // The first map, run unsteered, ends in its safe (won) before frame 2200, with the money of
     // the cut block; its finish panel sells Length for it.
     std::ofstream(script) << R"(90 click MainPanel/Buttom/Start
-2150 click FinishPanel/Root/Length
-2180 click FinishPanel/Root/Get
-2250 click WinPanel/Root/Get
+2250 click FinishPanel/Root/Length
+2280 click FinishPanel/Root/Get
+2350 click WinPanel/Root/Get
 )";
     const auto play = [&](int frames, const std::string& tag) {
         fs::remove_all(save);
@@ -42,7 +42,7 @@ TEST(MoneyLoop, WinBuyCollectAndPlayTheNextLevelUpgraded) {
     };
 
     // The same run, stopped on the finish panel before anything is bought.
-    ASSERT_EQ(play(2140, "finish").exitCode, 0);
+    ASSERT_EQ(play(2240, "finish").exitCode, 0);
     const nlohmann::json atFinish = ReadJson(dir + "/finish.report.json");
     ASSERT_TRUE(atFinish.is_object());
     ASSERT_EQ(atFinish["panels"], nlohmann::json::array({"MainPanel", "FinishPanel"}));
@@ -53,7 +53,7 @@ TEST(MoneyLoop, WinBuyCollectAndPlayTheNextLevelUpgraded) {
     const float price = card["Consume"].get<float>();
 
     // Stopped again with the needle swinging: the report tells what Get would pay now.
-    ASSERT_EQ(play(2240, "win").exitCode, 0);
+    ASSERT_EQ(play(2340, "win").exitCode, 0);
     const nlohmann::json atWin = ReadJson(dir + "/win.report.json");
     ASSERT_TRUE(atWin.is_object());
     EXPECT_EQ(atWin["panels"], nlohmann::json::array({"MainPanel", "WinPanel"}));
@@ -65,7 +65,7 @@ TEST(MoneyLoop, WinBuyCollectAndPlayTheNextLevelUpgraded) {
     EXPECT_EQ(atWin["items"]["Length"]["LV"], 1) << "bought on the finish panel";
 
     const std::string report = dir + "/next.report.json";
-    const e2e::RunResult run = play(2500, "next");
+    const e2e::RunResult run = play(2600, "next");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     e2e::ExpectInOrder(
         run.log, {"KilnText:SendEvent:1LevelStart", "KilnText:SendEvent:1LevelEnd-Win",

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,6 +34,7 @@
 #include "kiln/render/Camera.h"
 #include "kiln/render/ParticleSystem.h"
 #include "kiln/storage/SaveStore.h"
+#include "tests/game/NewPlayerData.h"
 
 using namespace meltrun;
 
@@ -44,9 +44,7 @@ constexpr int kMapCount = 5;
 constexpr float kLaneHalfWidth = 2.5f;
 constexpr float kChannelX = -3.92f;
 
-std::string GameAssetDir() {
-    return std::string(TEST_DATA_DIR) + "/../../assets";
-}
+using meltrun::testing::GameAssetDir;
 
 class ContentTest : public ::testing::Test {
   protected:
@@ -61,19 +59,8 @@ class ContentTest : public ::testing::Test {
         DataContral::SetStore(nullptr);
     }
 
-    // The shipped tables and a new player's records, as the start scene loads them.
     void LoadNewPlayer(kiln::World& world) {
-        // A folder per test: ctest runs the tests of this file side by side.
-        const auto folder = std::filesystem::path(TEST_OUTPUT_DIR) / "content_saves" /
-                            ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        std::filesystem::remove_all(folder);
-        store_ = std::make_unique<kiln::SaveStore>(folder.string());
-        DataContral::SetStore(store_.get());
-        bool loaded = false;
-        DataContral::LoadData([&loaded] { loaded = true; });
-        for (int i = 0; i < 10 && !loaded; ++i)
-            world.Step(1.0 / 60);
-        ASSERT_TRUE(loaded);
+        store_ = meltrun::testing::LoadNewPlayerData(world, "content_saves");
         ASSERT_NE(DataContral::CurrentWorld(), nullptr);
     }
     std::unique_ptr<kiln::SaveStore> store_;

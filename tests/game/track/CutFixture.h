@@ -4,7 +4,6 @@
 // game's templates, and builders for a little block of cubes and a cutting hand.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,13 +32,10 @@
 #include "kiln/ui/Image.h"
 #include "kiln/ui/RectTransform.h"
 #include "kiln/ui/Text.h"
+#include "tests/game/NewPlayerData.h"
 #include "tests/game/runner/RunnerFixture.h"
 
 namespace meltrun::testing {
-
-inline std::string CutGameAssets() {
-    return std::string(TEST_DATA_DIR) + "/../../assets";
-}
 
 class CutScene : public ::testing::Test {
   protected:
@@ -47,7 +43,7 @@ class CutScene : public ::testing::Test {
         kiln::Screen::SetSize(540, 960);
         kiln::RegisterEngineComponents();
         RegisterGameComponents();
-        kiln::Resources::SetAssetRoot(CutGameAssets());
+        kiln::Resources::SetAssetRoot(GameAssetDir());
         DataContral::Reset();
         kiln::Random::Seed(11);
         world = std::make_unique<kiln::World>();
@@ -58,18 +54,8 @@ class CutScene : public ::testing::Test {
         DataContral::SetStore(nullptr);
     }
 
-    // The shipped tables and a new player's records, as the start scene loads them.
     void LoadNewPlayer() {
-        const auto folder = std::filesystem::path(TEST_OUTPUT_DIR) / "cut_saves" /
-                            ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        std::filesystem::remove_all(folder);
-        store_ = std::make_unique<kiln::SaveStore>(folder.string());
-        DataContral::SetStore(store_.get());
-        bool loaded = false;
-        DataContral::LoadData([&loaded] { loaded = true; });
-        for (int i = 0; i < 10 && !loaded; ++i)
-            world->Step(1.0 / 60);
-        ASSERT_TRUE(loaded);
+        store_ = LoadNewPlayerData(*world, "cut_saves");
         ASSERT_NE(DataContral::CurrentWorld(), nullptr);
     }
 

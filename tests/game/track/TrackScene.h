@@ -3,7 +3,6 @@
 // for a level and running, and helpers to place track objects in front of it.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
 #include "game/core/CoreComponents.h"
@@ -19,12 +18,9 @@
 #include "kiln/core/World.h"
 #include "kiln/physics/Colliders.h"
 #include "kiln/storage/SaveStore.h"
+#include "tests/game/NewPlayerData.h"
 
 namespace meltrun::testing {
-
-inline std::string GameAssetDir() {
-    return std::string(TEST_DATA_DIR) + "/../../assets";
-}
 
 class TrackScene : public ::testing::Test {
   protected:
@@ -56,18 +52,7 @@ class TrackScene : public ::testing::Test {
     }
 
     // The shipped tables and a new player's records, so the flames have their reach.
-    void LoadNewPlayer() {
-        const auto folder = std::filesystem::path(TEST_OUTPUT_DIR) / "track_saves" /
-                            ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        std::filesystem::remove_all(folder);
-        store_ = std::make_unique<kiln::SaveStore>(folder.string());
-        DataContral::SetStore(store_.get());
-        bool loaded = false;
-        DataContral::LoadData([&loaded] { loaded = true; });
-        for (int i = 0; i < 10 && !loaded; ++i)
-            world_->Step(kFrame);
-        ASSERT_TRUE(loaded);
-    }
+    void LoadNewPlayer() { store_ = LoadNewPlayerData(*world_, "track_saves"); }
 
     void Run() { runner->m_AutoMoveForward = true; }
     void Step(int frames = 1) { world_->StepFrames(frames, kFrame); }

@@ -17,12 +17,11 @@
 #include "kiln/ui/RectTransform.h"
 #include "kiln/ui/RectTransformUtility.h"
 #include "kiln/ui/UISystem.h"
+#include "tests/game/NewPlayerData.h"
 
 namespace meltrun::test {
 
-inline std::string GameAssetDir() {
-    return std::string(TEST_DATA_DIR) + "/../../assets";
-}
+using meltrun::testing::GameAssetDir;
 inline std::string TestPanelDir() {
     return std::string(TEST_DATA_DIR) + "/ui";
 }
