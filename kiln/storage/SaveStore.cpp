@@ -12,10 +12,9 @@
 #include <filesystem>
 #include <memory>
 
-#include <SDL.h>
-
 #include "kiln/core/FileReader.h"
 #include "kiln/core/Log.h"
+#include "kiln/core/SdlLibrary.h"
 
 namespace kiln {
 namespace fs = std::filesystem;
@@ -405,12 +404,16 @@ void SaveStore::SetPrefPathNames(const std::string& organisation, const std::str
 std::string SaveStore::DefaultFolder() {
     DefaultState& d = Defaults();
     if (d.folder) return *d.folder;
-    if (char* pref = SDL_GetPrefPath(d.organisation.c_str(), d.application.c_str())) {
-        std::string folder = pref;
-        SDL_free(pref);
-        return folder;
+    std::string error;
+    if (const SdlLibrary* sdl = SdlLibrary::Open(error)) {
+        if (char* pref = sdl->GetPrefPath(d.organisation.c_str(), d.application.c_str())) {
+            std::string folder = pref;
+            sdl->free(pref);
+            return folder;
+        }
+        error = sdl->GetError();
     }
-    Log::Warning("SaveStore: no per-user data folder (", SDL_GetError(), "); saving under ./save");
+    Log::Warning("SaveStore: no per-user data folder (", error, "); saving under ./save");
     return "save";
 }
 
