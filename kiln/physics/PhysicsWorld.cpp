@@ -1,6 +1,7 @@
 #include "kiln/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "kiln/core/GameObject.h"
@@ -280,6 +281,45 @@ WorldImpl::~WorldImpl() {
         b->members.clear();
         b->owner->world_ = nullptr;
     }
+}
+
+size_t WorldImpl::ShapeKeyHash::operator()(const ShapeKey& k) const {
+    uint64_t h = static_cast<uint64_t>(k.kind * 4 + k.axis);
+    for (const float f : {k.x, k.y, k.z})
+        h = (h ^ std::bit_cast<uint32_t>(f + 0.0f)) * 0x9E3779B97F4A7C15ull;  // -0 as +0
+    return static_cast<size_t>(h ^ (h >> 29));
+}
+
+std::shared_ptr<btCollisionShape> WorldImpl::ShapeFor(const ColliderShape& shape) {
+    using K = ColliderShape::Kind;
+    if (shape.kind == K::ConvexMesh) return BuildShape(shape);
+    ShapeKey key{static_cast<int>(shape.kind), 0, 0, 0, 0};
+    if (shape.kind == K::Box) {
+        key.x = shape.halfExtents.x;
+        key.y = shape.halfExtents.y;
+        key.z = shape.halfExtents.z;
+    } else {
+        key.x = shape.radius;
+        if (shape.kind == K::Capsule) {
+            key.y = shape.height;
+            key.axis = shape.axis;
+        }
+    }
+    // Colliders come in runs of one size (a level's cubes): try the last one first.
+    if (lastShape && key == lastShapeKey) return lastShape;
+    lastShapeKey = key;
+    if (auto it = sharedShapes.find(key); it != sharedShapes.end()) {
+        lastShape = it->second;
+        return lastShape;
+    }
+    if (sharedShapes.size() >= sweepSharedAt) {
+        std::erase_if(sharedShapes,
+                      [](const auto& entry) { return entry.second.use_count() == 1; });
+        sweepSharedAt = std::max<size_t>(64, sharedShapes.size() * 2);
+    }
+    lastShape = BuildShape(shape);
+    sharedShapes.emplace(key, lastShape);
+    return lastShape;
 }
 
 void WorldImpl::SetLayersIgnored(int a, int b, bool ignored) {
@@ -582,7 +622,7 @@ void WorldImpl::SyncCollider(ColliderState& s) {
         DetachFromBody(s);
         RemoveFromWorlds(s);
         if (shapeChanged) {
-            s.btShape = BuildShape(shape);
+            s.btShape = ShapeFor(shape);
             s.shape = shape;
             s.hasShape = true;
         }
