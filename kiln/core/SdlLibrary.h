@@ -30,7 +30,7 @@
     X(CreateWindow) X(DestroyWindow) X(GetWindowSize) X(GetWindowSizeInPixels)              \
     X(GetCurrentVideoDriver) X(PollEvent) X(GetKeyName) X(GL_ResetAttributes)               \
     X(GL_SetAttribute) X(GL_CreateContext) X(GL_DeleteContext) X(GL_SetSwapInterval)        \
-    X(GL_SwapWindow) X(GL_GetDrawableSize)
+    X(GL_SwapWindow) X(GL_GetDrawableSize) X(GL_GetProcAddress)
 // clang-format on
 
 namespace kiln {

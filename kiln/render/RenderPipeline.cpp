@@ -70,12 +70,13 @@ RenderQueue::Coverage RenderQueue::Covers(const Vector3& lo, const Vector3& hi) 
     if (!hasFrustum_) return Coverage::Inside;
     const Vector3 centre = (lo + hi) * 0.5f, extents = (hi - lo) * 0.5f;
     bool inside = true;
-    for (const Vector4& p : planes_) {
-        const Vector3 n(p);
-        const float d = glm::dot(n, centre) + p.w;
-        const float reach = glm::dot(extents, glm::abs(n));
+    for (int i = 0; i < 6; ++i) {
+        const Vector4& p = planes_[i];
+        const Vector3& a = absNormals_[i];
+        const float d = p.x * centre.x + p.y * centre.y + p.z * centre.z + p.w;
+        const float reach = a.x * extents.x + a.y * extents.y + a.z * extents.z;
         if (d + reach < 0) return Coverage::Outside;  // even the nearest corner is outside
-        if (d - reach < 0) inside = false;
+        inside = inside && d - reach >= 0;
     }
     return inside ? Coverage::Inside : Coverage::Partial;
 }
@@ -143,8 +144,10 @@ void RenderQueue::Clear() {
 
 void RenderQueue::SetFrustum(const Matrix4& vp) {
     const FrustumPlanes planes = CalculateFrustumPlanes(vp);
-    for (int i = 0; i < 6; ++i)
+    for (int i = 0; i < 6; ++i) {
         planes_[i] = Vector4(planes[i].normal, planes[i].distance);
+        absNormals_[i] = glm::abs(planes[i].normal);
+    }
     hasFrustum_ = true;
 }
 

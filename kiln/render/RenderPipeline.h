@@ -116,7 +116,8 @@ class RenderQueue {
     RenderBatch* lastBatch_ = nullptr;
     std::vector<RenderItem> transparent_;
     Vector3 cameraPosition_{0, 0, 0};
-    Vector4 planes_[6];  // inside: dot(xyz, p) + w >= 0
+    Vector4 planes_[6];      // inside: dot(xyz, p) + w >= 0
+    Vector3 absNormals_[6];  // |xyz| of each plane: how far a box reaches along it
     bool hasFrustum_ = false;
     int culled_ = 0;
 };

@@ -8,6 +8,7 @@
 #include "kiln/core/SdlLibrary.h"
 #include "kiln/input/InputSystem.h"
 #include "kiln/input/SdlInput.h"
+#include "kiln/render/GlFunctions.h"
 #include "kiln/render/GlRenderBackend.h"
 #include "kiln/render/RenderPipeline.h"
 
@@ -86,6 +87,8 @@ std::unique_ptr<WindowPlatform> WindowPlatform::Create(const WindowOptions& opti
     if (!options.vsync) sdl->GL_SetSwapInterval(0);
 
     std::string backendError;
+    if (!LoadGlFunctions(sdl->GL_GetProcAddress, backendError))
+        return fail("cannot set up drawing: " + backendError);  // the destructor cleans up
     p->backend_ = GlRenderBackend::Create(&backendError);
     if (!p->backend_)
         return fail("cannot set up drawing: " + backendError);  // the destructor cleans up
