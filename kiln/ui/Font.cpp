@@ -2,6 +2,7 @@
 
 #include <stb_truetype.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <iterator>
@@ -89,9 +90,10 @@ std::shared_ptr<Font> Font::FromMemory(std::vector<uint8_t> ttf, const std::stri
     for (const auto& size : sizes) {
         font->atlasWidth_ = size[0];
         font->atlasHeight_ = size[1];
-        font->atlas_.assign(static_cast<size_t>(size[0]) * static_cast<size_t>(size[1]), 0);
+        font->MakeAtlasTexture();
         stbtt_pack_context pc;
-        if (!stbtt_PackBegin(&pc, font->atlas_.data(), size[0], size[1], 0, 1, nullptr))
+        if (!stbtt_PackBegin(&pc, font->atlasTexture_->pixels().data(), size[0], size[1], 0, 1,
+                             nullptr))
             return fail("cannot start packing the atlas");
         stbtt_pack_range ranges[std::size(kRanges)];
         for (size_t i = 0; i < std::size(kRanges); ++i) {
@@ -199,7 +201,8 @@ std::shared_ptr<Font> Font::LoadAtlas(const std::string& path, std::string* erro
             return fail("bad kerning pair");
         font->kerning_[size_t(k.left) * kGlyphTableSize + k.right] = k.advance;
     }
-    font->atlas_.assign(at, at + atlasBytes);
+    font->MakeAtlasTexture();
+    std::copy(at, at + atlasBytes, font->atlasTexture_->pixels().begin());
     if (!font->present_[kFallback]) return fail("the font has no '?' glyph");
     return font;
 }
@@ -227,16 +230,16 @@ const Glyph& Font::GetGlyph(char32_t cp) const {
     return glyphs_[kFallback];
 }
 
-const std::shared_ptr<Texture>& Font::atlasTexture() const {
-    if (!atlasTexture_) {
-        auto tex = std::make_shared<Texture>(atlasWidth_, atlasHeight_, 1);
-        tex->pixels() = atlas_;
-        tex->name = name_ + " atlas";
-        tex->wrap = TextureWrap::Clamp;
-        tex->distanceField = distanceField_;
-        atlasTexture_ = std::move(tex);
-    }
-    return atlasTexture_;
+// The atlas lives in its texture from the start: no second copy of half a megabyte.
+void Font::MakeAtlasTexture() {
+    atlasTexture_ = std::make_shared<Texture>(atlasWidth_, atlasHeight_, 1);
+    atlasTexture_->name = name_ + " atlas";
+    atlasTexture_->wrap = TextureWrap::Clamp;
+    atlasTexture_->distanceField = distanceField_;
+}
+
+const std::vector<uint8_t>& Font::atlas() const {
+    return atlasTexture_->pixels();
 }
 
 float Font::Kerning(char32_t left, char32_t right) const {

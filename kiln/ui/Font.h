@@ -70,14 +70,16 @@ class Font {
     int atlasWidth() const { return atlasWidth_; }
     int atlasHeight() const { return atlasHeight_; }
     // atlasWidth * atlasHeight coverage (or distance) bytes, row 0 first.
-    const std::vector<uint8_t>& atlas() const { return atlas_; }
-    // The atlas as a one-channel texture (made on first use) whose texture coordinates are
-    // the glyphs' uvMin/uvMax as they are: draw it with the "Text" shader.
-    const std::shared_ptr<Texture>& atlasTexture() const;
+    const std::vector<uint8_t>& atlas() const;
+    // The atlas as a one-channel texture whose texture coordinates are the glyphs'
+    // uvMin/uvMax as they are: draw it with the "Text" shader.
+    const std::shared_ptr<Texture>& atlasTexture() const { return atlasTexture_; }
 
   private:
     struct Impl;
     Font() = default;
+    // A blank atlasWidth_ x atlasHeight_ atlas texture for the font's name and kind.
+    void MakeAtlasTexture();
 
     std::unique_ptr<Impl> impl_;
     std::string name_;
@@ -90,8 +92,7 @@ class Font {
     std::vector<bool> present_;
     int atlasWidth_ = 0;
     int atlasHeight_ = 0;
-    std::vector<uint8_t> atlas_;
-    mutable std::shared_ptr<Texture> atlasTexture_;
+    std::shared_ptr<Texture> atlasTexture_;  // holds the atlas bytes
     // Kerning of baked pairs, looked up in the font's tables once each (NaN: not yet).
     mutable std::vector<float> kerning_;
 };
