@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "kiln/core/GameObject.h"
 #include "kiln/core/Screen.h"
@@ -43,7 +44,8 @@ kiln::WindowPlatform* Window(std::string* why) {
     return window.get();
 }
 
-void BuildScene(int cubes) {
+// Returns the cubes' transforms.
+std::vector<Transform*> BuildScene(int cubes) {
     GameObject* cam = GameObject::Create("Main Camera");
     cam->tag = "MainCamera";
     cam->transform()->SetPosition({0, 8, -22});
@@ -61,6 +63,7 @@ void BuildScene(int cubes) {
         bands[i]->SetColor(Color(0.9f, 0.3f + 0.25f * static_cast<float>(i), 0.2f));
     }
     auto mesh = Mesh::Primitive(PrimitiveType::Cube);
+    std::vector<Transform*> placed;
     for (int i = 0; i < cubes; ++i) {
         const int x = i % side, y = (i / side) % side, z = i / (side * side);
         GameObject* cube = GameObject::Create("Cube");
@@ -70,6 +73,7 @@ void BuildScene(int cubes) {
         cube->transform()->SetLocalScale(Vector3(0.4f));
         cube->AddComponent<MeshFilter>()->SetSharedMesh(mesh);
         cube->AddComponent<MeshRenderer>()->SetSharedMaterial(bands[i % 3]);
+        placed.push_back(cube->transform());
     }
 
     using namespace kiln::ui;
@@ -96,9 +100,11 @@ void BuildScene(int cubes) {
     auto* fillImage = fill->AddComponent<ui::Image>();
     fillImage->type = ImageType::Filled;
     fillImage->SetFillAmount(0.4f);
+    return placed;
 }
 
-void RunFrames(benchmark::State& state, bool draw) {
+// `moving` of the cubes (spread through the block) bob up and down every frame.
+void RunFrames(benchmark::State& state, bool draw, int moving = 0) {
     const int cubes = static_cast<int>(state.range(0));
     WindowPlatform* window = nullptr;
     if (draw) {
@@ -116,11 +122,16 @@ void RunFrames(benchmark::State& state, bool draw) {
     if (!draw) RenderPipeline::SetBackend(nullptr);
     {
         World world;
-        BuildScene(cubes);
+        const std::vector<Transform*> placed = BuildScene(cubes);
         world.StepFrames(3, 1.0 / 60);  // uploads and layout happen once, outside the timing
         double stepSeconds = 0;
+        int frame = 0;
         for (auto _ : state) {
             const auto t0 = std::chrono::steady_clock::now();
+            const float bob = (++frame % 2) ? 0.05f : -0.05f;
+            for (int i = 0; i < moving; ++i)
+                placed[static_cast<size_t>(i) * placed.size() / static_cast<size_t>(moving)]
+                    ->Translate({0, bob, 0});
             world.Step(1.0 / 60);
             stepSeconds +=
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
@@ -141,6 +152,10 @@ void BM_GlFrame(benchmark::State& state) {
 void BM_NullBackendFrame(benchmark::State& state) {
     RunFrames(state, false);
 }
+// The same with some cubes moving: the frame's cost follows the moving ones.
+void BM_NullBackendFrameMoving(benchmark::State& state) {
+    RunFrames(state, false, static_cast<int>(state.range(1)));
+}
 
 }  // namespace
 
@@ -149,5 +164,10 @@ BENCHMARK(BM_NullBackendFrame)
     ->Arg(216)
     ->Arg(1728)
     ->Arg(6912)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_NullBackendFrameMoving)
+    ->Args({6912, 69})
+    ->Args({6912, 691})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

@@ -1,7 +1,5 @@
 #include "kiln/audio/AudioClip.h"
 
-#include <SDL.h>
-
 #include <cstdint>
 #include <map>
 #include <sstream>
@@ -9,6 +7,7 @@
 #include "kiln/assets/Resources.h"
 #include "kiln/core/FileReader.h"
 #include "kiln/core/Log.h"
+#include "kiln/core/SdlLibrary.h"
 
 namespace kiln {
 
@@ -68,15 +67,21 @@ AudioClipPtr AudioClip::FromWavBytes(std::string_view bytes, const std::string& 
     }
     std::string fitted(bytes);
     FitLastRiffChunk(fitted);
-    SDL_RWops* rw = SDL_RWFromConstMem(fitted.data(), static_cast<int>(fitted.size()));
+    std::string error;
+    const SdlLibrary* sdl = SdlLibrary::Open(error);
+    if (!sdl) {
+        Log::Error("audio: cannot read ", name, ": ", error);
+        return nullptr;
+    }
+    SDL_RWops* rw = sdl->RWFromConstMem(fitted.data(), static_cast<int>(fitted.size()));
     SDL_AudioSpec wav{};
     Uint8* pcm = nullptr;
     Uint32 pcmBytes = 0;
-    if (!rw || !SDL_LoadWAV_RW(rw, 1, &wav, &pcm, &pcmBytes)) {
-        Log::Error("audio: ", name, " is not a readable WAV file: ", SDL_GetError());
+    if (!rw || !sdl->LoadWAV_RW(rw, 1, &wav, &pcm, &pcmBytes)) {
+        Log::Error("audio: ", name, " is not a readable WAV file: ", sdl->GetError());
         return nullptr;
     }
-    SDL_FreeWAV(pcm);
+    sdl->FreeWAV(pcm);
     const int bits = SDL_AUDIO_BITSIZE(wav.format);
     const int frameBytes = wav.channels * bits / 8;
     if (wav.freq <= 0 || frameBytes <= 0) {

@@ -1,24 +1,24 @@
 #include "kiln/audio/MixerAudioBackend.h"
 
-#include <SDL.h>
 #include <SDL_mixer.h>
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
 #include <map>
 #include <string>
-#include <type_traits>
 #include <vector>
 
 #include "kiln/core/Log.h"
+#include "kiln/core/SdlLibrary.h"
+#include "kiln/core/SharedLibrary.h"
 
 namespace kiln {
 
 namespace {
 
-// SDL_mixer is opened when a sound device is, not linked: it brings in some sixteen
-// libraries (synthesisers, decoders, GLib) that headless runs would load for nothing.
+// SDL_mixer is opened when a sound device is, not linked (like SDL itself, SdlLibrary.h): it
+// brings in some sixteen libraries (synthesisers, decoders, GLib) that headless runs would
+// load for nothing.
 struct MixerApi {
     decltype(&Mix_OpenAudio) OpenAudio;
     decltype(&Mix_CloseAudio) CloseAudio;
@@ -38,29 +38,17 @@ const MixerApi* LoadMixer(std::string& error) {
     static MixerApi api;
     static std::string failure;
     static const bool loaded = [] {
-        void* lib = dlopen("libSDL2_mixer-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
-        if (!lib) {
-            failure = std::string("SDL_mixer cannot be loaded: ") + dlerror();
-            return false;
-        }
-        bool ok = true;
-        const auto bind = [&](auto& fn, const char* name) {
-            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib, name));
-            if (!fn) {
-                failure = std::string("SDL_mixer has no ") + name;
-                ok = false;
-            }
-        };
-        bind(api.OpenAudio, "Mix_OpenAudio");
-        bind(api.CloseAudio, "Mix_CloseAudio");
-        bind(api.AllocateChannels, "Mix_AllocateChannels");
-        bind(api.HaltChannel, "Mix_HaltChannel");
-        bind(api.Playing, "Mix_Playing");
-        bind(api.Volume, "Mix_Volume");
-        bind(api.PlayChannelTimed, "Mix_PlayChannelTimed");
-        bind(api.LoadWAV_RW, "Mix_LoadWAV_RW");
-        bind(api.FreeChunk, "Mix_FreeChunk");
-        return ok;
+        constexpr const char* kWhat = "SDL_mixer";
+        void* lib = OpenSharedLibrary("libSDL2_mixer-2.0.so.0", kWhat, failure);
+        return lib && BindFunction(lib, "Mix_OpenAudio", kWhat, api.OpenAudio, failure) &&
+               BindFunction(lib, "Mix_CloseAudio", kWhat, api.CloseAudio, failure) &&
+               BindFunction(lib, "Mix_AllocateChannels", kWhat, api.AllocateChannels, failure) &&
+               BindFunction(lib, "Mix_HaltChannel", kWhat, api.HaltChannel, failure) &&
+               BindFunction(lib, "Mix_Playing", kWhat, api.Playing, failure) &&
+               BindFunction(lib, "Mix_Volume", kWhat, api.Volume, failure) &&
+               BindFunction(lib, "Mix_PlayChannelTimed", kWhat, api.PlayChannelTimed, failure) &&
+               BindFunction(lib, "Mix_LoadWAV_RW", kWhat, api.LoadWAV_RW, failure) &&
+               BindFunction(lib, "Mix_FreeChunk", kWhat, api.FreeChunk, failure);
     }();
     if (!loaded) error = failure;
     return loaded ? &api : nullptr;
@@ -96,9 +84,10 @@ struct MixerAudioBackend::Impl {
         if (d.chunk) g_mix->FreeChunk(d.chunk);
         d.clip = clip;
         const std::vector<std::uint8_t>& bytes = clip->wavBytes();
-        SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+        const SdlLibrary& sdl = SdlLibrary::Running();
+        SDL_RWops* rw = sdl.RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
         d.chunk = rw ? g_mix->LoadWAV_RW(rw, 1) : nullptr;
-        if (!d.chunk) Log::Error("audio: cannot decode ", clip->name(), ": ", SDL_GetError());
+        if (!d.chunk) Log::Error("audio: cannot decode ", clip->name(), ": ", sdl.GetError());
         return d.chunk;
     }
 
@@ -124,15 +113,17 @@ struct MixerAudioBackend::Impl {
 };
 
 std::unique_ptr<MixerAudioBackend> MixerAudioBackend::Open(std::string& error) {
+    const SdlLibrary* sdl = SdlLibrary::Open(error);
+    if (!sdl) return nullptr;
     g_mix = LoadMixer(error);
     if (!g_mix) return nullptr;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        error = std::string("SDL audio did not start: ") + SDL_GetError();
+    if (sdl->InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        error = std::string("SDL audio did not start: ") + sdl->GetError();
         return nullptr;
     }
     if (g_mix->OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        error = std::string("no audio device: ") + SDL_GetError();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        error = std::string("no audio device: ") + sdl->GetError();
+        sdl->QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
     g_mix->AllocateChannels(kChannels);
@@ -147,7 +138,7 @@ MixerAudioBackend::~MixerAudioBackend() {
         if (d.chunk) g_mix->FreeChunk(d.chunk);
     impl_->decoded.clear();
     g_mix->CloseAudio();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    SdlLibrary::Running().QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 Voice MixerAudioBackend::Play(const AudioClipPtr& clip, float volume, bool loop) {
@@ -167,7 +158,7 @@ Voice MixerAudioBackend::Play(const AudioClipPtr& clip, float volume, bool loop)
     Channel& ch = impl_->channels[free];
     g_mix->Volume(free, MixVolume(volume * impl_->master));  // before it starts: no click
     if (g_mix->PlayChannelTimed(free, chunk, loop ? -1 : 0, -1) < 0) {
-        Log::Error("audio: cannot play ", clip->name(), ": ", SDL_GetError());
+        Log::Error("audio: cannot play ", clip->name(), ": ", SdlLibrary::Running().GetError());
         return {};
     }
     ch.clip = clip;

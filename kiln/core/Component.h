@@ -67,6 +67,8 @@ class Component : public Object {
     virtual void LateUpdate() { wantsLateUpdate_ = false; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
+    // The object's layer was set to a new value (components that cache it refresh).
+    virtual void OnLayerChanged() {}
 
   private:
     friend class World;

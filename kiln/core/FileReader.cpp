@@ -8,7 +8,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include <SDL.h>
+#ifdef __ANDROID__
+#include "kiln/core/SdlLibrary.h"
+#endif
 
 namespace kiln {
 
@@ -45,36 +47,50 @@ const char* NotRegularWhat(mode_t mode) {
     return "is not a regular file";
 }
 
-// Reads everything from `rw` (which it closes), stopping one byte past the limit.
-FileReadResult ReadAll(SDL_RWops* rw, const std::string& path, FileKind kind) {
+// Reads chunks from `read` until it returns 0, stopping one byte past the limit.
+// `read(buffer, size, error)` fills `buffer` and returns how much it read; 0 with `error`
+// set on a failure. `sizeHint` (negative: unknown) is what the source says it holds.
+template <class ReadChunk>
+FileReadResult ReadAll(ReadChunk&& read, long long sizeHint, const std::string& path,
+                       FileKind kind) {
     const size_t limit = MaxFileBytes(kind);
     FileReadResult result;
-    const Sint64 size = SDL_RWsize(rw);
-    if (size > static_cast<Sint64>(limit)) {
-        SDL_RWclose(rw);
-        return TooLarge(path, kind);
-    }
-    if (size > 0) result.bytes.reserve(static_cast<size_t>(size));
+    if (sizeHint > static_cast<long long>(limit)) return TooLarge(path, kind);
+    if (sizeHint > 0) result.bytes.reserve(static_cast<size_t>(sizeHint));
     char chunk[64 * 1024];
-    SDL_ClearError();  // SDL_RWread returns 0 both at the end and on an error
+    std::string readError;
     for (;;) {
-        const size_t n = SDL_RWread(rw, chunk, 1, sizeof chunk);
+        const size_t n = read(chunk, sizeof chunk, readError);
         if (n == 0) break;
-        if (result.bytes.size() + n > limit) {
-            SDL_RWclose(rw);
-            return TooLarge(path, kind);
-        }
+        if (result.bytes.size() + n > limit) return TooLarge(path, kind);
         result.bytes.append(chunk, n);
     }
-    const std::string readError = SDL_GetError();
-    const bool closeFailed = SDL_RWclose(rw) != 0;
-    if (!readError.empty() || closeFailed)
-        return Fail(
-            Status::Unreadable, path,
-            "read failed: " + (readError.empty() ? std::string(SDL_GetError()) : readError));
+    if (!readError.empty()) return Fail(Status::Unreadable, path, "read failed: " + readError);
     result.status = Status::Ok;
     return result;
 }
+
+#ifdef __ANDROID__
+// Relative paths name files inside the package, which only SDL can open.
+FileReadResult ReadPackageFile(const std::string& path, FileKind kind) {
+    std::string error;
+    const SdlLibrary* sdl = SdlLibrary::Open(error);
+    if (!sdl) return Fail(Status::Unreadable, path, "cannot open: " + error);
+    SDL_RWops* rw = sdl->RWFromFile(path.c_str(), "rb");
+    if (!rw) return Fail(Status::Missing, path, std::string("cannot open: ") + sdl->GetError());
+    sdl->ClearError();  // SDL_RWread returns 0 both at the end and on an error
+    FileReadResult result = ReadAll(
+        [&](char* buffer, size_t size, std::string& readError) {
+            const size_t n = sdl->RWread(rw, buffer, 1, size);
+            if (n == 0 && *sdl->GetError()) readError = sdl->GetError();
+            return n;
+        },
+        sdl->RWsize(rw), path, kind);
+    if (sdl->RWclose(rw) != 0 && result.ok())
+        return Fail(Status::Unreadable, path, std::string("read failed: ") + sdl->GetError());
+    return result;
+}
+#endif
 
 }  // namespace
 
@@ -121,12 +137,7 @@ const char* FileKindName(FileKind kind) {
 FileReadResult ReadWholeFile(const std::string& path, FileKind kind, FileReadOptions options) {
     if (path.empty()) return Fail(Status::Missing, "(no path)", "no file named");
 #ifdef __ANDROID__
-    // Relative paths name files inside the package, which only SDL can open.
-    if (path.front() != '/') {
-        SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
-        if (!rw) return Fail(Status::Missing, path, std::string("cannot open: ") + SDL_GetError());
-        return ReadAll(rw, path, kind);
-    }
+    if (path.front() != '/') return ReadPackageFile(path, kind);
 #endif
     // Opened without blocking so that a FIFO cannot stall us, then checked on the open file
     // itself: nothing can be swapped in between the check and the read.
@@ -165,12 +176,16 @@ FileReadResult ReadWholeFile(const std::string& path, FileKind kind, FileReadOpt
         ::close(fd);
         return Fail(Status::Unreadable, path, std::string("cannot open: ") + std::strerror(err));
     }
-    SDL_RWops* rw = SDL_RWFromFP(file, SDL_TRUE);
-    if (!rw) {
-        std::fclose(file);
-        return Fail(Status::Unreadable, path, std::string("cannot open: ") + SDL_GetError());
-    }
-    return ReadAll(rw, path, kind);
+    FileReadResult result = ReadAll(
+        [file](char* buffer, size_t size, std::string& readError) {
+            const size_t n = std::fread(buffer, 1, size, file);
+            if (n == 0 && std::ferror(file)) readError = std::strerror(errno);
+            return n;
+        },
+        static_cast<long long>(st.st_size), path, kind);
+    if (std::fclose(file) != 0 && result.ok())
+        return Fail(Status::Unreadable, path, std::string("read failed: ") + std::strerror(errno));
+    return result;
 }
 
 }  // namespace kiln

@@ -7,8 +7,8 @@
 //  - Each kind of file has a size limit (MaxFileBytes); a larger file is refused before it
 //    is parsed, so a planted 1 GB file costs no memory.
 //  - Errors name the file and the reason: "<path>: <reason>".
-//  - Reading goes through SDL's file access (SDL_RWops), so on Android a relative path is
-//    found inside the application package as well.
+//  - Absolute paths are read with the C library. On Android a relative path names a file
+//    inside the application package, read through SDL's file access (SDL_RWops).
 #include <cstddef>
 #include <string>
 

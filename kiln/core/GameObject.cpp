@@ -71,7 +71,10 @@ void GameObject::SetLayer(int layer) {
         Log::Error("GameObject ", name, ": layer ", layer, " is outside 0-31");
         return;
     }
+    if (layer == layer_) return;
     layer_ = layer;
+    for (auto& c : components_)
+        c->OnLayerChanged();
 }
 
 void GameObject::SetActive(bool active) {

@@ -52,6 +52,8 @@ class World {
     // Destruction takes effect at the end of the frame; children go with their parent.
     void Destroy(GameObject* object);
     void Destroy(Component* component);
+    // Objects Destroy was asked for since the last end of frame (they still exist).
+    const std::vector<Handle<GameObject>>& pendingDestroys() const { return destroyQueue_; }
     // Destroys now. Use from tools and tests, not from inside a component's callbacks.
     void DestroyImmediate(GameObject* object);
     // Keeps a root object (and its hierarchy) through scene loads.

@@ -1,11 +1,10 @@
 #include "kiln/input/SdlInput.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <cctype>
 
 #include "kiln/core/Screen.h"
+#include "kiln/core/SdlLibrary.h"
 #include "kiln/input/InputSystem.h"
 
 namespace kiln {
@@ -13,8 +12,9 @@ namespace kiln {
 SdlViewport SdlViewport::FromWindow(SDL_Window* window) {
     SdlViewport v = FromScreen();
     if (!window) return v;
-    SDL_GetWindowSize(window, &v.windowWidth, &v.windowHeight);
-    SDL_GetWindowSizeInPixels(window, &v.pixelWidth, &v.pixelHeight);
+    const SdlLibrary& sdl = SdlLibrary::Running();
+    sdl.GetWindowSize(window, &v.windowWidth, &v.windowHeight);
+    sdl.GetWindowSizeInPixels(window, &v.pixelWidth, &v.pixelHeight);
     v.windowWidth = std::max(v.windowWidth, 1);
     v.windowHeight = std::max(v.windowHeight, 1);
     v.pixelWidth = std::max(v.pixelWidth, 1);
@@ -27,7 +27,7 @@ SdlViewport SdlViewport::FromScreen() {
 }
 
 std::string SdlInput::KeyName(int sdlKeycode) {
-    std::string name = SDL_GetKeyName(static_cast<SDL_Keycode>(sdlKeycode));
+    std::string name = SdlLibrary::Running().GetKeyName(static_cast<SDL_Keycode>(sdlKeycode));
     for (char& c : name)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return name;

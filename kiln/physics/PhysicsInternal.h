@@ -102,6 +102,7 @@ struct BodyState {
     bool registered = false;
     bool queued = false;
     bool rebuild = true;
+    bool childMoved = false;  // a collider moved within it: new inertia and box
     std::vector<Collider*> members;
     std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<btSphereShape> placeholder;  // for a body without solid colliders
@@ -204,6 +205,12 @@ struct WorldImpl {
     std::vector<ColliderState*> pendingInserts;
     std::vector<BodyState*> movedBodies;
     std::vector<BodyState*> bodies;
+    struct WriteItem {
+        int depth;
+        uint32_t index;
+        BodyState* body;
+    };
+    std::vector<WriteItem> writeOrder;  // WriteBack's, reused
     // How many registered bodies each object carries: a collider looks for its body only on
     // the ancestors that have one.
     std::unordered_map<const GameObject*, int> bodyHosts;

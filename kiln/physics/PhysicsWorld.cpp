@@ -149,6 +149,19 @@ std::unique_ptr<btCollisionShape> BuildShape(const ColliderShape& s) {
     return nullptr;
 }
 
+// Where a collider's shape sits in its body's frame, from the local transforms between the
+// two: unlike a difference of world poses it stays bit for bit the same while only the body
+// moves. (Bullet's bodies carry no scale: the body's own scale goes into the offset.)
+btTransform PoseInBody(const Transform& collider, const Vector3& center, const Transform& body) {
+    Vector3 position = center;
+    Quaternion rotation(1, 0, 0, 0);
+    for (const Transform* t = &collider; t && t != &body; t = t->parent()) {
+        position = t->localPosition() + t->localRotation() * (t->localScale() * position);
+        rotation = t->localRotation() * rotation;
+    }
+    return btTransform(ToBt(glm::normalize(rotation)), ToBt(body.lossyScale() * position));
+}
+
 bool SamePose(const Vector3& p0, const Quaternion& q0, const Vector3& p1, const Quaternion& q1) {
     const Vector3 d = p0 - p1;
     return glm::dot(d, d) < 1e-10f && std::fabs(glm::dot(q0, q1)) > 1.0f - 1e-7f;
@@ -640,17 +653,16 @@ void WorldImpl::SyncCollider(ColliderState& s) {
         solidMoved = true;
         return;
     }
-    // Part of a dynamic body's compound: follow moves relative to the body.
+    // Part of a dynamic body's compound: a move relative to the body updates its child in
+    // place; the body's own moves leave the local pose bit for bit as it was.
     BodyState& b = *body->state_;
     if (b.rebuild || s.compoundIndex < 0 || !b.compound) return;
-    Transform* bt = body->transform();
-    const btTransform bodyPose(ToBt(bt->rotation()), ToBt(bt->position()));
-    const btTransform local = bodyPose.inverse() * pose;
-    if (!(local.getOrigin() - s.compoundLocal.getOrigin()).fuzzyZero() ||
-        std::fabs(local.getRotation().dot(s.compoundLocal.getRotation())) < 1.0f - 1e-7f) {
-        b.rebuild = true;
-        QueueBody(b);
-    }
+    const btTransform local = PoseInBody(*t, s.shape.center, *body->transform());
+    if (local == s.compoundLocal) return;
+    s.compoundLocal = local;
+    b.compound->updateChildTransform(s.compoundIndex, local, true);
+    b.childMoved = true;
+    QueueBody(b);
 }
 
 void WorldImpl::SyncBody(BodyState& b) {
@@ -682,14 +694,27 @@ void WorldImpl::SyncBody(BodyState& b) {
     const btTransform pose(ToBt(rotation), ToBt(position));
     if (b.rebuild || !b.rb) {
         RebuildBody(b, pose);
-    } else if (!b.hasWritten ||
-               !SamePose(position, rotation, b.writtenPosition, b.writtenRotation)) {
-        // Game code moved it: teleport.
-        b.rb->setWorldTransform(pose);
-        b.rb->setInterpolationWorldTransform(pose);
-        b.rb->activate(true);
-        dynWorld.updateSingleAabb(b.rb.get());
+    } else {
+        bool boxChanged = false;
+        if (b.childMoved) {
+            // A collider moved within the body: new inertia, and it wakes up.
+            btVector3 inertia(0, 0, 0);
+            b.compound->calculateLocalInertia(r->mass(), inertia);
+            b.rb->setMassProps(r->mass(), inertia);
+            b.rb->updateInertiaTensor();
+            b.rb->activate(true);
+            boxChanged = true;
+        }
+        if (!b.hasWritten || !SamePose(position, rotation, b.writtenPosition, b.writtenRotation)) {
+            // Game code moved it: teleport.
+            b.rb->setWorldTransform(pose);
+            b.rb->setInterpolationWorldTransform(pose);
+            b.rb->activate(true);
+            boxChanged = true;
+        }
+        if (boxChanged && b.rb->isInWorld()) dynWorld.updateSingleAabb(b.rb.get());
     }
+    b.childMoved = false;
     b.hasWritten = true;
     b.writtenPosition = position;
     b.writtenRotation = rotation;
@@ -697,19 +722,27 @@ void WorldImpl::SyncBody(BodyState& b) {
 
 void WorldImpl::RebuildBody(BodyState& b, const btTransform& pose) {
     Rigidbody* r = b.owner;
-    auto compound = std::make_unique<btCompoundShape>(false);
-    const btTransform inverse = pose.inverse();
+    ++stats.bodiesRebuilt;
+    // Out of the world before its compound changes: its pairs still point at the shape.
+    if (b.rb && b.rb->isInWorld()) dynWorld.removeRigidBody(b.rb.get());
+    if (!b.compound) b.compound = std::make_unique<btCompoundShape>(false);
+    btCompoundShape& compound = *b.compound;
+    for (int i = compound.getNumChildShapes() - 1; i >= 0; --i)
+        compound.removeChildShapeByIndex(i);
+    const Transform& bodyTransform = *r->transform();
     for (Collider* c : b.members) {
         ColliderState& s = *c->state_;
         s.compoundIndex = -1;
         if (!s.valid || c->isTrigger()) continue;
-        s.compoundLocal = inverse * s.detect.getWorldTransform();
-        compound->addChildShape(s.compoundLocal, s.btShape.get());
-        s.compoundIndex = compound->getNumChildShapes() - 1;
+        s.compoundLocal = PoseInBody(*c->transform(), s.shape.center, bodyTransform);
+        compound.addChildShape(s.compoundLocal, s.btShape.get());
+        s.compoundIndex = compound.getNumChildShapes() - 1;
     }
-    const bool hasSolids = compound->getNumChildShapes() > 0;
+    // Adding children only grows the box: drop what the removed ones left in it.
+    compound.recalculateLocalAabb();
+    const bool hasSolids = compound.getNumChildShapes() > 0;
     if (!b.placeholder) b.placeholder = std::make_unique<btSphereShape>(0.1f);
-    btCollisionShape* shape = hasSolids ? static_cast<btCollisionShape*>(compound.get())
+    btCollisionShape* shape = hasSolids ? static_cast<btCollisionShape*>(&compound)
                                         : static_cast<btCollisionShape*>(b.placeholder.get());
     btVector3 inertia(0, 0, 0);
     shape->calculateLocalInertia(r->mass(), inertia);
@@ -721,7 +754,6 @@ void WorldImpl::RebuildBody(BodyState& b, const btTransform& pose) {
         b.rb->setLinearVelocity(ToBt(r->velocity_));
         b.rb->setAngularVelocity(ToBt(r->angularVelocity_));
     } else {
-        if (b.rb->isInWorld()) dynWorld.removeRigidBody(b.rb.get());
         b.rb->setCollisionShape(shape);
         b.rb->setMassProps(r->mass(), inertia);
         b.rb->updateInertiaTensor();
@@ -737,8 +769,8 @@ void WorldImpl::RebuildBody(BodyState& b, const btTransform& pose) {
                           hasSolids ? (kStaticSolid | kDynamicBody | kKinematicSolid) : 0);
     if (!r->useGravity()) b.rb->setGravity(btVector3(0, 0, 0));
     b.rb->activate(true);
-    b.compound = std::move(compound);
     b.rebuild = false;
+    b.childMoved = false;
 }
 
 void WorldImpl::RefreshFilters() {
@@ -771,6 +803,7 @@ void WorldImpl::RefreshFilters() {
 
 void WorldImpl::Step(double dt) {
     stats.synced = 0;
+    stats.bodiesRebuilt = 0;
     SyncMoved();
     bool anyDynamic = false, awake = false;
     for (BodyState* b : bodies) {
@@ -792,13 +825,18 @@ void WorldImpl::Step(double dt) {
 }
 
 void WorldImpl::WriteBack() {
-    std::vector<BodyState*> order;
+    std::vector<WriteItem>& order = writeOrder;
+    order.clear();
     for (BodyState* b : bodies)
-        if (b->rb && b->rb->isInWorld() && b->rb->isActive()) order.push_back(b);
-    // Parents first, so a child's own pose is written last.
-    std::stable_sort(order.begin(), order.end(),
-                     [](const BodyState* a, const BodyState* b) { return a->depth < b->depth; });
-    for (BodyState* b : order) {
+        if (b->rb && b->rb->isInWorld() && b->rb->isActive())
+            order.push_back({b->depth, static_cast<uint32_t>(order.size()), b});
+    // Parents first, so a child's own pose is written last; bodies of one depth in their
+    // order of registration. (A stable sort would take a buffer from the heap.)
+    std::sort(order.begin(), order.end(), [](const WriteItem& a, const WriteItem& b) {
+        return a.depth != b.depth ? a.depth < b.depth : a.index < b.index;
+    });
+    for (const WriteItem& item : order) {
+        BodyState* b = item.body;
         const btTransform& pose = b->rb->getWorldTransform();
         Transform* t = b->owner->transform();
         t->SetPosition(FromBt(pose.getOrigin()));

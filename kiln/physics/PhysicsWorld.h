@@ -44,6 +44,7 @@ class PhysicsWorld : public WorldService {
         size_t candidatePairs = 0;  // broadphase pairs examined last step
         size_t contacts = 0;        // overlapping pairs last step
         size_t synced = 0;          // colliders re-synced last step
+        size_t bodiesRebuilt = 0;   // dynamic bodies whose collision shape was remade last step
         bool simulated = false;     // whether dynamic bodies were advanced last step
     };
     const Stats& stats() const;

@@ -1,13 +1,12 @@
 #include "kiln/render/GlRenderBackend.h"
 
-#include <GLES3/gl3.h>
-
 #include <cstring>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
 #include "kiln/core/Log.h"
+#include "kiln/render/GlFunctions.h"
 #include "kiln/render/Material.h"
 #include "kiln/render/Mesh.h"
 #include "kiln/render/Texture.h"

@@ -41,32 +41,70 @@ bool SameBatch(const RenderItem& a, const RenderItem& b) {
 
 // --- RenderQueue -----------------------------------------------------------------------------
 
+bool RenderQueue::Drawable(const Mesh& mesh) {
+    if (mesh.triangles.empty()) return false;
+    if (const std::string& problem = mesh.validation(); !problem.empty()) {
+        ReportBadMesh(mesh, problem);
+        return false;
+    }
+    return true;
+}
+
+Vector4 RenderQueue::BoundingSphere(const Mesh& mesh, const Matrix4& model) {
+    const Vector3 centre = Vector3(model * Vector4(mesh.bounds().center, 1.0f));
+    const float scale = std::max({glm::length(Vector3(model[0])), glm::length(Vector3(model[1])),
+                                  glm::length(Vector3(model[2]))});
+    return Vector4(centre, glm::length(mesh.bounds().extents) * scale);
+}
+
+bool RenderQueue::Outside(const Vector4& sphere) const {
+    if (!hasFrustum_) return false;
+    const Vector3 centre(sphere);
+    for (const Vector4& p : planes_) {
+        if (glm::dot(Vector3(p), centre) + p.w < -sphere.w) return true;
+    }
+    return false;
+}
+
+RenderQueue::Coverage RenderQueue::Covers(const Vector3& lo, const Vector3& hi) const {
+    if (!hasFrustum_) return Coverage::Inside;
+    const Vector3 centre = (lo + hi) * 0.5f, extents = (hi - lo) * 0.5f;
+    bool inside = true;
+    for (int i = 0; i < 6; ++i) {
+        const Vector4& p = planes_[i];
+        const Vector3& a = absNormals_[i];
+        const float d = p.x * centre.x + p.y * centre.y + p.z * centre.z + p.w;
+        const float reach = a.x * extents.x + a.y * extents.y + a.z * extents.z;
+        if (d + reach < 0) return Coverage::Outside;  // even the nearest corner is outside
+        inside = inside && d - reach >= 0;
+    }
+    return inside ? Coverage::Inside : Coverage::Partial;
+}
+
 void RenderQueue::Add(const Mesh* mesh, const Material* material, const Matrix4& model,
                       int sortingOrder) {
-    if (!mesh || !material || mesh->triangles.empty()) return;
-    if (const std::string& problem = mesh->validation(); !problem.empty()) {
-        ReportBadMesh(*mesh, problem);
+    if (!mesh || !material || !Drawable(*mesh)) return;
+    const Vector4 sphere = BoundingSphere(*mesh, model);
+    if (Outside(sphere)) {
+        ++culled_;
         return;
-    }
-    const Vector3 centre = Vector3(model * Vector4(mesh->bounds().center, 1.0f));
-    if (hasFrustum_) {
-        const float scale =
-            std::max({glm::length(Vector3(model[0])), glm::length(Vector3(model[1])),
-                      glm::length(Vector3(model[2]))});
-        const float radius = glm::length(mesh->bounds().extents) * scale;
-        for (const Vector4& p : planes_) {
-            if (glm::dot(Vector3(p), centre) + p.w < -radius) {
-                ++culled_;
-                return;
-            }
-        }
     }
     if (!material->isTransparent()) {
         BatchFor(mesh, material).models.push_back(model);
         return;
     }
+    AddTransparent(mesh, material, model, Vector3(sphere), sortingOrder);
+}
+
+void RenderQueue::AddTransparent(const Mesh* mesh, const Material* material, const Matrix4& model,
+                                 const Vector3& centre, int sortingOrder) {
     transparent_.push_back({mesh, material, model, glm::length(centre - cameraPosition_),
                             sortingOrder, material->renderQueue});
+}
+
+RenderBatch* RenderQueue::FindBatch(const Mesh* mesh, const Material* material) {
+    auto it = batchIndex_.find(BatchKey{mesh, material});
+    return it != batchIndex_.end() && it->second->frame == frame_ ? it->second.get() : nullptr;
 }
 
 RenderBatch& RenderQueue::BatchFor(const Mesh* mesh, const Material* material) {
@@ -106,8 +144,10 @@ void RenderQueue::Clear() {
 
 void RenderQueue::SetFrustum(const Matrix4& vp) {
     const FrustumPlanes planes = CalculateFrustumPlanes(vp);
-    for (int i = 0; i < 6; ++i)
+    for (int i = 0; i < 6; ++i) {
         planes_[i] = Vector4(planes[i].normal, planes[i].distance);
+        absNormals_[i] = glm::abs(planes[i].normal);
+    }
     hasFrustum_ = true;
 }
 
@@ -264,20 +304,26 @@ void RenderPipeline::DrawCamera(RenderContext& ctx, Camera& camera) {
     queue_.SetCameraPosition(view.position);
     queue_.SetFrustum(view.projection * view.view);
     // Collect may enable or disable renderers (particles finishing): iterate over a copy.
-    const std::vector<Renderer*> renderers = renderers_;
-    for (Renderer* r : renderers) {
+    collectScratch_.assign(renderers_.begin(), renderers_.end());
+    for (Renderer* r : collectScratch_) {
         if (r->gameObject()->isDestroying() || !camera.DrawsLayer(r->gameObject()->layer()))
             continue;
         r->Collect(queue_, camera);
     }
-    stats_.culled += queue_.culled();
+    collectScratch_.clear();
+    // Mesh renderers: only those that changed are looked at again.
+    instances_.Refresh(world_);
+    opaqueDraws_.clear();
+    const int cachedCulled = instances_.Gather(camera, queue_, opaqueDraws_);
+    stats_.culled += queue_.culled() + cachedCulled;
 
     // Opaque: each mesh + material is one instanced draw, in render-queue order.
-    auto& opaque = queue_.opaqueBatches();
-    std::sort(opaque.begin(), opaque.end(),
-              [](const RenderBatch* a, const RenderBatch* b) { return *a < *b; });
-    for (const RenderBatch* b : opaque)
-        ctx.Draw(DrawBatch{b->mesh, b->material, b->models.data(), b->models.size()});
+    for (const RenderBatch* b : queue_.opaqueBatches())
+        opaqueDraws_.push_back({b->mesh, b->material, b->models.data(), b->models.size(),
+                                b->renderQueue, b->materialId, b->meshId});
+    std::sort(opaqueDraws_.begin(), opaqueDraws_.end());
+    for (const InstanceBatch& b : opaqueDraws_)
+        ctx.Draw(DrawBatch{b.mesh, b.material, b.models, b.count});
     // Transparent: back to front, keeping sorting orders; neighbours that match still batch.
     auto& transparent = queue_.transparent();
     std::stable_sort(transparent.begin(), transparent.end(),

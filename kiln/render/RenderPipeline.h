@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "kiln/core/World.h"
+#include "kiln/render/MeshInstanceCache.h"
 #include "kiln/render/RenderBackend.h"
 
 namespace kiln {
@@ -62,17 +63,28 @@ struct RenderBatch {
     int renderQueue = 0;
     uint64_t materialId = 0, meshId = 0;
     uint64_t frame = 0;  // the queue's Clear count when this batch was last started
-    bool operator<(const RenderBatch& o) const {
-        if (renderQueue != o.renderQueue) return renderQueue < o.renderQueue;
-        if (materialId != o.materialId) return materialId < o.materialId;
-        return meshId < o.meshId;
-    }
 };
 
 class RenderQueue {
   public:
     void Add(const Mesh* mesh, const Material* material, const Matrix4& model,
              int sortingOrder = 0);
+    // A transparent item already known to be in view, centred at `centre`.
+    void AddTransparent(const Mesh* mesh, const Material* material, const Matrix4& model,
+                        const Vector3& centre, int sortingOrder);
+    // False for a mesh with nothing to draw or a broken one (reported once per version).
+    static bool Drawable(const Mesh& mesh);
+    // The bounding sphere Add culls by: the mesh bounds' centre in the world (xyz) and the
+    // radius of its box under the matrix's largest axis scale (w).
+    static Vector4 BoundingSphere(const Mesh& mesh, const Matrix4& model);
+
+    // Where a box lies against the view set by SetFrustum (Inside without one).
+    enum class Coverage { Outside, Partial, Inside };
+    Coverage Covers(const Vector3& lo, const Vector3& hi) const;
+    // True when a bounding sphere lies wholly outside the view.
+    bool Outside(const Vector4& sphere) const;
+    // This frame's batch of a mesh and material, or null when none was started.
+    RenderBatch* FindBatch(const Mesh* mesh, const Material* material);
     void SetCameraPosition(const Vector3& p) { cameraPosition_ = p; }
     // From now on, items whose bounding sphere lies wholly outside the view are dropped.
     void SetFrustum(const Matrix4& viewProjection);
@@ -104,7 +116,8 @@ class RenderQueue {
     RenderBatch* lastBatch_ = nullptr;
     std::vector<RenderItem> transparent_;
     Vector3 cameraPosition_{0, 0, 0};
-    Vector4 planes_[6];  // inside: dot(xyz, p) + w >= 0
+    Vector4 planes_[6];      // inside: dot(xyz, p) + w >= 0
+    Vector3 absNormals_[6];  // |xyz| of each plane: how far a box reaches along it
     bool hasFrustum_ = false;
     int culled_ = 0;
 };
@@ -165,7 +178,9 @@ class RenderPipeline : public WorldService {
     void Unregister(Renderer* r);
     void Register(Light* l);
     void Unregister(Light* l);
+    // Renderers collected one by one each frame; mesh renderers are kept in instances().
     const std::vector<Renderer*>& renderers() const { return renderers_; }
+    MeshInstanceCache& instances() { return instances_; }
 
   private:
     struct Pass {
@@ -184,6 +199,9 @@ class RenderPipeline : public WorldService {
     std::vector<std::shared_ptr<Pass>> passScratch_;  // the list being walked by Render
     std::vector<Camera*> cameraScratch_;              // the cameras DrawScene visits
     std::vector<Renderer*> renderers_;
+    std::vector<Renderer*> collectScratch_;  // renderers_ as DrawCamera walks it
+    MeshInstanceCache instances_;
+    std::vector<InstanceBatch> opaqueDraws_;
     std::vector<Light*> lights_;
     RenderQueue queue_;
     std::vector<Matrix4> batchModels_;

@@ -7,8 +7,10 @@
 namespace kiln {
 
 void Renderer::SetSharedMaterial(std::shared_ptr<Material> m) {
+    const bool changed = m != material_;
     material_ = std::move(m);
     ownsMaterial_ = false;
+    if (changed) OnMaterialChanged();
 }
 
 Material* Renderer::material() {
@@ -17,15 +19,22 @@ Material* Renderer::material() {
         if (material_->name.find(" (Instance)") == std::string::npos)
             material_->name += " (Instance)";
         ownsMaterial_ = true;
+        OnMaterialChanged();
     }
     return material_.get();
 }
 
 void Renderer::OnEnable() {
-    world().GetService<RenderPipeline>().Register(this);
+    Join(world().GetService<RenderPipeline>());
 }
 void Renderer::OnDisable() {
-    world().GetService<RenderPipeline>().Unregister(this);
+    Leave(world().GetService<RenderPipeline>());
+}
+void Renderer::Join(RenderPipeline& pipeline) {
+    pipeline.Register(this);
+}
+void Renderer::Leave(RenderPipeline& pipeline) {
+    pipeline.Unregister(this);
 }
 
 void Light::OnEnable() {

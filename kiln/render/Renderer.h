@@ -15,6 +15,7 @@
 namespace kiln {
 
 class Camera;
+class RenderPipeline;
 class RenderQueue;
 
 class Renderer : public Component {
@@ -35,6 +36,12 @@ class Renderer : public Component {
     // Subclasses that override these must call them.
     void OnEnable() override;
     void OnDisable() override;
+    // How the renderer is drawn while enabled: by default the pipeline asks it to Collect
+    // every frame.
+    virtual void Join(RenderPipeline& pipeline);
+    virtual void Leave(RenderPipeline& pipeline);
+    // The material assigned (or this renderer's own copy of it) is a new object.
+    virtual void OnMaterialChanged() {}
 
   private:
     std::shared_ptr<Material> material_;

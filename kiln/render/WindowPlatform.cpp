@@ -1,14 +1,14 @@
 #include "kiln/render/WindowPlatform.h"
 
-#include <SDL.h>
-
 #include <cstdlib>
 #include <cstring>
 
 #include "kiln/core/Log.h"
 #include "kiln/core/Screen.h"
+#include "kiln/core/SdlLibrary.h"
 #include "kiln/input/InputSystem.h"
 #include "kiln/input/SdlInput.h"
+#include "kiln/render/GlFunctions.h"
 #include "kiln/render/GlRenderBackend.h"
 #include "kiln/render/RenderPipeline.h"
 
@@ -47,44 +47,48 @@ std::unique_ptr<WindowPlatform> WindowPlatform::Create(const WindowOptions& opti
     };
     std::string reason;
     if (!DisplayAvailable(&reason)) return fail(reason);
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-        return fail(std::string("cannot start SDL video: ") + SDL_GetError());
+    const SdlLibrary* sdl = SdlLibrary::Open(reason);
+    if (!sdl) return fail(reason);
+    if (sdl->InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return fail(std::string("cannot start SDL video: ") + sdl->GetError());
 
     std::unique_ptr<WindowPlatform> p(new WindowPlatform());
-    SDL_GL_ResetAttributes();
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    sdl->GL_ResetAttributes();
+    sdl->GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    sdl->GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    sdl->GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    sdl->GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    sdl->GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    sdl->GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    sdl->GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    sdl->GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
 
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
-    p->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                  SDL_WINDOWPOS_CENTERED, options.width, options.height, flags);
+    p->window_ = sdl->CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                   SDL_WINDOWPOS_CENTERED, options.width, options.height, flags);
     if (!p->window_) {
-        const std::string why = std::string("cannot create a window: ") + SDL_GetError();
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        const std::string why = std::string("cannot create a window: ") + sdl->GetError();
+        sdl->QuitSubSystem(SDL_INIT_VIDEO);
         return fail(why);
     }
-    p->context_ = SDL_GL_CreateContext(p->window_);
+    p->context_ = sdl->GL_CreateContext(p->window_);
     if (!p->context_) {
         const std::string why =
-            std::string("cannot create an OpenGL ES 3.0 context: ") + SDL_GetError();
-        SDL_DestroyWindow(p->window_);
+            std::string("cannot create an OpenGL ES 3.0 context: ") + sdl->GetError();
+        sdl->DestroyWindow(p->window_);
         p->window_ = nullptr;
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        sdl->QuitSubSystem(SDL_INIT_VIDEO);
         return fail(why);
     }
-    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* driver = sdl->GetCurrentVideoDriver();
     p->swapPresents_ = !(driver && std::strcmp(driver, "offscreen") == 0);
-    p->vsync_ = options.vsync && SDL_GL_SetSwapInterval(1) == 0;
-    if (!options.vsync) SDL_GL_SetSwapInterval(0);
+    p->vsync_ = options.vsync && sdl->GL_SetSwapInterval(1) == 0;
+    if (!options.vsync) sdl->GL_SetSwapInterval(0);
 
     std::string backendError;
+    if (!LoadGlFunctions(sdl->GL_GetProcAddress, backendError))
+        return fail("cannot set up drawing: " + backendError);  // the destructor cleans up
     p->backend_ = GlRenderBackend::Create(&backendError);
     if (!p->backend_)
         return fail("cannot set up drawing: " + backendError);  // the destructor cleans up
@@ -99,11 +103,11 @@ WindowPlatform::~WindowPlatform() {
         if (&RenderPipeline::backend() == backend_.get()) RenderPipeline::SetBackend(nullptr);
         backend_.reset();  // while the context is still current
     }
-    if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
-    if (window_) {
-        SDL_DestroyWindow(window_);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    }
+    if (!window_) return;  // Create gave up before the window and cleaned up itself
+    const SdlLibrary& sdl = SdlLibrary::Running();
+    if (context_) sdl.GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+    sdl.DestroyWindow(window_);
+    sdl.QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 std::string WindowPlatform::contextDescription() const {
@@ -112,8 +116,9 @@ std::string WindowPlatform::contextDescription() const {
 
 void WindowPlatform::UpdateScreenSize() {
     int w = 0, h = 0, ww = 0, wh = 0;
-    SDL_GL_GetDrawableSize(window_, &w, &h);
-    SDL_GetWindowSize(window_, &ww, &wh);
+    const SdlLibrary& sdl = SdlLibrary::Running();
+    sdl.GL_GetDrawableSize(window_, &w, &h);
+    sdl.GetWindowSize(window_, &ww, &wh);
     Screen::SetSize(w, h);
     // 160 dpi is a density-1 phone; a drawable larger than the window means a denser screen.
     Screen::SetDpi(ww > 0 ? 160.0f * static_cast<float>(w) / static_cast<float>(ww) : 160.0f);
@@ -123,8 +128,9 @@ bool WindowPlatform::PumpEvents(World& world) {
     bool keepRunning = true;
     InputSystem& input = world.GetService<InputSystem>();
     const SdlViewport viewport = SdlViewport::FromWindow(window_);
+    const SdlLibrary& sdl = SdlLibrary::Running();
     SDL_Event e;
-    while (SDL_PollEvent(&e)) {
+    while (sdl.PollEvent(&e)) {
         input_->sdl.Translate(e, input, viewport);
         switch (e.type) {
             case SDL_QUIT:
@@ -162,7 +168,7 @@ bool WindowPlatform::PumpEvents(World& world) {
 
 void WindowPlatform::EndFrame(World& world) {
     (void)world;
-    SDL_GL_SwapWindow(window_);
+    SdlLibrary::Running().GL_SwapWindow(window_);
     // The offscreen driver draws into a pbuffer, whose swap neither presents nor waits:
     // nothing would ever hold the frames back, and Mesa queues each one's commands and
     // buffers (about 1.6 MB a frame) faster than it draws them. Wait for the frame, as

@@ -1,8 +1,7 @@
 #include "kiln/services/Haptics.h"
 
-#include <SDL.h>
-
 #include "kiln/core/Log.h"
+#include "kiln/core/SdlLibrary.h"
 
 namespace kiln {
 namespace {
@@ -23,16 +22,17 @@ float Strength(HapticFeedback f) {
 }
 
 void Rumble(HapticFeedback f) {
-    // Only when a device is attached and SDL is already running; never starts SDL itself.
-    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
-    if (SDL_WasInit(SDL_INIT_HAPTIC) == 0 && SDL_InitSubSystem(SDL_INIT_HAPTIC) != 0) return;
-    if (SDL_NumHaptics() <= 0) return;
+    // Only when a device is attached and SDL is already running; never loads or starts SDL.
+    const SdlLibrary* sdl = SdlLibrary::IfOpen();
+    if (!sdl || sdl->WasInit(SDL_INIT_VIDEO) == 0) return;
+    if (sdl->WasInit(SDL_INIT_HAPTIC) == 0 && sdl->InitSubSystem(SDL_INIT_HAPTIC) != 0) return;
+    if (sdl->NumHaptics() <= 0) return;
     static SDL_Haptic* device = nullptr;
     if (!device) {
-        device = SDL_HapticOpen(0);
-        if (!device || SDL_HapticRumbleInit(device) != 0) return;
+        device = sdl->HapticOpen(0);
+        if (!device || sdl->HapticRumbleInit(device) != 0) return;
     }
-    SDL_HapticRumblePlay(device, Strength(f), 40);
+    sdl->HapticRumblePlay(device, Strength(f), 40);
 }
 }  // namespace
 

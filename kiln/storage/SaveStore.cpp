@@ -12,10 +12,9 @@
 #include <filesystem>
 #include <memory>
 
-#include <SDL.h>
-
 #include "kiln/core/FileReader.h"
 #include "kiln/core/Log.h"
+#include "kiln/core/SdlLibrary.h"
 
 namespace kiln {
 namespace fs = std::filesystem;
@@ -269,15 +268,32 @@ bool SaveStore::SaveAll(const Records& records, std::string* error) {
             return fail("record for \"" + key + "\" cannot be written as JSON: " + e.what());
         }
     }
+    // Only the records that differ from their files are written: each write costs flushes
+    // to the disk, and a save on quit or on a focus change often finds a record as it was.
+    // While an interrupted save's list is pending, the next start would put its records in
+    // place, so then everything is written.
+    std::error_code ec;
+    const bool pending = fs::exists(fs::symlink_status(CommitPath(), ec));
+    std::vector<std::pair<std::string, std::string>> writes;  // key, text
+    for (size_t k = 0; k < records.size(); ++k) {
+        const std::string& key = records[k].first;
+        if (!pending) {
+            FileReadResult onDisk = ReadWholeFile(PathFor(key), FileKind::Save, {.noFollow = true});
+            if (onDisk.ok() && onDisk.bytes == texts[k]) continue;
+        }
+        writes.emplace_back(key, std::move(texts[k]));
+    }
+    if (writes.empty()) return true;
+
     std::string why;
-    for (size_t k = 0; k < records.size(); ++k)
-        if (!WriteTemporary(records[k].first, texts[k], why)) return fail(why);
+    for (const auto& [key, text] : writes)
+        if (!WriteTemporary(key, text, why)) return fail(why);
 
     // One record needs no list: its rename is the commit. Several are committed by the list.
-    const bool group = records.size() > 1;
+    const bool group = writes.size() > 1;
     if (group) {
         nlohmann::json keys = nlohmann::json::array();
-        for (const auto& entry : records)
+        for (const auto& entry : writes)
             keys.push_back(entry.first);
         const std::string commitTemp = CommitPath() + ".tmp";
         ::unlink(commitTemp.c_str());
@@ -296,7 +312,7 @@ bool SaveStore::SaveAll(const Records& records, std::string* error) {
         SyncFolder(folder_);
         if (!step(WriteStep::Committed)) return fail("save in " + folder_ + " interrupted");
     }
-    for (const auto& entry : records) {
+    for (const auto& entry : writes) {
         const std::string path = PathFor(entry.first);
         const std::string temp = path + ".tmp";
         if (!step(WriteStep::BeforeRename)) return fail("write of " + path + " interrupted");
@@ -405,12 +421,16 @@ void SaveStore::SetPrefPathNames(const std::string& organisation, const std::str
 std::string SaveStore::DefaultFolder() {
     DefaultState& d = Defaults();
     if (d.folder) return *d.folder;
-    if (char* pref = SDL_GetPrefPath(d.organisation.c_str(), d.application.c_str())) {
-        std::string folder = pref;
-        SDL_free(pref);
-        return folder;
+    std::string error;
+    if (const SdlLibrary* sdl = SdlLibrary::Open(error)) {
+        if (char* pref = sdl->GetPrefPath(d.organisation.c_str(), d.application.c_str())) {
+            std::string folder = pref;
+            sdl->free(pref);
+            return folder;
+        }
+        error = sdl->GetError();
     }
-    Log::Warning("SaveStore: no per-user data folder (", SDL_GetError(), "); saving under ./save");
+    Log::Warning("SaveStore: no per-user data folder (", error, "); saving under ./save");
     return "save";
 }
 

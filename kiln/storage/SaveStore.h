@@ -16,6 +16,8 @@
 //    temporaries are renamed into place and .commit is removed. Opening the store finishes a
 //    save that was committed but not fully renamed and drops temporaries of one that was not
 //    committed, so after any crash the records are those of one save.
+//  - A record whose file already holds exactly what would be written is left alone (no
+//    flush to disk for nothing); SaveAll then writes only the records that changed.
 //  - A record that cannot be parsed, that is a symbolic link or not a regular file, or that
 //    is larger than a save may be, is moved aside to <key>.corrupt-<UTC time>, reported in
 //    the log with both file names, and never overwritten; Load then reports no record, so

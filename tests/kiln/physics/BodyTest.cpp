@@ -106,6 +106,86 @@ TEST(PhysicsBody, LayerMatrixKeepsBodiesApart) {
     EXPECT_LT(ghost->transform()->position().y, -1.0f);
 }
 
+// A dynamic crate whose only solid is a child box, dropped onto a 2 x 2 platform.
+struct CrateOnPlatform {
+    explicit CrateOnPlatform(World& world) {
+        MakeBox(world, "Platform", {0, -0.5f, 0}, {2, 1, 2}, false);
+        crate = world.CreateGameObject("Crate");
+        crate->transform()->SetPosition({0, 1, 0});
+        body = crate->AddComponent<Rigidbody>();
+        part = MakeBox(world, "Part", {0, 1, 0}, {1, 1, 1}, false, crate->transform());
+    }
+    float height() const { return crate->transform()->position().y; }
+    GameObject* crate;
+    Rigidbody* body;
+    GameObject* part;
+};
+
+TEST(PhysicsBody, ColliderMovedWithinItsBodyCollidesAtItsNewPlace) {
+    World world;
+    CrateOnPlatform c(world);
+    world.StepFrames(150, kStep);
+    ASSERT_NEAR(c.height(), 0.5f, 0.05f);
+    ASSERT_TRUE(c.body->IsSleeping());
+    // The box moves out over the edge: the sleeping crate wakes and falls past the platform.
+    c.part->transform()->SetLocalPosition({3, 0, 0});
+    world.StepFrames(60, kStep);
+    EXPECT_LT(c.height(), -2.0f);
+    EXPECT_NEAR(c.part->transform()->position().x, c.crate->transform()->position().x + 3, 1e-3f);
+}
+
+TEST(PhysicsBody, BodyToggledKinematicHoldsThenFallsAndLandsAgain) {
+    World world;
+    CrateOnPlatform c(world);
+    c.crate->transform()->SetPosition({0, 4, 0});
+    world.StepFrames(10, kStep);
+    c.body->SetKinematic(true);
+    world.Step(kStep);
+    const float held = c.height();
+    world.StepFrames(20, kStep);
+    EXPECT_EQ(c.height(), held);
+    c.body->SetKinematic(false);
+    world.StepFrames(150, kStep);
+    EXPECT_NEAR(c.height(), 0.5f, 0.05f);  // fell and came to rest on the platform
+    // And once more, so the body is remade from its kept shapes.
+    c.body->SetKinematic(true);
+    c.crate->transform()->SetPosition({0, 4, 0});
+    world.Step(kStep);
+    c.body->SetKinematic(false);
+    world.StepFrames(150, kStep);
+    EXPECT_NEAR(c.height(), 0.5f, 0.05f);
+}
+
+// A body moving and spinning far from the origin: its colliders follow it every step, and
+// the rounding of world poses there must not pass for a collider moving within the body.
+TEST(PhysicsBody, MovingBodyKeepsItsShapeFromStepToStep) {
+    World world;
+    Physics::SetGravity({0, 0, 0});
+    GameObject* tumbler = world.CreateGameObject("Tumbler");
+    tumbler->transform()->SetPosition({2000, -3000, 4000});
+    tumbler->transform()->SetEulerAngles({10, 20, 30});
+    tumbler->transform()->SetLocalScale({1.5f, 1, 0.5f});
+    auto* body = tumbler->AddComponent<Rigidbody>();
+    body->SetDrag(0);
+    body->SetAngularDrag(0);
+    auto* own = tumbler->AddComponent<BoxCollider>();
+    own->SetCenter({0, 0.3f, 0});
+    GameObject* arm = MakeSphere(world, "Arm", {0, 0, 0}, 0.3f, false, tumbler->transform());
+    arm->transform()->SetLocalPosition({1, 0.5f, 0});
+    arm->transform()->SetLocalEulerAngles({0, 45, 0});
+    body->SetVelocity({3, -7, 5});
+    body->SetAngularVelocity({1, 2, 3});
+    auto& physics = world.GetService<PhysicsWorld>();
+    world.Step(kStep);
+    size_t rebuilt = 0;
+    for (int i = 0; i < 100; ++i) {
+        world.Step(kStep);
+        rebuilt += physics.stats().bodiesRebuilt;
+    }
+    EXPECT_EQ(rebuilt, 0u);
+    EXPECT_FALSE(body->IsSleeping());
+}
+
 GameObject* MakeCharacter(World& world, bool withRootCapsule) {
     GameObject* root = world.CreateGameObject("Runner");
     root->transform()->SetPosition({0, 1, 0});

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "RecordingBackend.h"
 #include "kiln/core/Log.h"
 #include "kiln/core/World.h"
 #include "kiln/render/Camera.h"
@@ -8,41 +9,9 @@
 #include "kiln/render/RenderPipeline.h"
 
 using namespace kiln;
+using kiln::test::BackendScope;
 
 namespace {
-
-// Records the backend calls so tests can see what would be drawn.
-struct RecordingBackend : RenderBackend {
-    struct Call {
-        const Mesh* mesh;
-        const Material* material;
-        size_t count;
-        std::vector<Vector3> positions;
-    };
-    std::vector<Call> draws;
-    std::vector<Rect> viewports;
-    LightingState lighting;
-    const char* name() const override { return "recording"; }
-    bool drawsPixels() const override { return false; }
-    void BeginFrame(int, int) override { draws.clear(); }
-    void SetViewport(const Rect& r) override { viewports.push_back(r); }
-    void Clear(const Color*, bool) override {}
-    void SetView(const ViewState&) override {}
-    void SetLighting(const LightingState& l) override { lighting = l; }
-    void Draw(const DrawBatch& b) override {
-        Call c{b.mesh, b.material, b.count, {}};
-        for (size_t i = 0; i < b.count; ++i)
-            c.positions.push_back(Vector3(b.models[i][3]));
-        draws.push_back(c);
-    }
-    bool ReadPixels(Picture&) override { return false; }
-};
-
-struct BackendScope {
-    RecordingBackend backend;
-    BackendScope() { RenderPipeline::SetBackend(&backend); }
-    ~BackendScope() { RenderPipeline::SetBackend(nullptr); }
-};
 
 Camera* AddCamera(World& world) {
     GameObject* go = world.CreateGameObject("Main Camera");

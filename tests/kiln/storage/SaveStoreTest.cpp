@@ -277,6 +277,42 @@ TEST_F(SaveStoreTest, ASaveOfSeveralRecordsCommitsAllOrNone) {
     }
 }
 
+// A record already on disk as it would be written is not written again; a changed one is,
+// alone. A save interrupted after its list was committed is finished by the next start, so a
+// save that goes back to the old values must write them even though the files hold them.
+TEST_F(SaveStoreTest, OnlyRecordsThatChangedAreWritten) {
+    using Step = SaveStore::WriteStep;
+    SaveStore store(folder);
+    ASSERT_TRUE(store.SaveAll({{"PlayerInfo", {{"gen", 1}}}, {"GameData", {{"gen", 1}}}}));
+    std::vector<Step> steps;
+    store.faultHook = [&](Step s) {
+        steps.push_back(s);
+        return true;
+    };
+    ASSERT_TRUE(store.SaveAll({{"PlayerInfo", {{"gen", 1}}}, {"GameData", {{"gen", 1}}}}));
+    EXPECT_TRUE(steps.empty()) << "nothing changed, nothing written";
+
+    ASSERT_TRUE(store.SaveAll({{"PlayerInfo", {{"gen", 1}}}, {"GameData", {{"gen", 2}}}}));
+    EXPECT_EQ(steps,
+              (std::vector<Step>{Step::Opened, Step::Written, Step::Synced, Step::BeforeRename}))
+        << "one record changed: written alone, its rename is the commit";
+    EXPECT_EQ((*store.Load("GameData"))["gen"], 2);
+
+    // Stopped once the list of a new pair is in place: the files still hold gen 1 and 2.
+    store.faultHook = [](Step s) { return s != Step::Committed; };
+    {
+        LogCapture log;
+        EXPECT_FALSE(store.SaveAll({{"PlayerInfo", {{"gen", 3}}}, {"GameData", {{"gen", 3}}}}));
+    }
+    store.faultHook = nullptr;
+    ASSERT_TRUE(store.SaveAll({{"PlayerInfo", {{"gen", 1}}}, {"GameData", {{"gen", 2}}}}));
+    LogCapture log;
+    SaveStore reopened(folder);
+    EXPECT_EQ((*reopened.Load("PlayerInfo"))["gen"], 1)
+        << "the last save wins, not the pending one";
+    EXPECT_EQ((*reopened.Load("GameData"))["gen"], 2);
+}
+
 TEST_F(SaveStoreTest, OneProcessHoldsTheFolderAtATime) {
     SaveStore first(folder);
     std::string error;

@@ -1,0 +1,226 @@
+#include "kiln/render/MeshInstanceCache.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "kiln/core/GameObject.h"
+#include "kiln/core/Transform.h"
+#include "kiln/core/World.h"
+#include "kiln/render/Camera.h"
+#include "kiln/render/Material.h"
+#include "kiln/render/Mesh.h"
+#include "kiln/render/MeshRenderer.h"
+#include "kiln/render/RenderPipeline.h"
+
+namespace kiln {
+
+// The renderers of one mesh and material. Slots are parallel arrays, so that a group in view
+// is drawn straight from `models`.
+struct MeshInstanceCache::Group {
+    // Held so that neither can be freed and another take its address while the group exists.
+    std::shared_ptr<const Mesh> mesh;
+    std::shared_ptr<const Material> material;
+    uint64_t meshVersion = 0;  // the version the spheres were computed for
+
+    std::vector<Matrix4> models;
+    std::vector<Vector4> spheres;  // world centre (xyz) and radius (w)
+    std::vector<uint32_t> layerBits;
+    std::vector<MeshRenderer*> owners;
+    std::vector<Matrix4> visible;  // the models one camera sees, when it sees only some
+
+    // A box around every slot's sphere and the union of their layers. Slots that moved or
+    // left may leave them larger than needed (`loose`), which never changes what is drawn:
+    // a box wholly in or out of view still has all its slots in or out.
+    Vector3 lo{std::numeric_limits<float>::max()};
+    Vector3 hi{std::numeric_limits<float>::lowest()};
+    uint32_t layers = 0;
+    bool loose = false;
+
+    void Grow(const Vector4& s, uint32_t layer) {
+        lo = glm::min(lo, Vector3(s) - s.w);
+        hi = glm::max(hi, Vector3(s) + s.w);
+        layers |= layer;
+    }
+    void Tighten() {
+        lo = Vector3(std::numeric_limits<float>::max());
+        hi = Vector3(std::numeric_limits<float>::lowest());
+        layers = 0;
+        for (size_t i = 0; i < spheres.size(); ++i)
+            Grow(spheres[i], layerBits[i]);
+        loose = false;
+    }
+    // The mesh was edited in place: its bounds, and so every sphere, may differ.
+    void FollowMesh() {
+        if (mesh->version() == meshVersion) return;
+        meshVersion = mesh->version();
+        for (size_t i = 0; i < models.size(); ++i)
+            spheres[i] = RenderQueue::BoundingSphere(*mesh, models[i]);
+        Tighten();
+    }
+};
+
+MeshInstanceCache::MeshInstanceCache() = default;
+MeshInstanceCache::~MeshInstanceCache() = default;
+
+void MeshInstanceCache::Add(MeshRenderer* r) {
+    MarkChanged(r);
+}
+
+void MeshInstanceCache::Remove(MeshRenderer* r) {
+    Detach(r);
+    if (r->changedAt_ < 0) return;
+    const size_t at = static_cast<size_t>(r->changedAt_);
+    changed_[at] = changed_.back();
+    changed_[at]->changedAt_ = r->changedAt_;
+    changed_.pop_back();
+    r->changedAt_ = -1;
+}
+
+void MeshInstanceCache::MarkChanged(MeshRenderer* r) {
+    if (r->changedAt_ >= 0) return;
+    r->changedAt_ = static_cast<int>(changed_.size());
+    changed_.push_back(r);
+}
+
+MeshInstanceCache::Group& MeshInstanceCache::GroupFor(const std::shared_ptr<Mesh>& mesh,
+                                                      const std::shared_ptr<Material>& material) {
+    std::unique_ptr<Group>& slot = groups_[Key{mesh.get(), material.get()}];
+    if (!slot) {
+        slot = std::make_unique<Group>();
+        slot->mesh = mesh;
+        slot->material = material;
+        slot->meshVersion = mesh->version();
+    }
+    return *slot;
+}
+
+void MeshInstanceCache::Detach(MeshRenderer* r) {
+    auto* g = static_cast<Group*>(r->group_);
+    if (!g) return;
+    r->group_ = nullptr;
+    const size_t at = r->slot_, last = g->owners.size() - 1;
+    if (at != last) {
+        g->models[at] = g->models[last];
+        g->spheres[at] = g->spheres[last];
+        g->layerBits[at] = g->layerBits[last];
+        g->owners[at] = g->owners[last];
+        g->owners[at]->slot_ = at;
+    }
+    g->models.pop_back();
+    g->spheres.pop_back();
+    g->layerBits.pop_back();
+    g->owners.pop_back();
+    g->loose = true;
+    if (g->owners.empty()) groups_.erase(Key{g->mesh.get(), g->material.get()});
+}
+
+void MeshInstanceCache::Write(MeshRenderer* r) {
+    const MeshFilter* filter = r->filter();
+    const std::shared_ptr<Mesh>* mesh = filter ? &filter->sharedMesh() : nullptr;
+    const std::shared_ptr<Material>& material = r->sharedMaterial();
+    if (!mesh || !*mesh || !material || r->gameObject()->isDestroying()) {
+        Detach(r);
+        return;
+    }
+    auto* g = static_cast<Group*>(r->group_);
+    if (!g || g->mesh != *mesh || g->material != material) {
+        Detach(r);
+        g = &GroupFor(*mesh, material);
+        g->FollowMesh();  // before the new slot, whose values are not set yet
+        r->group_ = g;
+        r->slot_ = g->owners.size();
+        g->models.emplace_back();
+        g->spheres.emplace_back();
+        g->layerBits.emplace_back();
+        g->owners.push_back(r);
+    } else {
+        g->loose = true;  // the old place may have been the edge of the box
+        g->FollowMesh();
+    }
+    const size_t at = r->slot_;
+    g->models[at] = r->transform()->localToWorldMatrix();
+    g->spheres[at] = RenderQueue::BoundingSphere(**mesh, g->models[at]);
+    g->layerBits[at] = 1u << r->gameObject()->layer();
+    g->Grow(g->spheres[at], g->layerBits[at]);
+}
+
+void MeshInstanceCache::Refresh(World& world) {
+    // Write as they were marked; writing marks nothing new.
+    for (MeshRenderer* r : changed_) {
+        r->changedAt_ = -1;
+        Write(r);
+    }
+    changed_.clear();
+    // An object Destroy was asked for is not drawn in what is left of its last frame.
+    for (const Handle<GameObject>& h : world.pendingDestroys()) {
+        const GameObject* g = h.get();
+        if (!g) continue;
+        for (const auto& c : g->components()) {
+            auto* r = ComponentCast<MeshRenderer>(c.get());
+            if (r && r->cache_ == this) Detach(r);
+        }
+    }
+}
+
+int MeshInstanceCache::Gather(const Camera& camera, RenderQueue& queue,
+                              std::vector<InstanceBatch>& out) {
+    int culled = 0;
+    for (auto& [key, group] : groups_) {
+        Group& g = *group;
+        if (!RenderQueue::Drawable(*g.mesh)) continue;
+        g.FollowMesh();
+        const uint32_t seenLayers = g.layers & camera.cullingMask;
+        if (!seenLayers) continue;
+        RenderQueue::Coverage cover = queue.Covers(g.lo, g.hi);
+        if (cover == RenderQueue::Coverage::Partial && g.loose) {
+            g.Tighten();
+            cover = queue.Covers(g.lo, g.hi);
+        }
+        const Mesh* mesh = g.mesh.get();
+        const Material* material = g.material.get();
+        const bool everyLayer = seenLayers == g.layers;
+        if (everyLayer && cover == RenderQueue::Coverage::Outside) {
+            culled += static_cast<int>(g.owners.size());
+            continue;
+        }
+        // Transparent instances are sorted with the other transparent items, one by one.
+        if (material->isTransparent()) {
+            for (size_t i = 0; i < g.owners.size(); ++i) {
+                if (!(g.layerBits[i] & camera.cullingMask)) continue;
+                if (cover != RenderQueue::Coverage::Inside && queue.Outside(g.spheres[i])) {
+                    ++culled;
+                    continue;
+                }
+                queue.AddTransparent(mesh, material, g.models[i], Vector3(g.spheres[i]),
+                                     g.owners[i]->sortingOrder);
+            }
+            continue;
+        }
+        const Matrix4* models = g.models.data();
+        size_t count = g.models.size();
+        if (!everyLayer || cover != RenderQueue::Coverage::Inside) {
+            g.visible.clear();
+            for (size_t i = 0; i < g.owners.size(); ++i) {
+                if (!(g.layerBits[i] & camera.cullingMask)) continue;
+                if (queue.Outside(g.spheres[i])) {
+                    ++culled;
+                    continue;
+                }
+                g.visible.push_back(g.models[i]);
+            }
+            models = g.visible.data();
+            count = g.visible.size();
+            if (count == 0) continue;
+        }
+        // Another kind of renderer drawing the same mesh and material shares its batch.
+        if (RenderBatch* b = queue.FindBatch(mesh, material)) {
+            b->models.insert(b->models.end(), models, models + count);
+            continue;
+        }
+        out.push_back(
+            {mesh, material, models, count, material->renderQueue, material->id(), mesh->id()});
+    }
+    return culled;
+}
+
+}  // namespace kiln

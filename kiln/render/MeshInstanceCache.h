@@ -1,0 +1,82 @@
+#pragma once
+// The mesh renderers' instances, kept from frame to frame.
+//
+// Renderers are grouped by mesh and material; each holds one slot of its group with its world
+// matrix, bounding sphere and layer, written again only after something about it changed (its
+// transform or an ancestor's moved, its mesh, material or layer changed, it was enabled).
+// Each camera then tests a group's bounds once: a group wholly in view is handed to the
+// backend as it is stored, one wholly outside is skipped, and only groups that straddle the
+// view's edge are tested renderer by renderer. So a frame costs what changed, not what exists.
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "kiln/core/Math.h"
+
+namespace kiln {
+
+class Camera;
+class Material;
+class Mesh;
+class MeshRenderer;
+class RenderQueue;
+class World;
+
+// One opaque instanced draw and the keys it is ordered by: render queue, material, mesh.
+struct InstanceBatch {
+    const Mesh* mesh;
+    const Material* material;
+    const Matrix4* models;
+    size_t count;
+    int renderQueue;
+    uint64_t materialId, meshId;
+    bool operator<(const InstanceBatch& o) const {
+        if (renderQueue != o.renderQueue) return renderQueue < o.renderQueue;
+        if (materialId != o.materialId) return materialId < o.materialId;
+        return meshId < o.meshId;
+    }
+};
+
+class MeshInstanceCache {
+  public:
+    MeshInstanceCache();
+    ~MeshInstanceCache();
+
+    // An enabled renderer joins (its slot is written before the next draw) and leaves.
+    void Add(MeshRenderer* renderer);
+    void Remove(MeshRenderer* renderer);
+    // Its slot is written again before the next draw.
+    void MarkChanged(MeshRenderer* renderer);
+
+    // Writes the slots of the renderers that changed, and drops those whose object is being
+    // destroyed this frame.
+    void Refresh(World& world);
+    // What `camera` sees, with the frustum already set on `queue`: opaque groups are added to
+    // `out` (or to the queue's own batch of the same mesh and material), transparent ones go
+    // into the queue item by item. Returns how many were outside the view.
+    int Gather(const Camera& camera, RenderQueue& queue, std::vector<InstanceBatch>& out);
+
+    size_t groupCount() const { return groups_.size(); }
+
+  private:
+    struct Group;
+    struct Key {
+        const Mesh* mesh;
+        const Material* material;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        size_t operator()(const Key& k) const {
+            return std::hash<const void*>()(k.mesh) * 31 + std::hash<const void*>()(k.material);
+        }
+    };
+    void Write(MeshRenderer* renderer);
+    void Detach(MeshRenderer* renderer);
+    Group& GroupFor(const std::shared_ptr<Mesh>& mesh, const std::shared_ptr<Material>& material);
+
+    std::unordered_map<Key, std::unique_ptr<Group>, KeyHash> groups_;
+    std::vector<MeshRenderer*> changed_;
+};
+
+}  // namespace kiln
