@@ -74,8 +74,8 @@ struct ColliderState {
     bool inDetect = false;
     bool pendingInsert = false;  // synced, waiting for the batched tree insert
     bool hasShape = false;
-    std::string problem;  // last degeneracy logged
-    std::unique_ptr<btCollisionShape> btShape;
+    std::string problem;                        // last degeneracy logged
+    std::shared_ptr<btCollisionShape> btShape;  // shared by colliders of the same shape
     btCollisionObject detect;
     std::unique_ptr<btCollisionObject> solid;  // static/kinematic solid in the dynamics world
 
@@ -230,6 +230,22 @@ struct WorldImpl {
     uint64_t removals = 0;     // bumps whenever a collider leaves; callbacks are checked against it
 
     PhysicsWorld::Stats stats;
+
+    // Bullet shapes are immutable once built: colliders of one size (a block of cubes) share
+    // one instead of each allocating and building its own.
+    std::shared_ptr<btCollisionShape> ShapeFor(const ColliderShape& shape);
+    struct ShapeKey {
+        int kind, axis;
+        float x, y, z;
+        bool operator==(const ShapeKey&) const = default;
+    };
+    struct ShapeKeyHash {
+        size_t operator()(const ShapeKey& k) const;
+    };
+    std::unordered_map<ShapeKey, std::shared_ptr<btCollisionShape>, ShapeKeyHash> sharedShapes;
+    ShapeKey lastShapeKey{};
+    std::shared_ptr<btCollisionShape> lastShape;
+    size_t sweepSharedAt = 64;  // drop the shapes nobody uses once the map grows this big
 
     struct Joint {
         int id;

@@ -1,6 +1,7 @@
 #include "kiln/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "kiln/core/GameObject.h"
@@ -175,20 +176,49 @@ struct CollectProxies : btBroadphaseAabbCallback {
     }
 };
 
+// Spreads the low 21 bits of `v` three bits apart (for a 3-D Morton code).
+uint64_t SpreadBits(uint32_t v) {
+    uint64_t x = v & 0x1fffffu;
+    x = (x | x << 32) & 0x1f00000000ffffull;
+    x = (x | x << 16) & 0x1f0000ff0000ffull;
+    x = (x | x << 8) & 0x100f00f00f00f00full;
+    x = (x | x << 4) & 0x10c30c30c30c30c3ull;
+    x = (x | x << 2) & 0x1249249249249249ull;
+    return x;
+}
+
 // Reorders `items` so that inserting them one by one grows a balanced tree: the median of
-// the whole set along its longest axis first, then the medians of both halves, and so on,
-// level by level. Items in track order would otherwise grow a chain, and every insert
-// would walk it.
+// the whole set first, then the medians of both halves, and so on, level by level. Items
+// in track order would otherwise grow a chain, and every insert would walk it. Medians are
+// taken along a Morton curve through the centres (one scale for all axes, so a long track
+// splits along its length): one sort instead of a selection per range.
 void SpreadOrder(std::vector<ColliderState*>& items) {
     if (items.size() < 3) return;
+    btVector3 lo = items[0]->aabbMin + items[0]->aabbMax, hi = lo;
+    for (const ColliderState* s : items) {
+        lo.setMin(s->aabbMin + s->aabbMax);
+        hi.setMax(s->aabbMin + s->aabbMax);
+    }
+    const btScalar extent = (hi - lo)[(hi - lo).maxAxis()];
+    const btScalar scale = extent > 0 ? btScalar((1u << 21) - 1) / extent : 0;
     struct Item {
-        btVector3 centre;
+        uint64_t code;
+        uint32_t index;  // ties keep the given order
         ColliderState* state;
+        bool operator<(const Item& o) const {
+            return code != o.code ? code < o.code : index < o.index;
+        }
     };
     std::vector<Item> work;
     work.reserve(items.size());
-    for (ColliderState* s : items)
-        work.push_back({s->aabbMin + s->aabbMax, s});
+    for (ColliderState* s : items) {
+        const btVector3 q = (s->aabbMin + s->aabbMax - lo) * scale;
+        const uint64_t code = SpreadBits(static_cast<uint32_t>(q.x())) |
+                              SpreadBits(static_cast<uint32_t>(q.y())) << 1 |
+                              SpreadBits(static_cast<uint32_t>(q.z())) << 2;
+        work.push_back({code, static_cast<uint32_t>(work.size()), s});
+    }
+    std::sort(work.begin(), work.end());
     struct Range {
         size_t lo, hi;
     };
@@ -197,17 +227,7 @@ void SpreadOrder(std::vector<ColliderState*>& items) {
     while (!level.empty()) {
         next.clear();
         for (const Range r : level) {
-            btVector3 lo = work[r.lo].centre, hi = lo;
-            for (size_t i = r.lo + 1; i < r.hi; ++i) {
-                lo.setMin(work[i].centre);
-                hi.setMax(work[i].centre);
-            }
-            const int axis = (hi - lo).maxAxis();
             const size_t mid = r.lo + (r.hi - r.lo) / 2;
-            const auto at = [&](size_t i) { return work.begin() + static_cast<long>(i); };
-            std::nth_element(at(r.lo), at(mid), at(r.hi), [axis](const Item& a, const Item& b) {
-                return a.centre[axis] < b.centre[axis];
-            });
             items.push_back(work[mid].state);
             if (mid > r.lo) next.push_back({r.lo, mid});
             if (r.hi > mid + 1) next.push_back({mid + 1, r.hi});
@@ -280,6 +300,45 @@ WorldImpl::~WorldImpl() {
         b->members.clear();
         b->owner->world_ = nullptr;
     }
+}
+
+size_t WorldImpl::ShapeKeyHash::operator()(const ShapeKey& k) const {
+    uint64_t h = static_cast<uint64_t>(k.kind * 4 + k.axis);
+    for (const float f : {k.x, k.y, k.z})
+        h = (h ^ std::bit_cast<uint32_t>(f + 0.0f)) * 0x9E3779B97F4A7C15ull;  // -0 as +0
+    return static_cast<size_t>(h ^ (h >> 29));
+}
+
+std::shared_ptr<btCollisionShape> WorldImpl::ShapeFor(const ColliderShape& shape) {
+    using K = ColliderShape::Kind;
+    if (shape.kind == K::ConvexMesh) return BuildShape(shape);
+    ShapeKey key{static_cast<int>(shape.kind), 0, 0, 0, 0};
+    if (shape.kind == K::Box) {
+        key.x = shape.halfExtents.x;
+        key.y = shape.halfExtents.y;
+        key.z = shape.halfExtents.z;
+    } else {
+        key.x = shape.radius;
+        if (shape.kind == K::Capsule) {
+            key.y = shape.height;
+            key.axis = shape.axis;
+        }
+    }
+    // Colliders come in runs of one size (a level's cubes): try the last one first.
+    if (lastShape && key == lastShapeKey) return lastShape;
+    lastShapeKey = key;
+    if (auto it = sharedShapes.find(key); it != sharedShapes.end()) {
+        lastShape = it->second;
+        return lastShape;
+    }
+    if (sharedShapes.size() >= sweepSharedAt) {
+        std::erase_if(sharedShapes,
+                      [](const auto& entry) { return entry.second.use_count() == 1; });
+        sweepSharedAt = std::max<size_t>(64, sharedShapes.size() * 2);
+    }
+    lastShape = BuildShape(shape);
+    sharedShapes.emplace(key, lastShape);
+    return lastShape;
 }
 
 void WorldImpl::SetLayersIgnored(int a, int b, bool ignored) {
@@ -582,7 +641,7 @@ void WorldImpl::SyncCollider(ColliderState& s) {
         DetachFromBody(s);
         RemoveFromWorlds(s);
         if (shapeChanged) {
-            s.btShape = BuildShape(shape);
+            s.btShape = ShapeFor(shape);
             s.shape = shape;
             s.hasShape = true;
         }

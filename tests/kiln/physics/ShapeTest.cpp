@@ -249,6 +249,43 @@ TEST(PhysicsShape, CollidersFollowPositionRotationAndScale) {
     EXPECT_NEAR(child->GetComponent<Collider>()->ClosestPointOnBounds({0, 3, 0}).z, -3, 1e-4f);
 }
 
+// Colliders of one size share their Bullet shape; rays read that shape, so each collider
+// must still answer with its own size, also after another of that size changed.
+TEST(PhysicsShape, CollidersOfOneSizeKeepTheirOwnShapeWhenOthersChange) {
+    World world;
+    auto top = [](float x) {
+        RaycastHit hit;
+        if (!Physics::Raycast({x, 10, 0}, {0, -1, 0}, hit)) return -100.0f;
+        return hit.point.y;
+    };
+    GameObject* a = MakeBox(world, "A", {0, 0, 0}, {1, 1, 1}, false);
+    GameObject* b = MakeBox(world, "B", {5, 0, 0}, {1, 1, 1}, false);
+    auto addCapsule = [&](const char* name, float x, int axis) {
+        GameObject* g = world.CreateGameObject(name);
+        g->transform()->SetPosition({x, 0, 0});
+        auto* capsule = g->AddComponent<CapsuleCollider>();
+        capsule->SetRadius(0.25f);
+        capsule->SetHeight(2);
+        capsule->SetDirection(axis);
+    };
+    addCapsule("Upright", 10, 1);
+    addCapsule("Lying", 15, 0);
+    world.Step(kStep);
+    EXPECT_NEAR(top(0), 0.5f, 1e-3f);
+    EXPECT_NEAR(top(5), 0.5f, 1e-3f);
+    EXPECT_NEAR(top(10), 1.0f, 1e-3f);
+    EXPECT_NEAR(top(15), 0.25f, 1e-3f);
+    b->GetComponent<BoxCollider>()->SetSize({3, 3, 3});
+    world.Step(kStep);
+    EXPECT_NEAR(top(0), 0.5f, 1e-3f);
+    EXPECT_NEAR(top(5), 1.5f, 1e-3f);
+    a->transform()->SetLocalScale({1, 2, 1});  // scaled, its shape is another size
+    b->GetComponent<BoxCollider>()->SetSize({1, 1, 1});
+    world.Step(kStep);
+    EXPECT_NEAR(top(0), 1.0f, 1e-3f);
+    EXPECT_NEAR(top(5), 0.5f, 1e-3f);
+}
+
 TEST(PhysicsShape, BoundsOfEachShape) {
     World world;
     GameObject* g = world.CreateGameObject("Shapes");
