@@ -102,7 +102,8 @@ struct BodyState {
     bool registered = false;
     bool queued = false;
     bool rebuild = true;
-    bool childMoved = false;  // a collider moved within it: new inertia and box
+    bool childMoved = false;   // a collider moved within it: new inertia and box
+    bool singleShape = false;  // simulated with its one solid's shape instead of the compound
     std::vector<Collider*> members;
     std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<btSphereShape> placeholder;  // for a body without solid colliders
