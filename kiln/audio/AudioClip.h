@@ -1,7 +1,8 @@
 #pragma once
-// A sound loaded from a WAV file. The file is read and checked once (SDL's WAV reader), and
-// its bytes kept; audio backends decode them into their own format when first played, so a
-// clip loads the same with or without a sound device.
+// A sound loaded from a WAV file. The file is read and checked once (plain PCM from its
+// header, anything else by SDL's WAV reader), and its bytes kept; audio backends decode them
+// into their own format when first played, so a clip loads the same with or without a sound
+// device.
 //
 //   auto coin = AudioClip::Load("/abs/or/relative/coin.wav");    // a file path
 //   auto jump = AudioClip::LoadResource("Sounds/jump.wav");      // under the asset root

@@ -1,4 +1,9 @@
+#include <SDL.h>
 #include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "WavFile.h"
 #include "kiln/audio/AudioClip.h"
@@ -56,4 +61,92 @@ TEST(AudioClip, BadFilesAreLoggedErrorsNamingTheFile) {
     LogCapture log;
     EXPECT_EQ(AudioClip::Load(std::string(TEST_OUTPUT_DIR) + "/no/such.wav"), nullptr);
     EXPECT_TRUE(log.Contains("no/such.wav"));
+}
+
+namespace {
+
+// A WAV file of `bits`-bit samples with `tail` bytes of a partial frame after the last
+// whole one, and `extra` chunks (id and size) between "fmt " and "data".
+std::string Wav(int formatTag, int bits, int channels, int frequency, int frames, int tail = 0,
+                std::vector<std::pair<std::string, int>> extra = {}) {
+    std::string body;
+    auto u32 = [&](std::uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            body.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
+    };
+    auto u16 = [&](int v) {
+        body.push_back(static_cast<char>(v & 0xff));
+        body.push_back(static_cast<char>((v >> 8) & 0xff));
+    };
+    const int block = channels * bits / 8;
+    body += "WAVEfmt ";
+    u32(16);
+    u16(formatTag);
+    u16(channels);
+    u32(static_cast<std::uint32_t>(frequency));
+    u32(static_cast<std::uint32_t>(frequency * block));
+    u16(block);
+    u16(bits);
+    for (const auto& [id, size] : extra) {
+        body += id;
+        u32(static_cast<std::uint32_t>(size));
+        body.append(static_cast<size_t>(size + (size & 1)), '\x01');
+    }
+    const int dataBytes = frames * block + tail;
+    body += "data";
+    u32(static_cast<std::uint32_t>(dataBytes));
+    for (int i = 0; i < dataBytes; ++i)
+        body.push_back(static_cast<char>(i * 7));
+    std::string out = "RIFF";
+    const std::uint32_t size = static_cast<std::uint32_t>(body.size());
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<char>((size >> (8 * i)) & 0xff));
+    return out + body;
+}
+
+}  // namespace
+
+// Plain PCM files are read from their headers (a headless run never loads SDL); what they
+// give must be what SDL's reader says of the same file, which still reads everything else.
+TEST(AudioClip, ReadsWhatSdlReads) {
+    std::string claimsMore = Wav(1, 16, 1, 8000, 50);
+    claimsMore.replace(40, 4, std::string("\x00\x00\x01\x00", 4));  // data claims 64 KB
+    struct Case {
+        const char* what;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"16-bit stereo", Wav(1, 16, 2, 22050, 300)},
+        {"8-bit mono", Wav(1, 8, 1, 11025, 101)},
+        {"32-bit mono", Wav(1, 32, 1, 48000, 64)},
+        {"a partial last frame", Wav(1, 16, 2, 44100, 10, 3)},
+        {"chunks before the data", Wav(1, 16, 1, 8000, 40, 0, {{"LIST", 7}, {"junk", 4}})},
+        {"a data chunk claiming more than the file", claimsMore},
+        {"24-bit, widened by SDL", Wav(1, 24, 2, 44100, 20)},
+        {"a fact chunk", Wav(1, 16, 1, 8000, 40, 0, {{"fact", 4}})},
+        {"IEEE float", Wav(3, 32, 1, 8000, 40)},
+        {"no data", Wav(1, 16, 1, 8000, 0)},
+        {"no channels", Wav(1, 16, 0, 8000, 0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LogCapture log;
+        const AudioClipPtr clip = AudioClip::FromWavBytes(c.bytes, c.what);
+
+        SDL_AudioSpec spec{};
+        Uint8* pcm = nullptr;
+        Uint32 pcmBytes = 0;
+        SDL_RWops* rw = SDL_RWFromConstMem(c.bytes.data(), static_cast<int>(c.bytes.size()));
+        const bool sdlReads = SDL_LoadWAV_RW(rw, 1, &spec, &pcm, &pcmBytes) != nullptr;
+        SDL_FreeWAV(pcm);
+
+        ASSERT_EQ(clip != nullptr, sdlReads);
+        if (!clip) continue;
+        const int bits = SDL_AUDIO_BITSIZE(spec.format);
+        EXPECT_EQ(clip->frequency(), spec.freq);
+        EXPECT_EQ(clip->channels(), spec.channels);
+        EXPECT_EQ(clip->bitsPerSample(), bits);
+        EXPECT_EQ(clip->sampleFrames(), pcmBytes / (spec.channels * bits / 8));
+        EXPECT_DOUBLE_EQ(clip->length(), static_cast<double>(clip->sampleFrames()) / spec.freq);
+    }
 }
