@@ -7,8 +7,11 @@
 //            for the colliders its box touches and tests those exactly. Only moved
 //            colliders update the tree, so resting ones cost nothing. Queries use it too.
 //   dynamics solid colliders only: static and kinematic ones as collision objects, each
-//            dynamic body as one rigid body with a compound of its solid colliders. It is
-//            stepped only while a dynamic body is awake or a solid near one moved.
+//            dynamic body as one rigid body with a compound of its solid colliders (or
+//            just the shape of its one solid, when that sits at the body's origin). It is
+//            stepped only while a dynamic body is awake or a solid near one moved. A
+//            body's compound is remade only when its members, shapes or settings change;
+//            a collider moving within the body updates its child in place.
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -102,7 +105,8 @@ struct BodyState {
     bool registered = false;
     bool queued = false;
     bool rebuild = true;
-    bool childMoved = false;  // a collider moved within it: new inertia and box
+    bool childMoved = false;   // a collider moved within it: new inertia and box
+    bool singleShape = false;  // simulated with its one solid's shape instead of the compound
     std::vector<Collider*> members;
     std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<btSphereShape> placeholder;  // for a body without solid colliders

@@ -719,6 +719,12 @@ void WorldImpl::SyncCollider(ColliderState& s) {
     const btTransform local = PoseInBody(*t, s.shape.center, *body->transform());
     if (local == s.compoundLocal) return;
     s.compoundLocal = local;
+    if (b.singleShape) {
+        // Off the body's origin now: it needs the compound.
+        b.rebuild = true;
+        QueueBody(b);
+        return;
+    }
     b.compound->updateChildTransform(s.compoundIndex, local, true);
     b.childMoved = true;
     QueueBody(b);
@@ -805,6 +811,16 @@ void WorldImpl::RebuildBody(BodyState& b, const btTransform& pose) {
                                         : static_cast<btCollisionShape*>(b.placeholder.get());
     btVector3 inertia(0, 0, 0);
     shape->calculateLocalInertia(r->mass(), inertia);
+    // A body whose one solid sits at its origin collides through that shape itself (with
+    // the compound's inertia all the same): compound pairs cost more, and allocate
+    // whenever two bodies meet.
+    b.singleShape = false;
+    if (compound.getNumChildShapes() == 1) {
+        const btTransform& local = compound.getChildTransform(0);
+        b.singleShape =
+            local.getOrigin().isZero() && local.getBasis() == btMatrix3x3::getIdentity();
+    }
+    if (b.singleShape) shape = compound.getChildShape(0);
     if (!b.rb) {
         btRigidBody::btRigidBodyConstructionInfo info(r->mass(), nullptr, shape, inertia);
         b.rb = std::make_unique<btRigidBody>(info);
