@@ -8,6 +8,7 @@
 #include "kiln/physics/Ragdoll.h"
 #include "kiln/render/Material.h"
 #include "kiln/render/Renderer.h"
+#include "kiln/routine/RoutineScheduler.h"
 #include "kiln/tween/Tweens.h"
 
 namespace meltrun {
@@ -65,6 +66,13 @@ void Soldiers::Hide() {
         const float side = i < 6 ? -8.0f : 8.0f;
         kiln::tween::DOMove(soldier, group + kiln::Vector3(side, 8, 8), 1.0);
     }
+    kiln::StartRoutine(this, IPutAway());
+}
+
+kiln::Routine Soldiers::IPutAway() {
+    co_await kiln::WaitForSeconds(kPutAwayAfter);
+    for (kiln::Transform* soldier : transform()->children())
+        soldier->gameObject()->SetActive(false);
 }
 
 }  // namespace meltrun

@@ -11,6 +11,7 @@
 #include "game/runner/Walls.h"
 #include "kiln/core/Log.h"
 #include "kiln/physics/Collider.h"
+#include "kiln/physics/PhysicsWorld.h"
 #include "kiln/physics/Ragdoll.h"
 #include "kiln/render/Animator.h"
 #include "kiln/render/Material.h"
@@ -117,6 +118,13 @@ TEST_F(ObstaclesTest, SoldiersFlyOffGreyAndLimpAndSetTheMultiplier) {
                   kiln::Ragdoll::kDead);
     }
     EXPECT_EQ(PooledInstances("Fly1") + PooledInstances("Fly2") + PooledInstances("Fly3"), 1u);
+
+    // Out of sight, falling with nothing below: put away, so their bodies leave the physics.
+    const size_t colliders = world().GetService<kiln::PhysicsWorld>().stats().colliders;
+    Step(static_cast<int>(Soldiers::kPutAwayAfter * 60));
+    for (kiln::Transform* s : soldiers->transform()->children())
+        EXPECT_FALSE(s->gameObject()->activeSelf());
+    EXPECT_LT(world().GetService<kiln::PhysicsWorld>().stats().colliders, colliders);
 }
 
 TEST_F(ObstaclesTest, OnlyTheSoldierSensorKnocksSoldiers) {
