@@ -48,12 +48,14 @@ inline Quaternion FromBt(const btQuaternion& q) {
 
 struct BodyState;
 
-// The exact-test view of a box or sphere, in one cache line: contact search reads it for
+// The exact-test view of a box, sphere or capsule, in one cache line: contact search reads it for
 // every nearby collider.
 struct alignas(64) ExactShape {
     ColliderShape::Kind kind = ColliderShape::Kind::Box;
-    bool aligned = true;        // axes are the world's
-    Vector3 half{0, 0, 0};      // box half extents; x is the radius of a sphere
+    bool aligned = true;  // axes are the world's
+    uint8_t axis = 1;     // a capsule's: 0 x, 1 y, 2 z
+    // Box half extents; x is the radius of a sphere or capsule, y half a capsule's segment.
+    Vector3 half{0, 0, 0};
     Vector3 position{0, 0, 0};  // world centre
     glm::mat3 axes{1.0f};       // world rotation
 };

@@ -56,37 +56,80 @@ int SelfGroupOf(const btCollisionObject* o) {
 }
 
 bool Exact(const ColliderShape& s) {
-    return s.kind == ColliderShape::Kind::Box || s.kind == ColliderShape::Kind::Sphere;
+    return s.kind != ColliderShape::Kind::ConvexMesh;
 }
 
-// Exact test of two box/sphere shapes at their world poses.
-bool BoxBall(const ExactShape& box, const ExactShape& ball) {
-    const Ball b{ball.position, ball.half.x};
-    if (box.aligned) return OverlapsAligned(box.position, box.half, b, kTol);
-    return Overlaps(OrientedBox{box.position, box.axes, box.half}, b, kTol);
+Ball BallOf(const ExactShape& e) {
+    return {e.position, e.half.x};
 }
 
+Capsule CapsuleOf(const ExactShape& e) {
+    const Vector3 along = e.axes[e.axis] * e.half.y;
+    return {e.position - along, e.position + along, e.half.x};
+}
+
+// The rounding of a box's edges in Bullet: our margin, or less on a thin box.
+float BoxMargin(const Vector3& half) {
+    return std::min(kShapeMargin, std::min({half.x, half.y, half.z}) * 0.5f);
+}
+
+// Exact test of a box against a sphere.
+bool BoxTouch(const ExactShape& box, const Ball& ball) {
+    if (box.aligned) return OverlapsAligned(box.position, box.half, ball, kTol);
+    return Overlaps(OrientedBox{box.position, box.axes, box.half}, ball, kTol);
+}
+
+// A capsule meets the box with its edges rounded by the margin, as Bullet's own shapes
+// always met it (a box shrunk by the margin, the capsule grown by it): the runner's
+// pickups near cube corners start on the same step as they always have.
+bool BoxTouch(const ExactShape& box, Capsule capsule) {
+    const float margin = BoxMargin(box.half);
+    const Vector3 core = box.half - margin;
+    capsule.radius += margin;
+    if (box.aligned) return OverlapsAligned(box.position, core, capsule, kTol);
+    return Overlaps(OrientedBox{box.position, box.axes, core}, capsule, kTol);
+}
+
+// Exact test of two box, sphere or capsule shapes at their world poses.
 bool ExactTouch(const ExactShape& a, const ExactShape& b) {
     using K = ColliderShape::Kind;
-    if (a.kind == K::Sphere && b.kind == K::Sphere)
-        return Overlaps(Ball{a.position, a.half.x}, Ball{b.position, b.half.x}, kTol);
-    if (a.kind == K::Box && b.kind == K::Box)
-        return Overlaps(OrientedBox{a.position, a.axes, a.half},
-                        OrientedBox{b.position, b.axes, b.half}, kTol);
-    return a.kind == K::Box ? BoxBall(a, b) : BoxBall(b, a);
+    // Ordered box, capsule, sphere, so that `a` is the first of the pair in that order.
+    auto rank = [](K k) { return k == K::Box ? 0 : k == K::Capsule ? 1 : 2; };
+    if (rank(a.kind) > rank(b.kind)) return ExactTouch(b, a);
+    switch (a.kind) {
+        case K::Box:
+            if (b.kind == K::Box)
+                return Overlaps(OrientedBox{a.position, a.axes, a.half},
+                                OrientedBox{b.position, b.axes, b.half}, kTol);
+            if (b.kind == K::Capsule) return BoxTouch(a, CapsuleOf(b));
+            return BoxTouch(a, BallOf(b));
+        case K::Capsule:
+            if (b.kind == K::Capsule) return Overlaps(CapsuleOf(a), CapsuleOf(b), kTol);
+            return Overlaps(CapsuleOf(a), BallOf(b), kTol);
+        default:
+            return Overlaps(BallOf(a), BallOf(b), kTol);
+    }
 }
 
 ExactShape MakeExact(const ColliderShape& s, const Vector3& position, const glm::mat3& axes) {
+    using K = ColliderShape::Kind;
     ExactShape e;
     e.kind = s.kind;
-    e.half = s.kind == ColliderShape::Kind::Sphere ? Vector3(s.radius, 0, 0) : s.halfExtents;
+    if (s.kind == K::Box) {
+        e.half = s.halfExtents;
+    } else {
+        // The same segment as Bullet's capsule: its cylinder part, never negative.
+        const float segment = s.kind == K::Capsule ? std::max(0.0f, s.height - 2 * s.radius) : 0;
+        e.half = Vector3(s.radius, segment / 2, 0);
+    }
+    e.axis = static_cast<uint8_t>(s.axis);
     e.position = position;
     e.axes = axes;
     e.aligned = axes == glm::mat3(1.0f);
     return e;
 }
 
-// Signed distance test through Bullet's GJK/EPA, for capsules and convex meshes.
+// Signed distance test through Bullet's GJK/EPA, for convex meshes.
 bool GjkTouch(const btCollisionShape* a, const btTransform& ta, const btCollisionShape* b,
               const btTransform& tb) {
     struct Result : btDiscreteCollisionDetectorInterface::Result {
@@ -126,8 +169,7 @@ std::unique_ptr<btCollisionShape> BuildShape(const ColliderShape& s) {
     switch (s.kind) {
         case K::Box: {
             auto box = std::make_unique<btBoxShape>(ToBt(s.halfExtents));
-            const float smallest = std::min({s.halfExtents.x, s.halfExtents.y, s.halfExtents.z});
-            box->setMargin(std::min(kShapeMargin, smallest * 0.5f));
+            box->setMargin(BoxMargin(s.halfExtents));
             return box;
         }
         case K::Sphere:
