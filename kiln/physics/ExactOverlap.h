@@ -126,18 +126,22 @@ inline float SegmentBoxDistance2(const Vector3& a, const Vector3& b, const Vecto
         const Vector3 gap = p - glm::clamp(p, -half, half);
         return glm::dot(gap, gap);
     };
+    // 0, the crossings inside (0, 1) in order (a handful: insertion sort), then 1.
     float cuts[8];
     int n = 0;
     cuts[n++] = 0;
-    cuts[n++] = 1;
     for (int i = 0; i < 3; ++i) {
         if (d[i] == 0) continue;
         for (const float plane : {-half[i], half[i]}) {
             const float t = (plane - a[i]) / d[i];
-            if (t > 0 && t < 1) cuts[n++] = t;
+            if (!(t > 0 && t < 1)) continue;
+            int k = n++;
+            for (; k > 1 && cuts[k - 1] > t; --k)
+                cuts[k] = cuts[k - 1];
+            cuts[k] = t;
         }
     }
-    std::sort(cuts, cuts + n);
+    cuts[n++] = 1;
     float best = std::numeric_limits<float>::max();
     for (int k = 0; k + 1 < n; ++k) {
         const float t0 = cuts[k], t1 = cuts[k + 1];
@@ -162,6 +166,15 @@ inline float SegmentBoxDistance2(const Vector3& a, const Vector3& b, const Vecto
     return best;
 }
 
+// Whether the segment a-b comes within `reach` of the box [-half, half], in its frame.
+inline bool SegmentNearBox(const Vector3& a, const Vector3& b, const Vector3& half, float reach) {
+    for (int i = 0; i < 3; ++i) {  // apart along one of the box's axes: no need to look closer
+        if (std::min(a[i], b[i]) > half[i] + reach || std::max(a[i], b[i]) < -half[i] - reach)
+            return false;
+    }
+    return SegmentBoxDistance2(a, b, half) <= reach * reach;
+}
+
 inline bool Overlaps(const Capsule& capsule, const Ball& ball, float tolerance) {
     const float reach = capsule.radius + ball.radius + tolerance;
     return SegmentPointDistance2(capsule.a, capsule.b, ball.center) <= reach * reach;
@@ -178,15 +191,14 @@ inline bool Overlaps(const OrientedBox& box, const Capsule& capsule, float toler
         return Vector3(glm::dot(box.axes[0], d), glm::dot(box.axes[1], d),
                        glm::dot(box.axes[2], d));
     };
-    const float reach = capsule.radius + tolerance;
-    return SegmentBoxDistance2(local(capsule.a), local(capsule.b), box.half) <= reach * reach;
+    return SegmentNearBox(local(capsule.a), local(capsule.b), box.half, capsule.radius + tolerance);
 }
 
 // A box whose axes are the world's.
 inline bool OverlapsAligned(const Vector3& boxCenter, const Vector3& half, const Capsule& capsule,
                             float tolerance) {
-    const float reach = capsule.radius + tolerance;
-    return SegmentBoxDistance2(capsule.a - boxCenter, capsule.b - boxCenter, half) <= reach * reach;
+    return SegmentNearBox(capsule.a - boxCenter, capsule.b - boxCenter, half,
+                          capsule.radius + tolerance);
 }
 
 }  // namespace kiln::physics_detail

@@ -84,14 +84,13 @@ struct ColliderState {
     btCollisionObject detect;
     std::unique_ptr<btCollisionObject> solid;  // static/kinematic solid in the dynamics world
 
-    // For colliders on bodies: the colliders whose boxes lie within a margin of this one
-    // (sorted by serial), reused while it stays inside that margin and nothing else moved.
-    // Copied: any change to another collider's box, flags or body rebuilds the list.
+    // For colliders on bodies: the colliders without a body whose boxes lie within a
+    // margin of this one (sorted by serial), reused while it stays inside that margin.
+    // Copied: any change to such a collider's box, flags or body rebuilds the list.
     struct Nearby {
         uint32_t serial;
         int detectFlags;
         ColliderState* state;
-        Rigidbody* body;
         btVector3 aabbMin, aabbMax;
     };
     std::vector<Nearby> nearby;
@@ -232,8 +231,10 @@ struct WorldImpl {
     std::vector<ColliderState*> candidates;
     std::vector<ColliderState*> overlapFound;  // Overlap's broadphase hits, reused
     size_t insertedSinceOptimize = 0;
-    uint64_t treeVersion = 0;  // bumps whenever a box in the detect tree changes
-    uint64_t removals = 0;     // bumps whenever a collider leaves; callbacks are checked against it
+    // Bumps whenever the detect tree gains or loses a collider, or one without a body moves.
+    uint64_t staticVersion = 0;
+    std::vector<ColliderState*> bodyColliders;  // Detect's, reused
+    uint64_t removals = 0;  // bumps whenever a collider leaves; callbacks are checked against it
 
     PhysicsWorld::Stats stats;
 
@@ -276,7 +277,8 @@ struct WorldImpl {
     void RefreshFilters();
     void WriteBack();
     void Detect();
-    void FindContacts(ColliderState& s);
+    void FindStaticContacts(ColliderState& s);
+    void TestPair(const ColliderState& s, const ColliderState& o);
     void Deliver();
     enum class Event { Enter, Stay, Exit };
     void Dispatch(Event e, const Contact& c);

@@ -605,7 +605,7 @@ void WorldImpl::InsertPending() {
     }
     if (pendingInserts.size() < kBalancedBatch) insertedSinceOptimize += pendingInserts.size();
     pendingInserts.clear();
-    ++treeVersion;
+    ++staticVersion;
 }
 
 void WorldImpl::RemoveFromWorlds(ColliderState& s) {
@@ -616,7 +616,7 @@ void WorldImpl::RemoveFromWorlds(ColliderState& s) {
     if (s.inDetect) {
         detectWorld.removeCollisionObject(&s.detect);
         s.inDetect = false;
-        ++treeVersion;
+        ++staticVersion;
     }
     if (s.solid) {
         if (s.solid->getBroadphaseHandle()) dynWorld.removeCollisionObject(s.solid.get());
@@ -715,10 +715,8 @@ void WorldImpl::SyncCollider(ColliderState& s) {
         s.pendingInsert = true;
         pendingInserts.push_back(&s);
     }
-    // Its own move does not spoil its own nearby list; everyone else's, yes.
-    const bool ownListCurrent = s.nearbyVersion == treeVersion;
-    ++treeVersion;
-    if (ownListCurrent) s.nearbyVersion = treeVersion;
+    // Nearby lists hold only colliders without a body: a body's moves spoil none.
+    if (!body) ++staticVersion;
     s.valid = true;
 
     if (c->isTrigger()) return;
@@ -967,21 +965,50 @@ void WorldImpl::WriteBack() {
 void WorldImpl::Detect() {
     current.clear();
     stats.candidatePairs = 0;
+    std::vector<ColliderState*>& moving = bodyColliders;
+    moving.clear();
     for (BodyState* b : bodies) {
         for (Collider* c : b->members) {
             ColliderState& s = *c->state_;
-            if (s.valid && !s.object->isDestroying()) FindContacts(s);
+            if (!s.valid || s.object->isDestroying()) continue;
+            FindStaticContacts(s);
+            moving.push_back(&s);
+        }
+    }
+    // Colliders of two bodies: every pair once. There are few, and all of them move.
+    const btVector3 slack(kTol, kTol, kTol);
+    for (size_t i = 0; i < moving.size(); ++i) {
+        ColliderState& s = *moving[i];
+        const btVector3 lo = s.aabbMin - slack, hi = s.aabbMax + slack;
+        const bool trigger = s.detectFlags & kTriggerFlag;
+        for (size_t j = i + 1; j < moving.size(); ++j) {
+            ColliderState& o = *moving[j];
+            // Colliders of one body never meet.
+            if (o.body == s.body || (!trigger && !(o.detectFlags & kTriggerFlag))) continue;
+            if (!BoxesTouch(lo, hi, o.aabbMin, o.aabbMax)) continue;
+            ++stats.candidatePairs;
+            TestPair(s, o);
         }
     }
     if (!std::is_sorted(current.begin(), current.end())) std::sort(current.begin(), current.end());
     stats.contacts = current.size();
 }
 
-// Contacts of one collider attached to a body, with everything its box touches.
-void WorldImpl::FindContacts(ColliderState& s) {
+// Records the contact of two colliders whose boxes touch, when their shapes do too.
+void WorldImpl::TestPair(const ColliderState& s, const ColliderState& o) {
+    if (!Touch(s, o)) return;
+    if (o.object->isDestroying() || LayersIgnored(s.object->layer(), o.object->layer())) return;
+    const ColliderState* a = &s;
+    const ColliderState* b = &o;
+    if (a->serial > b->serial) std::swap(a, b);
+    current.push_back({(uint64_t(a->serial) << 32) | b->serial, a->slot, b->slot});
+}
+
+// Contacts of one collider attached to a body with the colliders that have none.
+void WorldImpl::FindStaticContacts(ColliderState& s) {
     const btVector3 slack(kTol, kTol, kTol);
     const btVector3 lo = s.aabbMin - slack, hi = s.aabbMax + slack;
-    const bool inside = s.nearbyVersion == treeVersion && s.nearbyMin.x() <= lo.x() &&
+    const bool inside = s.nearbyVersion == staticVersion && s.nearbyMin.x() <= lo.x() &&
                         s.nearbyMin.y() <= lo.y() && s.nearbyMin.z() <= lo.z() &&
                         hi.x() <= s.nearbyMax.x() && hi.y() <= s.nearbyMax.y() &&
                         hi.z() <= s.nearbyMax.z();
@@ -995,30 +1022,18 @@ void WorldImpl::FindContacts(ColliderState& s) {
         detectBroadphase.aabbTest(s.nearbyMin, s.nearbyMax, collect);
         s.nearby.clear();
         for (ColliderState* o : candidates)
-            if (o != &s && o->valid)
-                s.nearby.push_back({o->serial, o->detectFlags, o, o->body, o->aabbMin, o->aabbMax});
+            if (o->valid && !o->body)
+                s.nearby.push_back({o->serial, o->detectFlags, o, o->aabbMin, o->aabbMax});
         // In serial order, this collider's contacts come out already sorted.
         std::sort(s.nearby.begin(), s.nearby.end(),
                   [](const auto& a, const auto& b) { return a.serial < b.serial; });
-        s.nearbyVersion = treeVersion;
+        s.nearbyVersion = staticVersion;
     }
     const bool trigger = s.detectFlags & kTriggerFlag;
-    const int layer = s.object->layer();
     for (const auto& near : s.nearby) {
         if (!BoxesTouch(lo, hi, near.aabbMin, near.aabbMax)) continue;
         if (!trigger && !(near.detectFlags & kTriggerFlag)) continue;
-        if (near.body) {
-            // Colliders of one body never meet; two bodies' colliders are found once, by
-            // the one enabled first.
-            if (near.body == s.body || near.serial < s.serial) continue;
-        }
-        ColliderState* o = near.state;
-        if (!Touch(s, *o)) continue;
-        if (o->object->isDestroying() || LayersIgnored(layer, o->object->layer())) continue;
-        const ColliderState* a = &s;
-        const ColliderState* b = o;
-        if (a->serial > b->serial) std::swap(a, b);
-        current.push_back({(uint64_t(a->serial) << 32) | b->serial, a->slot, b->slot});
+        TestPair(s, *near.state);
     }
     stats.candidatePairs += s.nearby.size();
 }
