@@ -109,6 +109,27 @@ TEST(RenderPipeline, TransparentDrawsBackToFrontAfterOpaque) {
     EXPECT_FLOAT_EQ(d[3].positions[0].z, 0.0f);
 }
 
+TEST(RenderPipeline, TransparentTiesDrawInTheOrderAdded) {
+    BackendScope scope;
+    World world;
+    AddCamera(world);
+    auto glass = std::make_shared<Material>("Unlit");
+    glass->blend = BlendMode::Transparent;
+    std::vector<const Material*> added;
+    // Same place, queue and order: only the order they were added tells them apart.
+    for (int i = 0; i < 12; ++i) {
+        GameObject* q = CreatePrimitive(PrimitiveType::Quad);
+        auto own = glass->Clone();
+        q->GetComponent<MeshRenderer>()->SetSharedMaterial(own);
+        added.push_back(own.get());
+    }
+    world.Step(0.02);
+    auto& d = scope.backend.draws;
+    ASSERT_EQ(d.size(), added.size());
+    for (size_t i = 0; i < d.size(); ++i)
+        EXPECT_EQ(d[i].material, added[i]) << i;
+}
+
 TEST(RenderPipeline, PassesRunInOrderAfterTheScene) {
     BackendScope scope;
     World world;
