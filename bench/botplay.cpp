@@ -4,8 +4,11 @@
 //                               scene; the start-up's own timed waits pass on the fixed
 //                               game clock and cost no wall time
 //   BM_BotPlaysL5               every frame of a bot-played run of map L5, Start to the
-//                               result panel: median and 90th percentile frame time, and
-//                               the frames that allocated on the heap
+//                               result panel: median and 90th percentile frame time, the
+//                               heap allocations (all frames, and the median per frame),
+//                               and the same for the quiet frames: those in which nothing
+//                               was spawned (no game object created, nothing taken from
+//                               the object pool), where steady state means none at all
 // Each runs the game once per iteration and reports its figures as counters.
 #include <benchmark/benchmark.h>
 
@@ -26,6 +29,7 @@
 #include "game/data/DataContral.h"
 #include "game/runner/RunPlayer.h"
 #include "kiln/assets/EngineComponents.h"
+#include "kiln/assets/ObjectPool.h"
 #include "kiln/audio/Audio.h"
 #include "kiln/core/Log.h"
 #include "kiln/core/Screen.h"
@@ -96,28 +100,43 @@ void BM_BotPlaysL5(benchmark::State& state) {
     for (auto _ : state) {
         Game game(5);
         auto& log = game.world.GetService<meltrun::LevelLog>();
-        std::vector<double> us;
+        std::vector<double> us, allocationsPerFrame;
         us.reserve(8000);
+        allocationsPerFrame.reserve(8000);
         long long framesAllocating = 0, allocations = 0;
+        long long quietFrames = 0, quietFramesAllocating = 0, quietAllocations = 0;
         // Up to the run's start, then every frame until the result panel opens.
         for (int i = 0; i < 5000 && !(meltrun::RunPlayer::Inst() &&
                                       meltrun::RunPlayer::Inst()->m_AutoMoveForward);
              ++i)
             game.world.Step(kFrame);
+        const auto& pool = game.world.GetService<kiln::ObjectPool>();
         for (int i = 0; i < 20000 && log.results() == 0; ++i) {
+            const unsigned long long createdBefore = game.world.objectsCreated();
+            const unsigned long long takenBefore = pool.taken();
             const long long before = bench::AllocationCount();
             const auto start = Clock::now();
             game.world.Step(kFrame);
             us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
             const long long made = bench::AllocationCount() - before;
+            allocationsPerFrame.push_back(static_cast<double>(made));
             allocations += made;
             if (made > 0) ++framesAllocating;
+            if (game.world.objectsCreated() == createdBefore && pool.taken() == takenBefore) {
+                ++quietFrames;
+                quietAllocations += made;
+                if (made > 0) ++quietFramesAllocating;
+            }
         }
         state.counters["frames"] = static_cast<double>(us.size());
         state.counters["median_us"] = Median(us);
         state.counters["p90_us"] = Percentile90(us);
         state.counters["frames_allocating"] = static_cast<double>(framesAllocating);
         state.counters["allocations"] = static_cast<double>(allocations);
+        state.counters["allocs_per_frame_median"] = Median(allocationsPerFrame);
+        state.counters["quiet_frames"] = static_cast<double>(quietFrames);
+        state.counters["quiet_frames_allocating"] = static_cast<double>(quietFramesAllocating);
+        state.counters["quiet_allocations"] = static_cast<double>(quietAllocations);
         state.counters["won"] = !log.entries().empty() && log.entries().back().result == "win";
     }
 }

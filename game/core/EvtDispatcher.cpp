@@ -1,5 +1,7 @@
 #include "game/core/EvtDispatcher.h"
 
+#include <deque>
+
 #include <algorithm>
 #include <exception>
 
@@ -26,8 +28,16 @@ void EvtDispatcher::Trigger(Events evt, const EvtParams& param) {
     if (it == map.end()) return;
     // Listeners may add or remove listeners while we walk, so walk a snapshot of who was
     // registered and look each one up again by serial before calling it.
-    std::vector<unsigned long long> due;
-    due.reserve(it->second.size());
+    // One list per nesting depth (a listener may trigger again), kept between calls.
+    static std::deque<std::vector<unsigned long long>> dueByDepth;
+    static size_t depth = 0;
+    if (depth == dueByDepth.size()) dueByDepth.emplace_back();
+    std::vector<unsigned long long>& due = dueByDepth[depth];
+    due.clear();
+    ++depth;
+    struct Leave {
+        ~Leave() { --depth; }
+    } leave;
     for (const Entry& e : it->second)
         due.push_back(e.serial);
     for (auto serial = due.rbegin(); serial != due.rend(); ++serial) {

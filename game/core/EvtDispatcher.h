@@ -11,6 +11,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "game/core/Events.h"
@@ -29,13 +30,13 @@ class EvtListener {
         EvtListener l;
         l.target_ = object;
         std::memcpy(l.key_.data(), &method, sizeof(method));
-        l.fn_ = [object, method](const EvtParams& p) { (object->*method)(p); };
+        l.fn_ = Share([object, method](const EvtParams& p) { (object->*method)(p); });
         return l;
     }
     static EvtListener Of(void (*fn)(const EvtParams&)) {
         EvtListener l;
         std::memcpy(l.key_.data(), &fn, sizeof(fn));
-        l.fn_ = fn;
+        l.fn_ = Share(fn);
         return l;
     }
     // A callable with an explicit identity: (owner, tag) pairs compare equal.
@@ -44,12 +45,12 @@ class EvtListener {
         l.target_ = owner;
         std::memcpy(l.key_.data(), &tag, sizeof(tag));
         l.keyed_ = true;
-        l.fn_ = std::move(fn);
+        l.fn_ = Share(std::move(fn));
         return l;
     }
 
-    explicit operator bool() const { return static_cast<bool>(fn_); }
-    void operator()(const EvtParams& p) const { fn_(p); }
+    explicit operator bool() const { return fn_ != nullptr; }
+    void operator()(const EvtParams& p) const { (*fn_)(p); }
     bool operator==(const EvtListener& o) const {
         return target_ == o.target_ && keyed_ == o.keyed_ && key_ == o.key_ &&
                static_cast<bool>(fn_) == static_cast<bool>(o.fn_);
@@ -60,7 +61,12 @@ class EvtListener {
     const void* target_ = nullptr;
     std::array<unsigned char, kKeySize> key_{};
     bool keyed_ = false;
-    std::function<void(const EvtParams&)> fn_;
+    using Fn = std::function<void(const EvtParams&)>;
+    // Shared, not cloned: Trigger copies each listener before calling it.
+    std::shared_ptr<const Fn> fn_;
+    static std::shared_ptr<const Fn> Share(Fn fn) {
+        return fn ? std::make_shared<const Fn>(std::move(fn)) : nullptr;
+    }
 };
 
 class EvtDispatcher {

@@ -29,18 +29,20 @@ GameObject* Build(World& world, const PrefabObject& node, Transform* parent, Fie
         if (!component) throw BuildError{"component " + c.type->name() + " could not be created"};
         ctx.owner = go;
         for (const PrefabField& f : c.fields) {
-            const std::string label = f.file + ": object \"" + go->transform()->Path() +
-                                      "\": component " + c.type->name() + ": field \"" + f.name +
-                                      "\": ";
+            // Built only for an error: a pooled effect's instance would pay for it per field.
+            auto label = [&f, &c, go] {
+                return f.file + ": object \"" + go->transform()->Path() + "\": component " +
+                       c.type->name() + ": field \"" + f.name + "\": ";
+            };
             const FieldInfo* info = c.type->FindField(f.name);
             const size_t firstFixup = ctx.fixups.size();
             std::string error = info ? info->read(component.get(), f.value, ctx) : "unknown field";
-            if (!error.empty()) throw BuildError{label + error};
+            if (!error.empty()) throw BuildError{label() + error};
             // References resolve once the whole tree exists; their errors keep this label.
             for (size_t i = firstFixup; i < ctx.fixups.size(); ++i) {
                 ctx.fixups[i] = [inner = std::move(ctx.fixups[i]), label]() -> std::string {
                     std::string e = inner();
-                    return e.empty() ? e : label + e;
+                    return e.empty() ? e : label() + e;
                 };
             }
         }

@@ -39,6 +39,7 @@ GameObject* ObjectPool::Take(const std::string& name, Transform* parent) {
         return nullptr;
     }
     Entry& entry = it->second;
+    ++taken_;
     while (!entry.free.empty()) {
         GameObject* go = entry.free.back().get();
         entry.free.pop_back();

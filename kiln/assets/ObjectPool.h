@@ -49,6 +49,9 @@ class ObjectPool : public WorldService {
     void Prewarm(const std::string& name, int count, Transform* parent = nullptr);
     // Instances waiting in the pool for `name` (live ones only).
     size_t freeCount(const std::string& name) const;
+    // Instances handed out by Take so far, reused or new (a benchmark tells spawning frames
+    // by it).
+    unsigned long long taken() const { return taken_; }
 
   private:
     struct Entry {
@@ -59,6 +62,7 @@ class ObjectPool : public WorldService {
 
     World& world_;
     std::map<std::string, Entry> templates_;
+    unsigned long long taken_ = 0;
 };
 
 }  // namespace kiln

@@ -40,6 +40,7 @@ double World::realtimeSinceStartup() const {
 
 GameObject* World::CreateGameObject(const std::string& name, Transform* parent) {
     auto go = std::unique_ptr<GameObject>(new GameObject(*this, name));
+    ++objectsCreated_;
     GameObject* raw = go.get();
     raw->worldIndex_ = objects_.size();
     objects_.push_back(std::move(go));
@@ -232,11 +233,23 @@ void World::SyncComponent(Component* c) {
 void World::NotifyDeactivated(GameObject* object) {
     // Over a snapshot: a listener may add or remove listeners while it is called. Those
     // added now hear the next object; those removed now are not called any more.
-    const std::vector<Listener> snapshot = deactivationListeners_;
+    // One snapshot list per nesting depth, kept between calls: objects deactivate often.
+    if (deactivationDepth_ == deactivationSnapshots_.size()) deactivationSnapshots_.emplace_back();
+    std::vector<Listener>& snapshot = deactivationSnapshots_[deactivationDepth_];
+    snapshot.assign(deactivationListeners_.begin(), deactivationListeners_.end());
+    struct Leave {
+        World& w;
+        std::vector<Listener>& list;
+        ~Leave() {
+            list.clear();
+            --w.deactivationDepth_;
+        }
+    } leave{*this, snapshot};
+    ++deactivationDepth_;
     for (const Listener& l : snapshot) {
         const bool live = std::any_of(deactivationListeners_.begin(), deactivationListeners_.end(),
                                       [&](const Listener& x) { return x.id == l.id; });
-        if (live) l.fn(object);
+        if (live) (*l.fn)(object);
     }
 }
 
@@ -366,7 +379,8 @@ void World::RunHooks(FramePhase phase) {
 
 int World::AddDeactivationListener(std::function<void(GameObject*)> fn) {
     const int id = nextId_++;
-    deactivationListeners_.push_back({id, std::move(fn)});
+    deactivationListeners_.push_back(
+        {id, std::make_shared<const std::function<void(GameObject*)>>(std::move(fn))});
     return id;
 }
 

@@ -14,6 +14,7 @@
 // Engine modules plug into the frame through hooks and keep their per-world state in
 // services (GetService<T>()), so the core knows nothing of physics, routines or tweens.
 // The most recently created live World is World::Current(); static helpers use it.
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -60,6 +61,8 @@ class World {
     void DontDestroyOnLoad(GameObject* object);
     std::vector<GameObject*> RootObjects() const;
     size_t objectCount() const { return objects_.size(); }
+    // Game objects ever created in this world (a benchmark tells spawning frames by it).
+    unsigned long long objectsCreated() const { return objectsCreated_; }
     template <class T>
     std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
     template <class T>
@@ -131,7 +134,7 @@ class World {
     };
     struct Listener {
         int id;
-        std::function<void(GameObject*)> fn;
+        std::shared_ptr<const std::function<void(GameObject*)>> fn;  // copies share it
     };
 
     void RefreshTree(GameObject* object, bool parentActive);
@@ -167,8 +170,11 @@ class World {
     std::vector<std::pair<FramePhase, Hook>> hooksAddedWhileRunning_;
     int runningPhase_ = -1;
     std::vector<Listener> deactivationListeners_;
+    std::deque<std::vector<Listener>> deactivationSnapshots_;  // by nesting depth
+    size_t deactivationDepth_ = 0;
     std::vector<std::pair<std::type_index, std::unique_ptr<WorldService>>> services_;
     int nextId_ = 1;
+    unsigned long long objectsCreated_ = 0;
     int constructionDepth_ = 0;
     World* previous_ = nullptr;
 };

@@ -159,7 +159,7 @@ void InputSystem::ApplyFrame() {
     // Events that must wait keep their subject (finger, key) waiting behind them, so each
     // subject's events stay in order; other subjects go ahead. CancelAll waits for all.
     if (!queue_.empty()) {  // most frames have no events: build nothing for them
-        std::deque<Event> waiting;
+        std::deque<Event>& waiting = waiting_;
         std::set<std::string> blocked;
         bool blockAll = false;
         for (Event& e : queue_) {
@@ -171,7 +171,9 @@ void InputSystem::ApplyFrame() {
             if (e.kind == EventKind::CancelAll) blockAll = true;
             waiting.push_back(std::move(e));
         }
-        queue_ = std::move(waiting);
+        // Swapped, not moved: both keep their blocks for the next frame with events.
+        queue_.swap(waiting);
+        waiting.clear();
     }
     for (Touch& t : touches_) {
         if (t.phase == TouchPhase::Began) continue;
@@ -205,7 +207,7 @@ bool InputSystem::Apply(const Event& e) {
     const double now = world_.time().unscaledTime;
     switch (e.kind) {
         case EventKind::Down: {
-            if (changedFingers_.count(e.fingerId)) return false;
+            if (FingerChanged(e.fingerId)) return false;
             if (Find(e.fingerId)) {
                 // Already down (a missed up): treat as a move rather than a second finger.
                 return Apply({EventKind::Move, e.fingerId, e.position, true, {}});
@@ -217,7 +219,7 @@ bool InputSystem::Apply(const Event& e) {
             t.startTime = now;
             detector_.OnBegan(t, now, gestures_);
             touches_.push_back(t);
-            changedFingers_.insert(e.fingerId);
+            MarkFingerChanged(e.fingerId);
             return true;
         }
         case EventKind::Move: {
@@ -236,7 +238,7 @@ bool InputSystem::Apply(const Event& e) {
         case EventKind::Cancel: {
             Touch* t = Find(e.fingerId);
             if (!t) return true;  // nothing is down: ignore
-            if (changedFingers_.count(e.fingerId)) return false;
+            if (FingerChanged(e.fingerId)) return false;
             if (e.hasPosition) {
                 t->deltaPosition += e.position - t->position;
                 t->position = e.position;
@@ -279,9 +281,18 @@ bool InputSystem::Apply(const Event& e) {
     return true;
 }
 
+bool InputSystem::FingerChanged(int fingerId) const {
+    return std::find(changedFingers_.begin(), changedFingers_.end(), fingerId) !=
+           changedFingers_.end();
+}
+
+void InputSystem::MarkFingerChanged(int fingerId) {
+    if (!FingerChanged(fingerId)) changedFingers_.push_back(fingerId);
+}
+
 void InputSystem::EndTouch(Touch& touch, TouchPhase phase) {
     touch.phase = phase;
-    changedFingers_.insert(touch.fingerId);
+    MarkFingerChanged(touch.fingerId);
     detector_.OnEnded(touch, world_.time().unscaledTime, phase == TouchPhase::Cancelled, gestures_);
 }
 

@@ -133,7 +133,11 @@ class InputSystem final : public WorldService {
     int hook_ = 0;
     std::deque<Event> queue_;
     std::vector<Touch> touches_;
-    std::set<int> changedFingers_;  // began or ended this frame
+    std::deque<Event> waiting_;  // ApplyFrame's, kept for its blocks
+    // Began or ended this frame: a few fingers at most, kept in a list that keeps its room.
+    std::vector<int> changedFingers_;
+    bool FingerChanged(int fingerId) const;
+    void MarkFingerChanged(int fingerId);
     PointerState pointer_;
     std::set<std::string, std::less<>> keysHeld_, keysPressed_, keysRepeated_, keysReleased_;
     std::string text_;

@@ -200,6 +200,7 @@ int MeshInstanceCache::Gather(const Camera& camera, RenderQueue& queue,
         size_t count = g.models.size();
         if (!everyLayer || cover != RenderQueue::Coverage::Inside) {
             g.visible.clear();
+            g.visible.reserve(g.owners.size());  // once, not as more come into view
             for (size_t i = 0; i < g.owners.size(); ++i) {
                 if (!(g.layerBits[i] & camera.cullingMask)) continue;
                 if (queue.Outside(g.spheres[i])) {

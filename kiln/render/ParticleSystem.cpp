@@ -76,6 +76,27 @@ void ParticleSystem::Play() {
     }
     playing_ = true;
     emitting_ = true;
+    ReserveForPeak();
+}
+
+// Room for as many particles as the settings can keep alive at once, so a playing effect
+// does not grow its buffers frame after frame (a pooled one keeps them for its next play).
+void ParticleSystem::ReserveForPeak() {
+    double peak = 1;
+    for (const ParticleBurst& b : bursts)
+        peak += std::max(0, b.count);
+    const float emitting = looping ? startLifetime : std::min(startLifetime, duration);
+    peak += std::ceil(std::max(0.0f, rateOverTime) * std::max(0.0f, emitting)) + 1;
+    const auto n =
+        static_cast<size_t>(std::min(peak, static_cast<double>(std::max(0, maxParticles))));
+    if (particles_.capacity() >= n) return;
+    particles_.reserve(n);
+    Mesh& m = *mesh_;
+    m.vertices.reserve(4 * n);
+    m.uv.reserve(4 * n);
+    m.colors.reserve(4 * n);
+    m.normals.reserve(4 * n);
+    m.triangles.reserve(6 * n);
 }
 
 void ParticleSystem::Stop(bool clear) {

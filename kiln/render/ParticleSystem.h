@@ -88,6 +88,7 @@ class ParticleSystem : public Renderer {
   private:
     void Simulate(float dt);
     void SpawnOne();
+    void ReserveForPeak();
 
     std::vector<Particle> particles_;
     bool playing_ = false;

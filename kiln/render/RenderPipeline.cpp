@@ -99,7 +99,8 @@ void RenderQueue::Add(const Mesh* mesh, const Material* material, const Matrix4&
 void RenderQueue::AddTransparent(const Mesh* mesh, const Material* material, const Matrix4& model,
                                  const Vector3& centre, int sortingOrder) {
     transparent_.push_back({mesh, material, model, glm::length(centre - cameraPosition_),
-                            sortingOrder, material->renderQueue});
+                            sortingOrder, material->renderQueue,
+                            static_cast<uint32_t>(transparent_.size())});
 }
 
 RenderBatch* RenderQueue::FindBatch(const Mesh* mesh, const Material* material) {
@@ -326,13 +327,14 @@ void RenderPipeline::DrawCamera(RenderContext& ctx, Camera& camera) {
         ctx.Draw(DrawBatch{b.mesh, b.material, b.models, b.count});
     // Transparent: back to front, keeping sorting orders; neighbours that match still batch.
     auto& transparent = queue_.transparent();
-    std::stable_sort(transparent.begin(), transparent.end(),
-                     [](const RenderItem& a, const RenderItem& b) {
-                         if (a.renderQueue != b.renderQueue) return a.renderQueue < b.renderQueue;
-                         if (a.sortingOrder != b.sortingOrder)
-                             return a.sortingOrder < b.sortingOrder;
-                         return a.distance > b.distance;
-                     });
+    // A total order (ties by the order added) so an unstable sort gives the stable result
+    // without std::stable_sort's heap buffer.
+    std::sort(transparent.begin(), transparent.end(), [](const RenderItem& a, const RenderItem& b) {
+        if (a.renderQueue != b.renderQueue) return a.renderQueue < b.renderQueue;
+        if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
+        if (a.distance != b.distance) return a.distance > b.distance;
+        return a.order < b.order;
+    });
     for (size_t i = 0; i < transparent.size();) {
         size_t j = i;
         batchModels_.clear();

@@ -52,6 +52,7 @@ struct RenderItem {
     float distance;  // from the camera, for sorting transparent items
     int sortingOrder;
     int renderQueue;  // the material's, read once
+    uint32_t order;   // when it was added: ties keep this order
 };
 
 // Opaque items of one mesh and material, in the order they were added: one instanced draw.

@@ -16,7 +16,12 @@ void TextMesh::Rebuild() {
     if (built_.font == f.get() && built_.text == text && built_.size == characterSize &&
         built_.spacing == lineSpacing && built_.anchor == anchor && built_.color == color)
         return;
-    built_ = {text, characterSize, lineSpacing, anchor, color, f.get()};
+    built_.text = text;  // assigned, so a text of the same length or shorter needs no room
+    built_.size = characterSize;
+    built_.spacing = lineSpacing;
+    built_.anchor = anchor;
+    built_.color = color;
+    built_.font = f.get();
     Mesh& m = *mesh_;
     m.vertices.clear();
     m.uv.clear();
@@ -30,8 +35,8 @@ void TextMesh::Rebuild() {
         settings.horizontalOverflow = ui::HorizontalWrapMode::Overflow;
         settings.verticalOverflow = ui::VerticalWrapMode::Overflow;
         settings.lineSpacing = lineSpacing;
-        const ui::TextLayoutResult layout = ui::LayoutText(*f, text, settings);
-        for (const ui::LaidOutGlyph& g : layout.glyphs) {
+        ui::LayoutText(*f, text, settings, layout_);
+        for (const ui::LaidOutGlyph& g : layout_.glyphs) {
             const auto base = static_cast<uint32_t>(m.vertices.size());
             m.vertices.insert(m.vertices.end(), {{g.min.x, g.min.y, 0},
                                                  {g.min.x, g.max.y, 0},

@@ -31,6 +31,7 @@ class TextMesh : public Renderer {
     void Rebuild();
 
     std::shared_ptr<Mesh> mesh_ = std::make_shared<Mesh>();
+    ui::TextLayoutResult layout_;  // the last layout, its room reused by the next
     std::shared_ptr<Material> fontMaterial_;
     const ui::Font* materialFont_ = nullptr;
     struct Built {

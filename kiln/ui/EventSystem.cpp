@@ -4,6 +4,7 @@
 
 #include "kiln/core/GameObject.h"
 #include "kiln/core/Log.h"
+#include "kiln/core/StableSortInPlace.h"
 #include "kiln/ui/Canvas.h"
 #include "kiln/ui/GraphicRaycaster.h"
 #include "kiln/ui/RectTransform.h"
@@ -58,29 +59,40 @@ EventSystem* EventSystem::current() {
 
 std::vector<RaycastResult> EventSystem::RaycastAll(const Vector2& screenPoint) {
     std::vector<RaycastResult> hits;
-    const std::vector<DrawGroup> groups = world_.GetService<UISystem>().DrawGroups();
-    for (GraphicRaycaster* r : world_.GetService<UISystem>().raycasters())
-        r->Raycast(screenPoint, groups, hits);
-    std::stable_sort(hits.begin(), hits.end(), [](const RaycastResult& a, const RaycastResult& b) {
+    RaycastInto(screenPoint, hits);
+    return hits;
+}
+
+// Runs every pointer event: the lists it works in are members, so it does not allocate once
+// they have grown to the scene's size.
+void EventSystem::RaycastInto(const Vector2& screenPoint, std::vector<RaycastResult>& hits) {
+    hits.clear();
+    auto& ui = world_.GetService<UISystem>();
+    ui.DrawGroups(groups_);
+    ui.raycasters(uiRaycasters_);
+    for (GraphicRaycaster* r : uiRaycasters_)
+        r->Raycast(screenPoint, groups_, hits);
+    StableSortInPlace(hits.begin(), hits.end(), [](const RaycastResult& a, const RaycastResult& b) {
         if (a.groupRank != b.groupRank) return a.groupRank > b.groupRank;
         return a.depth > b.depth;
     });
-    if (sceneRaycasters_.empty()) return hits;
-    std::vector<RaycastResult> scene;
-    const auto raycasters = sceneRaycasters_;  // a raycaster may remove itself
-    for (const auto& [id, fn] : raycasters)
-        fn(screenPoint, scene);
-    std::erase_if(scene, [](const RaycastResult& r) { return !r.isValid(); });
-    std::stable_sort(
-        scene.begin(), scene.end(),
+    if (sceneRaycasters_.empty()) return;
+    sceneHits_.clear();
+    // Over a copy (shared, not cloned): a raycaster may remove itself while it runs.
+    sceneRaycastersRunning_ = sceneRaycasters_;
+    for (const auto& [id, fn] : sceneRaycastersRunning_)
+        (*fn)(screenPoint, sceneHits_);
+    sceneRaycastersRunning_.clear();
+    std::erase_if(sceneHits_, [](const RaycastResult& r) { return !r.isValid(); });
+    StableSortInPlace(
+        sceneHits_.begin(), sceneHits_.end(),
         [](const RaycastResult& a, const RaycastResult& b) { return a.distance < b.distance; });
-    hits.insert(hits.end(), scene.begin(), scene.end());
-    return hits;
+    hits.insert(hits.end(), sceneHits_.begin(), sceneHits_.end());
 }
 
 int EventSystem::AddRaycaster(SceneRaycaster raycaster) {
     const int id = nextRaycasterId_++;
-    sceneRaycasters_.emplace_back(id, std::move(raycaster));
+    sceneRaycasters_.emplace_back(id, std::make_shared<SceneRaycaster>(std::move(raycaster)));
     return id;
 }
 
@@ -89,8 +101,8 @@ void EventSystem::RemoveRaycaster(int id) {
 }
 
 RaycastResult EventSystem::RaycastTop(const Vector2& screenPoint) {
-    auto hits = RaycastAll(screenPoint);
-    return hits.empty() ? RaycastResult{} : hits.front();
+    RaycastInto(screenPoint, topHits_);
+    return topHits_.empty() ? RaycastResult{} : topHits_.front();
 }
 
 void EventSystem::SetSelectedGameObject(GameObject* object) {

@@ -16,6 +16,7 @@
 //
 // Tests and bots can drive it with PointerDown/PointerUp/Click and ExecuteClick.
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -24,6 +25,9 @@
 #include "kiln/ui/EventData.h"
 
 namespace kiln::ui {
+
+struct DrawGroup;
+class GraphicRaycaster;
 
 class EventSystem : public WorldService {
   public:
@@ -80,7 +84,13 @@ class EventSystem : public WorldService {
 
     World& world_;
     bool changingSelection_ = false;
-    std::vector<std::pair<int, SceneRaycaster>> sceneRaycasters_;
+    void RaycastInto(const Vector2& screenPoint, std::vector<RaycastResult>& hits);
+    std::vector<std::pair<int, std::shared_ptr<SceneRaycaster>>> sceneRaycasters_;
+    // Reused by every raycast.
+    std::vector<std::pair<int, std::shared_ptr<SceneRaycaster>>> sceneRaycastersRunning_;
+    std::vector<DrawGroup> groups_;
+    std::vector<GraphicRaycaster*> uiRaycasters_;
+    std::vector<RaycastResult> sceneHits_, topHits_;
     int nextRaycasterId_ = 1;
     int hook_ = 0;
     Handle<GameObject> selected_;

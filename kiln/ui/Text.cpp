@@ -37,7 +37,10 @@ const TextLayoutResult& Text::layout() const {
     const TextSettings s = Settings();
     if (!cacheValid_ || cachedFont_ != f || cachedText_ != text ||
         !SameSettings(s, cachedSettings_)) {
-        cached_ = f ? LayoutText(*f, std::string_view(text), s) : TextLayoutResult{};
+        if (f)
+            LayoutText(*f, std::string_view(text), s, cached_);  // into last layout's room
+        else
+            cached_ = TextLayoutResult{};
         cachedFont_ = f;
         cachedText_ = text;
         cachedSettings_ = s;

@@ -81,15 +81,19 @@ void BreakParagraph(const Measurer& m, std::u32string_view text, size_t begin, s
     }
 }
 
-TextLayoutResult LayoutAtSize(const Font& font, std::u32string_view text, const TextSettings& s,
-                              float fontSize) {
-    TextLayoutResult r;
+// Lays out into `r` (its lists cleared, their room kept); `spans` is scratch.
+void LayoutAtSize(const Font& font, std::u32string_view text, const TextSettings& s, float fontSize,
+                  TextLayoutResult& r, std::vector<LineSpan>& spans) {
+    r.glyphs.clear();
+    r.lines.clear();
+    r.width = r.height = 0;
+    r.truncated = r.brokeWord = false;
     r.fontSize = fontSize;
     const float scale = font.ScaleFor(fontSize);
     const Measurer m(font, scale);
     const bool wrap = s.horizontalOverflow == HorizontalWrapMode::Wrap && s.boxSize.x > 0;
 
-    std::vector<LineSpan> spans;
+    spans.clear();
     size_t start = 0;
     while (start <= text.size()) {
         size_t nl = text.find(U'\n', start);
@@ -154,7 +158,6 @@ TextLayoutResult LayoutAtSize(const Font& font, std::u32string_view text, const 
         r.width = std::max(r.width, line.width);
         r.lines.push_back(line);
     }
-    return r;
 }
 
 bool Fits(const TextLayoutResult& r, const TextSettings& s) {
@@ -164,10 +167,26 @@ bool Fits(const TextLayoutResult& r, const TextSettings& s) {
     return true;
 }
 
+// Scratch for the layouts of one thread, kept between calls.
+struct Scratch {
+    std::vector<LineSpan> spans;
+    TextLayoutResult trial;  // best fit's tries
+    std::u32string decoded;
+};
+Scratch& ThreadScratch() {
+    thread_local Scratch scratch;
+    return scratch;
+}
+
 }  // namespace
 
-TextLayoutResult LayoutText(const Font& font, std::u32string_view text, const TextSettings& s) {
-    if (!s.bestFit) return LayoutAtSize(font, text, s, std::max(0.0f, s.fontSize));
+void LayoutText(const Font& font, std::u32string_view text, const TextSettings& s,
+                TextLayoutResult& out) {
+    Scratch& scratch = ThreadScratch();
+    if (!s.bestFit) {
+        LayoutAtSize(font, text, s, std::max(0.0f, s.fontSize), out, scratch.spans);
+        return;
+    }
     const int lo = std::max(1, std::min(s.minSize, s.maxSize));
     const int hi = std::max(lo, s.maxSize);
     // Fitting is monotonic in the size, so search for the largest size that fits.
@@ -175,19 +194,34 @@ TextLayoutResult LayoutText(const Font& font, std::u32string_view text, const Te
     int a = lo, b = hi;
     while (a <= b) {
         const int mid = (a + b) / 2;
-        if (Fits(LayoutAtSize(font, text, s, static_cast<float>(mid)), s)) {
+        LayoutAtSize(font, text, s, static_cast<float>(mid), scratch.trial, scratch.spans);
+        if (Fits(scratch.trial, s)) {
             best = mid;
             a = mid + 1;
         } else {
             b = mid - 1;
         }
     }
-    return LayoutAtSize(font, text, s, static_cast<float>(best));
+    LayoutAtSize(font, text, s, static_cast<float>(best), out, scratch.spans);
+}
+
+void LayoutText(const Font& font, std::string_view utf8, const TextSettings& s,
+                TextLayoutResult& out) {
+    std::u32string& decoded = ThreadScratch().decoded;  // the layout below does not use it
+    DecodeUtf8(utf8, decoded);
+    LayoutText(font, std::u32string_view(decoded), s, out);
+}
+
+TextLayoutResult LayoutText(const Font& font, std::u32string_view text, const TextSettings& s) {
+    TextLayoutResult r;
+    LayoutText(font, text, s, r);
+    return r;
 }
 
 TextLayoutResult LayoutText(const Font& font, std::string_view utf8, const TextSettings& s) {
-    const std::u32string decoded = DecodeUtf8(utf8);
-    return LayoutText(font, std::u32string_view(decoded), s);
+    TextLayoutResult r;
+    LayoutText(font, utf8, s, r);
+    return r;
 }
 
 float MeasureWidth(const Font& font, std::u32string_view text, float fontSize) {

@@ -75,6 +75,12 @@ struct TextLayoutResult {
 TextLayoutResult LayoutText(const Font& font, std::u32string_view text,
                             const TextSettings& settings);
 TextLayoutResult LayoutText(const Font& font, std::string_view utf8, const TextSettings& settings);
+// The same into `out` (replacing what it held), keeping its lists' room: for texts that
+// change often (a counter), so a new value does not allocate once the lists have grown.
+void LayoutText(const Font& font, std::u32string_view text, const TextSettings& settings,
+                TextLayoutResult& out);
+void LayoutText(const Font& font, std::string_view utf8, const TextSettings& settings,
+                TextLayoutResult& out);
 
 // Width of the text on one line per '\n' (no wrapping) at `fontSize`.
 float MeasureWidth(const Font& font, std::u32string_view text, float fontSize);

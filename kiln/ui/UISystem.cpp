@@ -68,9 +68,14 @@ void UISystem::Unregister(GraphicRaycaster* raycaster) {
 
 std::vector<GraphicRaycaster*> UISystem::raycasters() const {
     std::vector<GraphicRaycaster*> out;
+    raycasters(out);
+    return out;
+}
+
+void UISystem::raycasters(std::vector<GraphicRaycaster*>& out) const {
+    out.clear();
     for (auto& r : raycasters_)
         if (r && r->isActiveAndEnabled()) out.push_back(r.get());
-    return out;
 }
 
 std::vector<Canvas*> UISystem::canvases() const {

@@ -49,6 +49,7 @@ class UISystem : public WorldService {
     void Register(GraphicRaycaster* raycaster);
     void Unregister(GraphicRaycaster* raycaster);
     std::vector<GraphicRaycaster*> raycasters() const;
+    void raycasters(std::vector<GraphicRaycaster*>& out) const;  // into a reused list
 
     // Lays out every root canvas for the current screen size. Every frame does this once,
     // before drawing (rect transform setters lay their own subtree out at once), and also

@@ -165,3 +165,27 @@ TEST_F(EvtDispatcherTest, ClearingDuringTriggerStopsItAndNewListenersWait) {
     EXPECT_EQ(calls, (std::vector<std::string>{"late"}));
     EXPECT_TRUE(log.lines().empty());
 }
+
+TEST_F(EvtDispatcherTest, ListenerMayTriggerEventsAndTheOuterOneStillFinishes) {
+    std::vector<std::string> calls;
+    Listener first{&calls, "first"}, last{&calls, "last"}, inner{&calls, "inner"};
+    int relay = 0;
+    const auto noop = [](const EvtParams&) {};
+    EvtDispatcher::AddListener(Events::OnTimeChange, EvtListener::Of(&first, &Listener::On));
+    EvtDispatcher::AddListener(
+        Events::OnTimeChange, EvtListener::Keyed(&relay, 1, [&](const EvtParams&) {
+            calls.push_back("relay");
+            // Once only, or the nested round below would recurse for ever.
+            EvtDispatcher::RemoveListener(Events::OnTimeChange,
+                                          EvtListener::Keyed(&relay, 1, noop));
+            EvtDispatcher::Trigger(Events::OnAICreat);     // another event
+            EvtDispatcher::Trigger(Events::OnTimeChange);  // and a nested round of this one
+        }));
+    EvtDispatcher::AddListener(Events::OnTimeChange, EvtListener::Of(&last, &Listener::On));
+    EvtDispatcher::AddListener(Events::OnAICreat, EvtListener::Of(&inner, &Listener::On));
+    EvtDispatcher::Trigger(Events::OnTimeChange);
+    // Newest first: "last", then the relay with the other event and a nested round inside
+    // it, then the outer round goes on where it was.
+    EXPECT_EQ(calls,
+              (std::vector<std::string>{"last", "relay", "inner", "last", "first", "first"}));
+}

@@ -73,3 +73,17 @@ TEST(DeactivationListeners, AListenerMayAddAndRemoveListenersWhileCalled) {
     world.CreateGameObject("b")->SetActive(false);
     EXPECT_EQ(calls.size(), 9u);
 }
+
+TEST(DeactivationListeners, AListenerMayDeactivateAnotherObjectWhileCalled) {
+    std::vector<std::string> heard;  // outlives the world, whose teardown notifies too
+    kiln::World world;
+    kiln::GameObject* a = world.CreateGameObject("a");
+    kiln::GameObject* b = world.CreateGameObject("b");
+    world.AddDeactivationListener([&](kiln::GameObject* go) {
+        heard.push_back("1:" + go->name);
+        if (go == a) b->SetActive(false);  // a nested round, inside this one
+    });
+    world.AddDeactivationListener([&](kiln::GameObject* go) { heard.push_back("2:" + go->name); });
+    a->SetActive(false);
+    EXPECT_EQ(heard, (std::vector<std::string>{"1:a", "1:b", "2:b", "2:a"}));
+}

@@ -256,3 +256,30 @@ TEST(SpriteRenderer, QuadSizedByPixelsPerUnit) {
     sr->color = Color::Red();
     EXPECT_EQ(sr->mesh().colors[0], Color::Red());
 }
+
+TEST(TextMesh, RebuildsForANewValueAndOnlyThen) {
+    World world;
+    auto* text = world.CreateGameObject("Label")->AddComponent<TextMesh>();
+    text->text = "+12";
+    if (text->mesh().vertices.empty()) GTEST_SKIP() << "DejaVu Sans is not installed";
+    struct Step {
+        std::string text;
+        size_t glyphs;
+        bool rebuilt;
+    };
+    const Step steps[] = {
+        {"+12", 3, false},  // set to the same value
+        {"+1234567890123456789", 20, true},
+        {"+7", 2, true},  // shorter: nothing of the longer one is left
+        {"+7", 2, false},
+        {"", 0, true},
+    };
+    for (const Step& s : steps) {
+        const uint64_t before = text->mesh().version();
+        text->text = s.text;
+        const Mesh& m = text->mesh();
+        EXPECT_EQ(m.version() != before, s.rebuilt) << "\"" << s.text << "\"";
+        EXPECT_EQ(m.vertices.size(), 4 * s.glyphs) << "\"" << s.text << "\"";
+        EXPECT_EQ(m.triangles.size(), 6 * s.glyphs) << "\"" << s.text << "\"";
+    }
+}

@@ -109,6 +109,38 @@ TEST(RenderPipeline, TransparentDrawsBackToFrontAfterOpaque) {
     EXPECT_FLOAT_EQ(d[3].positions[0].z, 0.0f);
 }
 
+namespace {
+// Adds transparent quads that tie on everything the sort looks at (queue, order, distance).
+class TiedQuads : public Renderer {
+  public:
+    std::vector<std::shared_ptr<Material>> materials;
+    void Collect(RenderQueue& queue, const Camera&) override {
+        for (const auto& m : materials)
+            queue.AddTransparent(Mesh::Primitive(PrimitiveType::Quad).get(), m.get(), Matrix4(1.0f),
+                                 Vector3(0), 0);
+    }
+};
+}  // namespace
+
+TEST(RenderPipeline, TransparentTiesDrawInTheOrderAdded) {
+    BackendScope scope;
+    World world;
+    AddCamera(world);
+    auto* quads = world.CreateGameObject("quads")->AddComponent<TiedQuads>();
+    auto glass = std::make_shared<Material>("Unlit");
+    glass->blend = BlendMode::Transparent;
+    for (int i = 0; i < 40; ++i)  // enough for the sort to leave insertion sort
+        quads->materials.push_back(glass->Clone());
+    for (int frame = 0; frame < 2; ++frame) {
+        scope.backend.draws.clear();
+        world.Step(0.02);
+        const auto& d = scope.backend.draws;
+        ASSERT_EQ(d.size(), quads->materials.size());
+        for (size_t i = 0; i < d.size(); ++i)
+            EXPECT_EQ(d[i].material, quads->materials[i].get()) << "frame " << frame << ", " << i;
+    }
+}
+
 TEST(RenderPipeline, PassesRunInOrderAfterTheScene) {
     BackendScope scope;
     World world;

@@ -190,3 +190,45 @@ TEST(UIRenderer, DrawsEachBatchOnceAFrameThroughThePipeline) {
     world.Step(1.0 / 60);
     EXPECT_EQ(ui.lastDrawCalls(), 0);
 }
+
+// A changing text (a counter, a tip) is laid out again into the last layout's lists: what
+// is shown must be exactly the new value, never glyphs left over from a longer one, and
+// the same as a text that never showed anything else.
+TEST(TextGraphic, EachNewValueShowsExactlyItsOwnGlyphs) {
+    World world;
+    Canvas* canvas = MakeCanvas("canvas", 0);
+    auto makeText = [&](const char* name) {
+        GameObject* go = CreateUIObject(name, canvas->transform());
+        Place(go, 0, 0, 300, 60);
+        auto* text = go->AddComponent<Text>();
+        text->fontSize = 20;
+        return text;
+    };
+    Text* text = makeText("reused");
+    for (const bool bestFit : {false, true}) {
+        text->resizeTextForBestFit = bestFit;
+        for (const std::string value :
+             {"120", "120", "a much longer value, past any short-string room", "7", "", "+35"}) {
+            text->text = value;
+            const TextLayoutResult& shown = text->layout();
+            std::u32string glyphs;
+            for (const LaidOutGlyph& g : shown.glyphs)
+                glyphs.push_back(g.codepoint);
+            std::u32string expected;
+            for (const char c : value)
+                if (c != ' ') expected.push_back(static_cast<char32_t>(c));
+            EXPECT_EQ(glyphs, expected) << "\"" << value << "\", best fit " << bestFit;
+            Text* fresh = makeText("fresh");
+            fresh->resizeTextForBestFit = bestFit;
+            fresh->text = value;
+            const TextLayoutResult& once = fresh->layout();
+            EXPECT_EQ(shown.width, once.width) << value;
+            EXPECT_EQ(shown.height, once.height) << value;
+            EXPECT_EQ(shown.fontSize, once.fontSize) << value;
+            EXPECT_EQ(shown.truncated, once.truncated) << value;
+            EXPECT_EQ(shown.brokeWord, once.brokeWord) << value;
+            EXPECT_EQ(shown.lines.size(), once.lines.size()) << value;
+            world.DestroyImmediate(fresh->gameObject());
+        }
+    }
+}

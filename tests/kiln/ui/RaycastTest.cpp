@@ -247,3 +247,25 @@ TEST_F(RaycastTest, SceneRaycastersComeAfterTheUI) {
     events.RemoveRaycaster(id);
     EXPECT_THAT(Names(events.RaycastAll({50, 50})), ElementsAre("button"));
 }
+
+TEST_F(RaycastTest, RepeatedRaycastsSeeOnlyWhatIsThereNow) {
+    Canvas* canvas = MakeCanvas("canvas", 0);
+    GameObject* button = MakeImage("button", canvas->transform(), 0, 0, 100, 100)->gameObject();
+    GameObject* thing = world.CreateGameObject("thing");
+    int id = 0;
+    // Removes itself on its second call: that call still completes and reports.
+    int calls = 0;
+    id = events.AddRaycaster([&, thing](const Vector2&, std::vector<RaycastResult>& out) {
+        if (++calls == 2) events.RemoveRaycaster(id);
+        RaycastResult r;
+        r.gameObject = thing;
+        r.distance = 1;
+        out.push_back(r);
+    });
+    EXPECT_EQ(events.RaycastTop({50, 50}).gameObject, button);
+    EXPECT_THAT(Names(events.RaycastAll({50, 50})), ElementsAre("button", "thing"));
+    button->SetActive(false);
+    EXPECT_EQ(events.RaycastTop({50, 50}).gameObject, nullptr)
+        << "neither the button nor the removed raycaster's hit is left over";
+    EXPECT_EQ(calls, 2);
+}
