@@ -47,6 +47,13 @@ inline Quaternion FromBt(const btQuaternion& q) {
 }
 
 struct BodyState;
+struct ColliderState;
+
+// A collider and its place along a Morton curve, for sorting batches of new colliders.
+struct MortonItem {
+    uint64_t code;
+    ColliderState* state;
+};
 
 // The exact-test view of a box, sphere or capsule, in one cache line: contact search reads it for
 // every nearby collider.
@@ -140,6 +147,9 @@ struct DetectWorld : btCollisionWorld {
     using btCollisionWorld::btCollisionWorld;
     void AddWithBox(btCollisionObject* object, int group, int mask, const btVector3& aabbMin,
                     const btVector3& aabbMax);
+    // The colliders' detect objects, with their boxes grown by `slack`.
+    void AddBatch(const std::vector<ColliderState*>& items, const btVector3& slack,
+                  std::vector<btDbvtNode*>& level);
 };
 
 struct WorldImpl {
@@ -208,6 +218,10 @@ struct WorldImpl {
 
     std::vector<ColliderState*> moved;
     std::vector<ColliderState*> pendingInserts;
+    // InsertPending's, reused.
+    std::vector<MortonItem> mortonWork, mortonSpare;
+    std::vector<ColliderState*> spreadSorted;
+    std::vector<btDbvtNode*> treeLevel;
     std::vector<BodyState*> movedBodies;
     std::vector<BodyState*> bodies;
     struct WriteItem {

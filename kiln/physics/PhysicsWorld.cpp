@@ -229,13 +229,12 @@ uint64_t SpreadBits(uint32_t v) {
     return x;
 }
 
-// Reorders `items` so that inserting them one by one grows a balanced tree: the median of
-// the whole set first, then the medians of both halves, and so on, level by level. Items
-// in track order would otherwise grow a chain, and every insert would walk it. Medians are
-// taken along a Morton curve through the centres (one scale for all axes, so a long track
-// splits along its length): one sort instead of a selection per range.
-void SpreadOrder(std::vector<ColliderState*>& items) {
-    if (items.size() < 3) return;
+// Sorts `items` along a Morton curve through the centres of their boxes (one scale for all
+// axes, so a long track splits along its length). Ties keep the given order.
+void MortonSort(std::vector<ColliderState*>& items, std::vector<MortonItem>& work,
+                std::vector<MortonItem>& spare) {
+    work.clear();
+    if (items.empty()) return;
     btVector3 lo = items[0]->aabbMin + items[0]->aabbMax, hi = lo;
     for (const ColliderState* s : items) {
         lo.setMin(s->aabbMin + s->aabbMax);
@@ -243,34 +242,46 @@ void SpreadOrder(std::vector<ColliderState*>& items) {
     }
     const btScalar extent = (hi - lo)[(hi - lo).maxAxis()];
     const btScalar scale = extent > 0 ? btScalar((1u << 21) - 1) / extent : 0;
-    struct Item {
-        uint64_t code;
-        uint32_t index;  // ties keep the given order
-        ColliderState* state;
-        bool operator<(const Item& o) const {
-            return code != o.code ? code < o.code : index < o.index;
-        }
-    };
-    std::vector<Item> work;
-    work.reserve(items.size());
     for (ColliderState* s : items) {
         const btVector3 q = (s->aabbMin + s->aabbMax - lo) * scale;
         const uint64_t code = SpreadBits(static_cast<uint32_t>(q.x())) |
                               SpreadBits(static_cast<uint32_t>(q.y())) << 1 |
                               SpreadBits(static_cast<uint32_t>(q.z())) << 2;
-        work.push_back({code, static_cast<uint32_t>(work.size()), s});
+        work.push_back({code, s});
     }
-    std::sort(work.begin(), work.end());
+    // Least significant byte first, each pass stable: a byte all codes share is skipped.
+    spare.resize(work.size());
+    for (int shift = 0; shift < 64; shift += 8) {
+        size_t count[257] = {};
+        for (const MortonItem& m : work)
+            ++count[((m.code >> shift) & 0xff) + 1];
+        if (count[((work[0].code >> shift) & 0xff) + 1] == work.size()) continue;
+        for (int b = 0; b < 256; ++b)
+            count[b + 1] += count[b];
+        for (const MortonItem& m : work)
+            spare[count[(m.code >> shift) & 0xff]++] = m;
+        work.swap(spare);
+    }
+    for (size_t k = 0; k < work.size(); ++k)
+        items[k] = work[k].state;
+}
+
+// Reorders Morton-sorted `items` so that inserting them one by one grows a balanced tree:
+// the median of the whole set first, then the medians of both halves, and so on, level by
+// level. Items in track order would otherwise grow a chain, and every insert would walk it.
+void SpreadOrder(std::vector<ColliderState*>& items, std::vector<ColliderState*>& sorted) {
+    if (items.size() < 3) return;
+    sorted.assign(items.begin(), items.end());
     struct Range {
         size_t lo, hi;
     };
-    std::vector<Range> level{{0, work.size()}}, next;
+    std::vector<Range> level{{0, sorted.size()}}, next;
     items.clear();
     while (!level.empty()) {
         next.clear();
         for (const Range r : level) {
             const size_t mid = r.lo + (r.hi - r.lo) / 2;
-            items.push_back(work[mid].state);
+            items.push_back(sorted[mid]);
             if (mid > r.lo) next.push_back({r.lo, mid});
             if (r.hi > mid + 1) next.push_back({mid + 1, r.hi});
         }
@@ -287,6 +298,57 @@ void DetectWorld::AddWithBox(btCollisionObject* object, int group, int mask,
     object->setBroadphaseHandle(
         getBroadphase()->createProxy(aabbMin, aabbMax, object->getCollisionShape()->getShapeType(),
                                      object, group, mask, m_dispatcher1));
+}
+
+// Many leaves at once, in Morton order: paired level by level into one subtree, which joins
+// the tree at its root. Bullet's own insert walks down from the root for every leaf. The
+// proxies and nodes are Bullet's own, allocated as it does, so it removes them as usual.
+void DetectWorld::AddBatch(const std::vector<ColliderState*>& items, const btVector3& slack,
+                           std::vector<btDbvtNode*>& level) {
+    auto& broadphase = static_cast<btDbvtBroadphase&>(*getBroadphase());
+    btDbvt& tree = broadphase.m_sets[0];
+    auto newNode = [] { return new (btAlignedAlloc(sizeof(btDbvtNode), 16)) btDbvtNode(); };
+    level.clear();
+    for (ColliderState* s : items) {
+        btCollisionObject* object = &s->detect;
+        const btVector3 lo = s->aabbMin - slack, hi = s->aabbMax + slack;
+        auto* proxy = new (btAlignedAlloc(sizeof(btDbvtProxy), 16))
+            btDbvtProxy(lo, hi, object, s->detectFlags, -1);
+        proxy->stage = broadphase.m_stageCurrent;
+        proxy->m_uniqueId = ++broadphase.m_gid;
+        btDbvtNode* leaf = newNode();
+        leaf->volume = btDbvtVolume::FromMM(lo, hi);
+        leaf->data = proxy;
+        leaf->childs[1] = nullptr;
+        proxy->leaf = leaf;
+        btDbvtProxy*& stage = broadphase.m_stageRoots[broadphase.m_stageCurrent];
+        proxy->links[0] = nullptr;
+        proxy->links[1] = stage;
+        if (stage) stage->links[0] = proxy;
+        stage = proxy;
+        object->setWorldArrayIndex(m_collisionObjects.size());
+        m_collisionObjects.push_back(object);
+        object->setBroadphaseHandle(proxy);
+        level.push_back(leaf);
+    }
+    tree.m_leaves += static_cast<int>(items.size());
+    auto join = [&](btDbvtNode* a, btDbvtNode* b) {
+        btDbvtNode* node = newNode();
+        node->childs[0] = a;
+        node->childs[1] = b;
+        Merge(a->volume, b->volume, node->volume);
+        a->parent = b->parent = node;
+        return node;
+    };
+    while (level.size() > 1) {
+        size_t out = 0;
+        for (size_t k = 0; k + 1 < level.size(); k += 2)
+            level[out++] = join(level[k], level[k + 1]);
+        if (level.size() % 2) level[out++] = level.back();
+        level.resize(out);
+    }
+    tree.m_root = tree.m_root ? join(tree.m_root, level[0]) : level[0];
+    tree.m_root->parent = nullptr;
 }
 
 bool DetectFilter::needBroadphaseCollision(btBroadphaseProxy*, btBroadphaseProxy*) const {
@@ -595,12 +657,21 @@ Rigidbody* WorldImpl::FindBody(const Collider* c) const {
 
 void WorldImpl::InsertPending() {
     if (pendingInserts.empty()) return;
-    SpreadOrder(pendingInserts);
+    MortonSort(pendingInserts, mortonWork, mortonSpare);
     const btVector3 slack(kTol, kTol, kTol);
+    // A batch at least as big as the tree (a level being built) becomes a subtree of its
+    // own; the tree's depth grows by one at most each time its size doubles.
+    if (pendingInserts.size() >= kBalancedBatch &&
+        pendingInserts.size() >= static_cast<size_t>(detectBroadphase.m_sets[0].m_leaves)) {
+        detectWorld.AddBatch(pendingInserts, slack, treeLevel);
+    } else {
+        SpreadOrder(pendingInserts, spreadSorted);
+        for (ColliderState* s : pendingInserts)
+            detectWorld.AddWithBox(&s->detect, s->detectFlags, -1, s->aabbMin - slack,
+                                   s->aabbMax + slack);
+    }
     for (ColliderState* s : pendingInserts) {
         s->pendingInsert = false;
-        detectWorld.AddWithBox(&s->detect, s->detectFlags, -1, s->aabbMin - slack,
-                               s->aabbMax + slack);
         s->inDetect = true;
     }
     if (pendingInserts.size() < kBalancedBatch) insertedSinceOptimize += pendingInserts.size();
