@@ -51,7 +51,7 @@ struct ColliderState;
 
 // A collider and its place along a Morton curve, for sorting batches of new colliders.
 struct MortonItem {
-    uint64_t code;
+    uint32_t code;
     ColliderState* state;
 };
 

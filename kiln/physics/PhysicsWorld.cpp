@@ -218,48 +218,47 @@ struct CollectProxies : btBroadphaseAabbCallback {
     }
 };
 
-// Spreads the low 21 bits of `v` three bits apart (for a 3-D Morton code).
-uint64_t SpreadBits(uint32_t v) {
-    uint64_t x = v & 0x1fffffu;
-    x = (x | x << 32) & 0x1f00000000ffffull;
-    x = (x | x << 16) & 0x1f0000ff0000ffull;
-    x = (x | x << 8) & 0x100f00f00f00f00full;
-    x = (x | x << 4) & 0x10c30c30c30c30c3ull;
-    x = (x | x << 2) & 0x1249249249249249ull;
+// Spreads the low 10 bits of `v` three bits apart (for a 3-D Morton code).
+uint32_t SpreadBits(uint32_t v) {
+    uint32_t x = v & 0x3ffu;
+    x = (x | x << 16) & 0x030000ffu;
+    x = (x | x << 8) & 0x0300f00fu;
+    x = (x | x << 4) & 0x030c30c3u;
+    x = (x | x << 2) & 0x09249249u;
     return x;
 }
 
 // Sorts `items` along a Morton curve through the centres of their boxes (one scale for all
-// axes, so a long track splits along its length). Ties keep the given order.
+// axes, so a long track splits along its length), 1,024 cells along the longest axis.
+// Ties keep the given order.
 void MortonSort(std::vector<ColliderState*>& items, std::vector<MortonItem>& work,
                 std::vector<MortonItem>& spare) {
     work.clear();
-    if (items.empty()) return;
+    if (items.size() < 3) return;
     btVector3 lo = items[0]->aabbMin + items[0]->aabbMax, hi = lo;
     for (const ColliderState* s : items) {
         lo.setMin(s->aabbMin + s->aabbMax);
         hi.setMax(s->aabbMin + s->aabbMax);
     }
     const btScalar extent = (hi - lo)[(hi - lo).maxAxis()];
-    const btScalar scale = extent > 0 ? btScalar((1u << 21) - 1) / extent : 0;
+    const btScalar scale = extent > 0 ? btScalar(1023) / extent : 0;
     for (ColliderState* s : items) {
         const btVector3 q = (s->aabbMin + s->aabbMax - lo) * scale;
-        const uint64_t code = SpreadBits(static_cast<uint32_t>(q.x())) |
+        const uint32_t code = SpreadBits(static_cast<uint32_t>(q.x())) |
                               SpreadBits(static_cast<uint32_t>(q.y())) << 1 |
                               SpreadBits(static_cast<uint32_t>(q.z())) << 2;
         work.push_back({code, s});
     }
-    // Least significant byte first, each pass stable: a byte all codes share is skipped.
+    // Ten bits at a time, least significant first, each pass stable (a radix sort).
     spare.resize(work.size());
-    for (int shift = 0; shift < 64; shift += 8) {
-        size_t count[257] = {};
+    for (int shift = 0; shift < 30; shift += 10) {
+        uint32_t count[1025] = {};
         for (const MortonItem& m : work)
-            ++count[((m.code >> shift) & 0xff) + 1];
-        if (count[((work[0].code >> shift) & 0xff) + 1] == work.size()) continue;
-        for (int b = 0; b < 256; ++b)
+            ++count[((m.code >> shift) & 0x3ff) + 1];
+        for (int b = 0; b < 1024; ++b)
             count[b + 1] += count[b];
         for (const MortonItem& m : work)
-            spare[count[(m.code >> shift) & 0xff]++] = m;
+            spare[count[(m.code >> shift) & 0x3ff]++] = m;
         work.swap(spare);
     }
     for (size_t k = 0; k < work.size(); ++k)
