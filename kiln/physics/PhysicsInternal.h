@@ -102,7 +102,7 @@ struct ColliderState {
     };
     std::vector<Nearby> nearby;
     btVector3 nearbyMin, nearbyMax;
-    uint64_t nearbyVersion = ~uint64_t(0);
+    bool nearbyCurrent = false;  // no collider of the list's reach changed since it was made
 
     int compoundIndex = -1;
     btTransform compoundLocal;
@@ -245,8 +245,6 @@ struct WorldImpl {
     std::vector<ColliderState*> candidates;
     std::vector<ColliderState*> overlapFound;  // Overlap's broadphase hits, reused
     size_t insertedSinceOptimize = 0;
-    // Bumps whenever the detect tree gains or loses a collider, or one without a body moves.
-    uint64_t staticVersion = 0;
     std::vector<ColliderState*> bodyColliders;  // Detect's, reused
     uint64_t removals = 0;  // bumps whenever a collider leaves; callbacks are checked against it
 
@@ -292,6 +290,8 @@ struct WorldImpl {
     void WriteBack();
     void Detect();
     void FindStaticContacts(ColliderState& s);
+    void SpoilNearby(const ColliderState& changed);
+    void SpoilAllNearby();
     void TestPair(const ColliderState& s, const ColliderState& o);
     void Deliver();
     enum class Event { Enter, Stay, Exit };

@@ -673,9 +673,14 @@ void WorldImpl::InsertPending() {
         s->pendingInsert = false;
         s->inDetect = true;
     }
-    if (pendingInserts.size() < kBalancedBatch) insertedSinceOptimize += pendingInserts.size();
+    if (pendingInserts.size() < kBalancedBatch) {
+        insertedSinceOptimize += pendingInserts.size();
+        for (ColliderState* s : pendingInserts)
+            SpoilNearby(*s);
+    } else {
+        SpoilAllNearby();
+    }
     pendingInserts.clear();
-    ++staticVersion;
 }
 
 void WorldImpl::RemoveFromWorlds(ColliderState& s) {
@@ -686,8 +691,9 @@ void WorldImpl::RemoveFromWorlds(ColliderState& s) {
     if (s.inDetect) {
         detectWorld.removeCollisionObject(&s.detect);
         s.inDetect = false;
-        ++staticVersion;
+        SpoilNearby(s);
     }
+    s.nearbyCurrent = false;
     if (s.solid) {
         if (s.solid->getBroadphaseHandle()) dynWorld.removeCollisionObject(s.solid.get());
         s.solid.reset();
@@ -772,7 +778,12 @@ void WorldImpl::SyncCollider(ColliderState& s) {
     s.exact = MakeExact(shape, s.position, glm::mat3_cast(rotation));
     const btTransform pose(ToBt(rotation), ToBt(s.position));
     s.detect.setWorldTransform(pose);
+    // Nearby lists hold only colliders without a body: one moving spoils the lists around
+    // where it was and where it is now; a body's moves spoil none.
+    const bool listed = s.inDetect && !body;
+    if (listed) SpoilNearby(s);
     s.btShape->getAabb(pose, s.aabbMin, s.aabbMax);
+    if (listed) SpoilNearby(s);
     if (s.inDetect) {
         const btVector3 slack(kTol, kTol, kTol);
         detectBroadphase.setAabb(s.detect.getBroadphaseHandle(), s.aabbMin - slack,
@@ -785,8 +796,6 @@ void WorldImpl::SyncCollider(ColliderState& s) {
         s.pendingInsert = true;
         pendingInserts.push_back(&s);
     }
-    // Nearby lists hold only colliders without a body: a body's moves spoil none.
-    if (!body) ++staticVersion;
     s.valid = true;
 
     if (c->isTrigger()) return;
@@ -1064,6 +1073,25 @@ void WorldImpl::Detect() {
     stats.contacts = current.size();
 }
 
+// Drops the nearby lists whose reach takes in the collider's box.
+void WorldImpl::SpoilNearby(const ColliderState& o) {
+    const btVector3 slack(kTol, kTol, kTol);
+    const btVector3 lo = o.aabbMin - slack, hi = o.aabbMax + slack;
+    for (BodyState* b : bodies) {
+        for (Collider* c : b->members) {
+            ColliderState& s = *c->state_;
+            if (s.nearbyCurrent && BoxesTouch(lo, hi, s.nearbyMin, s.nearbyMax))
+                s.nearbyCurrent = false;
+        }
+    }
+}
+
+void WorldImpl::SpoilAllNearby() {
+    for (BodyState* b : bodies)
+        for (Collider* c : b->members)
+            c->state_->nearbyCurrent = false;
+}
+
 // Records the contact of two colliders whose boxes touch, when their shapes do too.
 void WorldImpl::TestPair(const ColliderState& s, const ColliderState& o) {
     if (!Touch(s, o)) return;
@@ -1078,10 +1106,9 @@ void WorldImpl::TestPair(const ColliderState& s, const ColliderState& o) {
 void WorldImpl::FindStaticContacts(ColliderState& s) {
     const btVector3 slack(kTol, kTol, kTol);
     const btVector3 lo = s.aabbMin - slack, hi = s.aabbMax + slack;
-    const bool inside = s.nearbyVersion == staticVersion && s.nearbyMin.x() <= lo.x() &&
-                        s.nearbyMin.y() <= lo.y() && s.nearbyMin.z() <= lo.z() &&
-                        hi.x() <= s.nearbyMax.x() && hi.y() <= s.nearbyMax.y() &&
-                        hi.z() <= s.nearbyMax.z();
+    const bool inside = s.nearbyCurrent && s.nearbyMin.x() <= lo.x() && s.nearbyMin.y() <= lo.y() &&
+                        s.nearbyMin.z() <= lo.z() && hi.x() <= s.nearbyMax.x() &&
+                        hi.y() <= s.nearbyMax.y() && hi.z() <= s.nearbyMax.z();
     if (!inside) {
         const btVector3 margin(kNearbyMargin, kNearbyMargin, kNearbyMargin);
         s.nearbyMin = lo - margin;
@@ -1097,7 +1124,7 @@ void WorldImpl::FindStaticContacts(ColliderState& s) {
         // In serial order, this collider's contacts come out already sorted.
         std::sort(s.nearby.begin(), s.nearby.end(),
                   [](const auto& a, const auto& b) { return a.serial < b.serial; });
-        s.nearbyVersion = staticVersion;
+        s.nearbyCurrent = true;
     }
     const bool trigger = s.detectFlags & kTriggerFlag;
     for (const auto& near : s.nearby) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <tuple>
 
 #include "PhysicsTestUtil.h"
@@ -391,6 +392,81 @@ TEST(TriggerContact, MovingStraightIntoAnotherTriggerExitsBeforeEntering) {
         EXPECT_EQ(log->events[2].kind, 'S');
         EXPECT_EQ(log->events[2].other, rightCollider);
     }
+}
+
+// A body at rest keeps what lies around it between steps; colliders without a body that move
+// into its reach, out of it, or away altogether must still be seen on the step they do,
+// while one moving far off every step (a sliding obstacle) changes nothing.
+TEST(TriggerContact, RestingBodySeesCollidersWithoutBodiesArriveLeaveAndGo) {
+    World world;
+    GameObject* runner = MakeSphere(world, "Runner", {0, 0, 0}, 0.5f, true);
+    MakeKinematic(runner);
+    auto* log = runner->AddComponent<TriggerRecorder>();
+    GameObject* near = MakeBox(world, "Near", {0.7f, 0, 0}, {0.5f, 0.5f, 0.5f}, false);
+    GameObject* comer = MakeBox(world, "Comer", {-3, 0, 0}, {0.5f, 0.5f, 0.5f}, false);
+    GameObject* slider = MakeBox(world, "Slider", {20, 0, 0}, {0.5f, 0.5f, 0.5f}, false);
+    GameObject* leaver = MakeBox(world, "Leaver", {0, -0.7f, 0}, {0.5f, 0.5f, 0.5f}, false);
+    Collider* nearC = near->GetComponent<Collider>();
+    Collider* comerC = comer->GetComponent<Collider>();
+    struct Phase {
+        const char* name;
+        std::function<void()> act;
+        int nearEnters, nearExits, comerEnters, comerExits;  // totals so far
+    };
+    const std::vector<Phase> phases = {
+        {"at rest", [] {}, 1, 0, 0, 0},
+        {"a far one slides",
+         [&] {
+             slider->transform()->SetPosition({21, 0, 0});
+         },
+         1, 0, 0, 0},
+        {"one moves in",
+         [&] {
+             comer->transform()->SetPosition({-0.7f, 0, 0});
+         },
+         1, 0, 1, 0},
+        {"one moves out",
+         [&] {
+             near->transform()->SetPosition({0.9f, 0, 0});
+         },
+         1, 1, 1, 0},
+        {"it comes back",
+         [&] {
+             near->transform()->SetPosition({0.7f, 0, 0});
+         },
+         2, 1, 1, 0},
+        // Nothing may keep the address of a collider that went far off and then away.
+        {"one moves far off",
+         [&] {
+             leaver->transform()->SetPosition({0, -10, 0});
+         },
+         2, 1, 1, 0},
+        {"and goes", [&] { world.Destroy(leaver); }, 2, 1, 1, 0},
+        {"one goes (no Exit)",
+         [&] {
+             world.Destroy(comer);
+             comer = nullptr;  // its collider's address may be reused
+         },
+         2, 1, 1, 0},
+        {"one arrives",
+         [&] {
+             MakeBox(world, "New", {0, 0.7f, 0}, {0.5f, 0.5f, 0.5f}, false);
+         },
+         2, 1, 1, 0},
+    };
+    for (const Phase& phase : phases) {
+        SCOPED_TRACE(phase.name);
+        phase.act();
+        world.Step(kStep);
+        EXPECT_EQ(log->Count('E', nearC), phase.nearEnters);
+        EXPECT_EQ(log->Count('X', nearC), phase.nearExits);
+        if (comer && !comer->isDestroying()) {
+            EXPECT_EQ(log->Count('E', comerC), phase.comerEnters);
+            EXPECT_EQ(log->Count('X', comerC), phase.comerExits);
+        }
+        slider->transform()->SetPosition({20, 0, 0});
+    }
+    EXPECT_EQ(world.GetService<PhysicsWorld>().stats().contacts, 2u) << "near and the new one";
 }
 
 }  // namespace
