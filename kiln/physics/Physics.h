@@ -14,10 +14,11 @@
 //     Two colliders with no body never report, nor do two colliders of the same body.
 //     Each collider is its own pair: two colliders of one object inside a trigger are two
 //     pairs and give two callbacks of each kind. (Solid-solid pairs only collide.)
-//   - Overlap is decided on the true shapes: boxes and spheres are tested exactly, other
-//     shapes by Bullet's GJK/EPA with margins of at most 0.001. Shapes touching with a gap
-//     of up to Physics::kTouchTolerance (float rounding at exact contact) count as
-//     touching; a gap of 0.001 does not.
+//   - Overlap is decided on the true shapes: boxes, spheres and capsules are tested in
+//     closed form (a capsule meets a box with its edges rounded by 0.001, as Bullet's
+//     shapes do), convex meshes by Bullet's GJK/EPA with margins of at most 0.001.
+//     Shapes touching with a gap of up to Physics::kTouchTolerance (float rounding at
+//     exact contact) count as touching; a gap of 0.001 does not.
 //   - The layer collision matrix applies: pairs whose layers ignore each other never
 //     report (and never collide). Layers are read at every step, so a change of an
 //     object's layer or of the matrix takes effect at the next step (an overlapping pair

@@ -47,13 +47,22 @@ inline Quaternion FromBt(const btQuaternion& q) {
 }
 
 struct BodyState;
+struct ColliderState;
 
-// The exact-test view of a box or sphere, in one cache line: contact search reads it for
+// A collider and its place along a Morton curve, for sorting batches of new colliders.
+struct MortonItem {
+    uint32_t code;
+    ColliderState* state;
+};
+
+// The exact-test view of a box, sphere or capsule, in one cache line: contact search reads it for
 // every nearby collider.
 struct alignas(64) ExactShape {
     ColliderShape::Kind kind = ColliderShape::Kind::Box;
-    bool aligned = true;        // axes are the world's
-    Vector3 half{0, 0, 0};      // box half extents; x is the radius of a sphere
+    bool aligned = true;  // axes are the world's
+    uint8_t axis = 1;     // a capsule's: 0 x, 1 y, 2 z
+    // Box half extents; x is the radius of a sphere or capsule, y half a capsule's segment.
+    Vector3 half{0, 0, 0};
     Vector3 position{0, 0, 0};  // world centre
     glm::mat3 axes{1.0f};       // world rotation
 };
@@ -82,14 +91,13 @@ struct ColliderState {
     btCollisionObject detect;
     std::unique_ptr<btCollisionObject> solid;  // static/kinematic solid in the dynamics world
 
-    // For colliders on bodies: the colliders whose boxes lie within a margin of this one
-    // (sorted by serial), reused while it stays inside that margin and nothing else moved.
-    // Copied: any change to another collider's box, flags or body rebuilds the list.
+    // For colliders on bodies: the colliders without a body whose boxes lie within a
+    // margin of this one (sorted by serial), reused while it stays inside that margin.
+    // Copied: any change to such a collider's box, flags or body rebuilds the list.
     struct Nearby {
         uint32_t serial;
         int detectFlags;
         ColliderState* state;
-        Rigidbody* body;
         btVector3 aabbMin, aabbMax;
     };
     std::vector<Nearby> nearby;
@@ -139,6 +147,9 @@ struct DetectWorld : btCollisionWorld {
     using btCollisionWorld::btCollisionWorld;
     void AddWithBox(btCollisionObject* object, int group, int mask, const btVector3& aabbMin,
                     const btVector3& aabbMax);
+    // The colliders' detect objects, with their boxes grown by `slack`.
+    void AddBatch(const std::vector<ColliderState*>& items, const btVector3& slack,
+                  std::vector<btDbvtNode*>& level);
 };
 
 struct WorldImpl {
@@ -207,6 +218,10 @@ struct WorldImpl {
 
     std::vector<ColliderState*> moved;
     std::vector<ColliderState*> pendingInserts;
+    // InsertPending's, reused.
+    std::vector<MortonItem> mortonWork, mortonSpare;
+    std::vector<ColliderState*> spreadSorted;
+    std::vector<btDbvtNode*> treeLevel;
     std::vector<BodyState*> movedBodies;
     std::vector<BodyState*> bodies;
     struct WriteItem {
@@ -230,8 +245,10 @@ struct WorldImpl {
     std::vector<ColliderState*> candidates;
     std::vector<ColliderState*> overlapFound;  // Overlap's broadphase hits, reused
     size_t insertedSinceOptimize = 0;
-    uint64_t treeVersion = 0;  // bumps whenever a box in the detect tree changes
-    uint64_t removals = 0;     // bumps whenever a collider leaves; callbacks are checked against it
+    // Bumps whenever the detect tree gains or loses a collider, or one without a body moves.
+    uint64_t staticVersion = 0;
+    std::vector<ColliderState*> bodyColliders;  // Detect's, reused
+    uint64_t removals = 0;  // bumps whenever a collider leaves; callbacks are checked against it
 
     PhysicsWorld::Stats stats;
 
@@ -274,7 +291,8 @@ struct WorldImpl {
     void RefreshFilters();
     void WriteBack();
     void Detect();
-    void FindContacts(ColliderState& s);
+    void FindStaticContacts(ColliderState& s);
+    void TestPair(const ColliderState& s, const ColliderState& o);
     void Deliver();
     enum class Event { Enter, Stay, Exit };
     void Dispatch(Event e, const Contact& c);

@@ -56,37 +56,80 @@ int SelfGroupOf(const btCollisionObject* o) {
 }
 
 bool Exact(const ColliderShape& s) {
-    return s.kind == ColliderShape::Kind::Box || s.kind == ColliderShape::Kind::Sphere;
+    return s.kind != ColliderShape::Kind::ConvexMesh;
 }
 
-// Exact test of two box/sphere shapes at their world poses.
-bool BoxBall(const ExactShape& box, const ExactShape& ball) {
-    const Ball b{ball.position, ball.half.x};
-    if (box.aligned) return OverlapsAligned(box.position, box.half, b, kTol);
-    return Overlaps(OrientedBox{box.position, box.axes, box.half}, b, kTol);
+Ball BallOf(const ExactShape& e) {
+    return {e.position, e.half.x};
 }
 
+Capsule CapsuleOf(const ExactShape& e) {
+    const Vector3 along = e.axes[e.axis] * e.half.y;
+    return {e.position - along, e.position + along, e.half.x};
+}
+
+// The rounding of a box's edges in Bullet: our margin, or less on a thin box.
+float BoxMargin(const Vector3& half) {
+    return std::min(kShapeMargin, std::min({half.x, half.y, half.z}) * 0.5f);
+}
+
+// Exact test of a box against a sphere.
+bool BoxTouch(const ExactShape& box, const Ball& ball) {
+    if (box.aligned) return OverlapsAligned(box.position, box.half, ball, kTol);
+    return Overlaps(OrientedBox{box.position, box.axes, box.half}, ball, kTol);
+}
+
+// A capsule meets the box with its edges rounded by the margin, as Bullet's own shapes
+// always met it (a box shrunk by the margin, the capsule grown by it): the runner's
+// pickups near cube corners start on the same step as they always have.
+bool BoxTouch(const ExactShape& box, Capsule capsule) {
+    const float margin = BoxMargin(box.half);
+    const Vector3 core = box.half - margin;
+    capsule.radius += margin;
+    if (box.aligned) return OverlapsAligned(box.position, core, capsule, kTol);
+    return Overlaps(OrientedBox{box.position, box.axes, core}, capsule, kTol);
+}
+
+// Exact test of two box, sphere or capsule shapes at their world poses.
 bool ExactTouch(const ExactShape& a, const ExactShape& b) {
     using K = ColliderShape::Kind;
-    if (a.kind == K::Sphere && b.kind == K::Sphere)
-        return Overlaps(Ball{a.position, a.half.x}, Ball{b.position, b.half.x}, kTol);
-    if (a.kind == K::Box && b.kind == K::Box)
-        return Overlaps(OrientedBox{a.position, a.axes, a.half},
-                        OrientedBox{b.position, b.axes, b.half}, kTol);
-    return a.kind == K::Box ? BoxBall(a, b) : BoxBall(b, a);
+    // Ordered box, capsule, sphere, so that `a` is the first of the pair in that order.
+    auto rank = [](K k) { return k == K::Box ? 0 : k == K::Capsule ? 1 : 2; };
+    if (rank(a.kind) > rank(b.kind)) return ExactTouch(b, a);
+    switch (a.kind) {
+        case K::Box:
+            if (b.kind == K::Box)
+                return Overlaps(OrientedBox{a.position, a.axes, a.half},
+                                OrientedBox{b.position, b.axes, b.half}, kTol);
+            if (b.kind == K::Capsule) return BoxTouch(a, CapsuleOf(b));
+            return BoxTouch(a, BallOf(b));
+        case K::Capsule:
+            if (b.kind == K::Capsule) return Overlaps(CapsuleOf(a), CapsuleOf(b), kTol);
+            return Overlaps(CapsuleOf(a), BallOf(b), kTol);
+        default:
+            return Overlaps(BallOf(a), BallOf(b), kTol);
+    }
 }
 
 ExactShape MakeExact(const ColliderShape& s, const Vector3& position, const glm::mat3& axes) {
+    using K = ColliderShape::Kind;
     ExactShape e;
     e.kind = s.kind;
-    e.half = s.kind == ColliderShape::Kind::Sphere ? Vector3(s.radius, 0, 0) : s.halfExtents;
+    if (s.kind == K::Box) {
+        e.half = s.halfExtents;
+    } else {
+        // The same segment as Bullet's capsule: its cylinder part, never negative.
+        const float segment = s.kind == K::Capsule ? std::max(0.0f, s.height - 2 * s.radius) : 0;
+        e.half = Vector3(s.radius, segment / 2, 0);
+    }
+    e.axis = static_cast<uint8_t>(s.axis);
     e.position = position;
     e.axes = axes;
     e.aligned = axes == glm::mat3(1.0f);
     return e;
 }
 
-// Signed distance test through Bullet's GJK/EPA, for capsules and convex meshes.
+// Signed distance test through Bullet's GJK/EPA, for convex meshes.
 bool GjkTouch(const btCollisionShape* a, const btTransform& ta, const btCollisionShape* b,
               const btTransform& tb) {
     struct Result : btDiscreteCollisionDetectorInterface::Result {
@@ -126,8 +169,7 @@ std::unique_ptr<btCollisionShape> BuildShape(const ColliderShape& s) {
     switch (s.kind) {
         case K::Box: {
             auto box = std::make_unique<btBoxShape>(ToBt(s.halfExtents));
-            const float smallest = std::min({s.halfExtents.x, s.halfExtents.y, s.halfExtents.z});
-            box->setMargin(std::min(kShapeMargin, smallest * 0.5f));
+            box->setMargin(BoxMargin(s.halfExtents));
             return box;
         }
         case K::Sphere:
@@ -176,23 +218,22 @@ struct CollectProxies : btBroadphaseAabbCallback {
     }
 };
 
-// Spreads the low 21 bits of `v` three bits apart (for a 3-D Morton code).
-uint64_t SpreadBits(uint32_t v) {
-    uint64_t x = v & 0x1fffffu;
-    x = (x | x << 32) & 0x1f00000000ffffull;
-    x = (x | x << 16) & 0x1f0000ff0000ffull;
-    x = (x | x << 8) & 0x100f00f00f00f00full;
-    x = (x | x << 4) & 0x10c30c30c30c30c3ull;
-    x = (x | x << 2) & 0x1249249249249249ull;
+// Spreads the low 10 bits of `v` three bits apart (for a 3-D Morton code).
+uint32_t SpreadBits(uint32_t v) {
+    uint32_t x = v & 0x3ffu;
+    x = (x | x << 16) & 0x030000ffu;
+    x = (x | x << 8) & 0x0300f00fu;
+    x = (x | x << 4) & 0x030c30c3u;
+    x = (x | x << 2) & 0x09249249u;
     return x;
 }
 
-// Reorders `items` so that inserting them one by one grows a balanced tree: the median of
-// the whole set first, then the medians of both halves, and so on, level by level. Items
-// in track order would otherwise grow a chain, and every insert would walk it. Medians are
-// taken along a Morton curve through the centres (one scale for all axes, so a long track
-// splits along its length): one sort instead of a selection per range.
-void SpreadOrder(std::vector<ColliderState*>& items) {
+// Sorts `items` along a Morton curve through the centres of their boxes (one scale for all
+// axes, so a long track splits along its length), 1,024 cells along the longest axis.
+// Ties keep the given order.
+void MortonSort(std::vector<ColliderState*>& items, std::vector<MortonItem>& work,
+                std::vector<MortonItem>& spare) {
+    work.clear();
     if (items.size() < 3) return;
     btVector3 lo = items[0]->aabbMin + items[0]->aabbMax, hi = lo;
     for (const ColliderState* s : items) {
@@ -200,35 +241,46 @@ void SpreadOrder(std::vector<ColliderState*>& items) {
         hi.setMax(s->aabbMin + s->aabbMax);
     }
     const btScalar extent = (hi - lo)[(hi - lo).maxAxis()];
-    const btScalar scale = extent > 0 ? btScalar((1u << 21) - 1) / extent : 0;
-    struct Item {
-        uint64_t code;
-        uint32_t index;  // ties keep the given order
-        ColliderState* state;
-        bool operator<(const Item& o) const {
-            return code != o.code ? code < o.code : index < o.index;
-        }
-    };
-    std::vector<Item> work;
-    work.reserve(items.size());
+    const btScalar scale = extent > 0 ? btScalar(1023) / extent : 0;
     for (ColliderState* s : items) {
         const btVector3 q = (s->aabbMin + s->aabbMax - lo) * scale;
-        const uint64_t code = SpreadBits(static_cast<uint32_t>(q.x())) |
+        const uint32_t code = SpreadBits(static_cast<uint32_t>(q.x())) |
                               SpreadBits(static_cast<uint32_t>(q.y())) << 1 |
                               SpreadBits(static_cast<uint32_t>(q.z())) << 2;
-        work.push_back({code, static_cast<uint32_t>(work.size()), s});
+        work.push_back({code, s});
     }
-    std::sort(work.begin(), work.end());
+    // Ten bits at a time, least significant first, each pass stable (a radix sort).
+    spare.resize(work.size());
+    for (int shift = 0; shift < 30; shift += 10) {
+        uint32_t count[1025] = {};
+        for (const MortonItem& m : work)
+            ++count[((m.code >> shift) & 0x3ff) + 1];
+        for (int b = 0; b < 1024; ++b)
+            count[b + 1] += count[b];
+        for (const MortonItem& m : work)
+            spare[count[(m.code >> shift) & 0x3ff]++] = m;
+        work.swap(spare);
+    }
+    for (size_t k = 0; k < work.size(); ++k)
+        items[k] = work[k].state;
+}
+
+// Reorders Morton-sorted `items` so that inserting them one by one grows a balanced tree:
+// the median of the whole set first, then the medians of both halves, and so on, level by
+// level. Items in track order would otherwise grow a chain, and every insert would walk it.
+void SpreadOrder(std::vector<ColliderState*>& items, std::vector<ColliderState*>& sorted) {
+    if (items.size() < 3) return;
+    sorted.assign(items.begin(), items.end());
     struct Range {
         size_t lo, hi;
     };
-    std::vector<Range> level{{0, work.size()}}, next;
+    std::vector<Range> level{{0, sorted.size()}}, next;
     items.clear();
     while (!level.empty()) {
         next.clear();
         for (const Range r : level) {
             const size_t mid = r.lo + (r.hi - r.lo) / 2;
-            items.push_back(work[mid].state);
+            items.push_back(sorted[mid]);
             if (mid > r.lo) next.push_back({r.lo, mid});
             if (r.hi > mid + 1) next.push_back({mid + 1, r.hi});
         }
@@ -245,6 +297,57 @@ void DetectWorld::AddWithBox(btCollisionObject* object, int group, int mask,
     object->setBroadphaseHandle(
         getBroadphase()->createProxy(aabbMin, aabbMax, object->getCollisionShape()->getShapeType(),
                                      object, group, mask, m_dispatcher1));
+}
+
+// Many leaves at once, in Morton order: paired level by level into one subtree, which joins
+// the tree at its root. Bullet's own insert walks down from the root for every leaf. The
+// proxies and nodes are Bullet's own, allocated as it does, so it removes them as usual.
+void DetectWorld::AddBatch(const std::vector<ColliderState*>& items, const btVector3& slack,
+                           std::vector<btDbvtNode*>& level) {
+    auto& broadphase = static_cast<btDbvtBroadphase&>(*getBroadphase());
+    btDbvt& tree = broadphase.m_sets[0];
+    auto newNode = [] { return new (btAlignedAlloc(sizeof(btDbvtNode), 16)) btDbvtNode(); };
+    level.clear();
+    for (ColliderState* s : items) {
+        btCollisionObject* object = &s->detect;
+        const btVector3 lo = s->aabbMin - slack, hi = s->aabbMax + slack;
+        auto* proxy = new (btAlignedAlloc(sizeof(btDbvtProxy), 16))
+            btDbvtProxy(lo, hi, object, s->detectFlags, -1);
+        proxy->stage = broadphase.m_stageCurrent;
+        proxy->m_uniqueId = ++broadphase.m_gid;
+        btDbvtNode* leaf = newNode();
+        leaf->volume = btDbvtVolume::FromMM(lo, hi);
+        leaf->data = proxy;
+        leaf->childs[1] = nullptr;
+        proxy->leaf = leaf;
+        btDbvtProxy*& stage = broadphase.m_stageRoots[broadphase.m_stageCurrent];
+        proxy->links[0] = nullptr;
+        proxy->links[1] = stage;
+        if (stage) stage->links[0] = proxy;
+        stage = proxy;
+        object->setWorldArrayIndex(m_collisionObjects.size());
+        m_collisionObjects.push_back(object);
+        object->setBroadphaseHandle(proxy);
+        level.push_back(leaf);
+    }
+    tree.m_leaves += static_cast<int>(items.size());
+    auto join = [&](btDbvtNode* a, btDbvtNode* b) {
+        btDbvtNode* node = newNode();
+        node->childs[0] = a;
+        node->childs[1] = b;
+        Merge(a->volume, b->volume, node->volume);
+        a->parent = b->parent = node;
+        return node;
+    };
+    while (level.size() > 1) {
+        size_t out = 0;
+        for (size_t k = 0; k + 1 < level.size(); k += 2)
+            level[out++] = join(level[k], level[k + 1]);
+        if (level.size() % 2) level[out++] = level.back();
+        level.resize(out);
+    }
+    tree.m_root = tree.m_root ? join(tree.m_root, level[0]) : level[0];
+    tree.m_root->parent = nullptr;
 }
 
 bool DetectFilter::needBroadphaseCollision(btBroadphaseProxy*, btBroadphaseProxy*) const {
@@ -553,17 +656,26 @@ Rigidbody* WorldImpl::FindBody(const Collider* c) const {
 
 void WorldImpl::InsertPending() {
     if (pendingInserts.empty()) return;
-    SpreadOrder(pendingInserts);
+    MortonSort(pendingInserts, mortonWork, mortonSpare);
     const btVector3 slack(kTol, kTol, kTol);
+    // A batch at least as big as the tree (a level being built) becomes a subtree of its
+    // own; the tree's depth grows by one at most each time its size doubles.
+    if (pendingInserts.size() >= kBalancedBatch &&
+        pendingInserts.size() >= static_cast<size_t>(detectBroadphase.m_sets[0].m_leaves)) {
+        detectWorld.AddBatch(pendingInserts, slack, treeLevel);
+    } else {
+        SpreadOrder(pendingInserts, spreadSorted);
+        for (ColliderState* s : pendingInserts)
+            detectWorld.AddWithBox(&s->detect, s->detectFlags, -1, s->aabbMin - slack,
+                                   s->aabbMax + slack);
+    }
     for (ColliderState* s : pendingInserts) {
         s->pendingInsert = false;
-        detectWorld.AddWithBox(&s->detect, s->detectFlags, -1, s->aabbMin - slack,
-                               s->aabbMax + slack);
         s->inDetect = true;
     }
     if (pendingInserts.size() < kBalancedBatch) insertedSinceOptimize += pendingInserts.size();
     pendingInserts.clear();
-    ++treeVersion;
+    ++staticVersion;
 }
 
 void WorldImpl::RemoveFromWorlds(ColliderState& s) {
@@ -574,7 +686,7 @@ void WorldImpl::RemoveFromWorlds(ColliderState& s) {
     if (s.inDetect) {
         detectWorld.removeCollisionObject(&s.detect);
         s.inDetect = false;
-        ++treeVersion;
+        ++staticVersion;
     }
     if (s.solid) {
         if (s.solid->getBroadphaseHandle()) dynWorld.removeCollisionObject(s.solid.get());
@@ -673,10 +785,8 @@ void WorldImpl::SyncCollider(ColliderState& s) {
         s.pendingInsert = true;
         pendingInserts.push_back(&s);
     }
-    // Its own move does not spoil its own nearby list; everyone else's, yes.
-    const bool ownListCurrent = s.nearbyVersion == treeVersion;
-    ++treeVersion;
-    if (ownListCurrent) s.nearbyVersion = treeVersion;
+    // Nearby lists hold only colliders without a body: a body's moves spoil none.
+    if (!body) ++staticVersion;
     s.valid = true;
 
     if (c->isTrigger()) return;
@@ -925,21 +1035,50 @@ void WorldImpl::WriteBack() {
 void WorldImpl::Detect() {
     current.clear();
     stats.candidatePairs = 0;
+    std::vector<ColliderState*>& moving = bodyColliders;
+    moving.clear();
     for (BodyState* b : bodies) {
         for (Collider* c : b->members) {
             ColliderState& s = *c->state_;
-            if (s.valid && !s.object->isDestroying()) FindContacts(s);
+            if (!s.valid || s.object->isDestroying()) continue;
+            FindStaticContacts(s);
+            moving.push_back(&s);
+        }
+    }
+    // Colliders of two bodies: every pair once. There are few, and all of them move.
+    const btVector3 slack(kTol, kTol, kTol);
+    for (size_t i = 0; i < moving.size(); ++i) {
+        ColliderState& s = *moving[i];
+        const btVector3 lo = s.aabbMin - slack, hi = s.aabbMax + slack;
+        const bool trigger = s.detectFlags & kTriggerFlag;
+        for (size_t j = i + 1; j < moving.size(); ++j) {
+            ColliderState& o = *moving[j];
+            // Colliders of one body never meet.
+            if (o.body == s.body || (!trigger && !(o.detectFlags & kTriggerFlag))) continue;
+            if (!BoxesTouch(lo, hi, o.aabbMin, o.aabbMax)) continue;
+            ++stats.candidatePairs;
+            TestPair(s, o);
         }
     }
     if (!std::is_sorted(current.begin(), current.end())) std::sort(current.begin(), current.end());
     stats.contacts = current.size();
 }
 
-// Contacts of one collider attached to a body, with everything its box touches.
-void WorldImpl::FindContacts(ColliderState& s) {
+// Records the contact of two colliders whose boxes touch, when their shapes do too.
+void WorldImpl::TestPair(const ColliderState& s, const ColliderState& o) {
+    if (!Touch(s, o)) return;
+    if (o.object->isDestroying() || LayersIgnored(s.object->layer(), o.object->layer())) return;
+    const ColliderState* a = &s;
+    const ColliderState* b = &o;
+    if (a->serial > b->serial) std::swap(a, b);
+    current.push_back({(uint64_t(a->serial) << 32) | b->serial, a->slot, b->slot});
+}
+
+// Contacts of one collider attached to a body with the colliders that have none.
+void WorldImpl::FindStaticContacts(ColliderState& s) {
     const btVector3 slack(kTol, kTol, kTol);
     const btVector3 lo = s.aabbMin - slack, hi = s.aabbMax + slack;
-    const bool inside = s.nearbyVersion == treeVersion && s.nearbyMin.x() <= lo.x() &&
+    const bool inside = s.nearbyVersion == staticVersion && s.nearbyMin.x() <= lo.x() &&
                         s.nearbyMin.y() <= lo.y() && s.nearbyMin.z() <= lo.z() &&
                         hi.x() <= s.nearbyMax.x() && hi.y() <= s.nearbyMax.y() &&
                         hi.z() <= s.nearbyMax.z();
@@ -953,30 +1092,18 @@ void WorldImpl::FindContacts(ColliderState& s) {
         detectBroadphase.aabbTest(s.nearbyMin, s.nearbyMax, collect);
         s.nearby.clear();
         for (ColliderState* o : candidates)
-            if (o != &s && o->valid)
-                s.nearby.push_back({o->serial, o->detectFlags, o, o->body, o->aabbMin, o->aabbMax});
+            if (o->valid && !o->body)
+                s.nearby.push_back({o->serial, o->detectFlags, o, o->aabbMin, o->aabbMax});
         // In serial order, this collider's contacts come out already sorted.
         std::sort(s.nearby.begin(), s.nearby.end(),
                   [](const auto& a, const auto& b) { return a.serial < b.serial; });
-        s.nearbyVersion = treeVersion;
+        s.nearbyVersion = staticVersion;
     }
     const bool trigger = s.detectFlags & kTriggerFlag;
-    const int layer = s.object->layer();
     for (const auto& near : s.nearby) {
         if (!BoxesTouch(lo, hi, near.aabbMin, near.aabbMax)) continue;
         if (!trigger && !(near.detectFlags & kTriggerFlag)) continue;
-        if (near.body) {
-            // Colliders of one body never meet; two bodies' colliders are found once, by
-            // the one enabled first.
-            if (near.body == s.body || near.serial < s.serial) continue;
-        }
-        ColliderState* o = near.state;
-        if (!Touch(s, *o)) continue;
-        if (o->object->isDestroying() || LayersIgnored(layer, o->object->layer())) continue;
-        const ColliderState* a = &s;
-        const ColliderState* b = o;
-        if (a->serial > b->serial) std::swap(a, b);
-        current.push_back({(uint64_t(a->serial) << 32) | b->serial, a->slot, b->slot});
+        TestPair(s, *near.state);
     }
     stats.candidatePairs += s.nearby.size();
 }

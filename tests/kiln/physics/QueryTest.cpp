@@ -144,5 +144,65 @@ TEST(PhysicsQuery, OtherShapesAnswerQueries) {
     EXPECT_NEAR(hit.point.y, 0.5f, 2e-3f);
 }
 
+// Levels register their colliders in big batches, which grow the search tree in one piece:
+// a first block, a second as big joining it, then colliders moved and removed, then
+// batches too small to stand alone. Every query must agree with a plain scan of the cubes.
+TEST(PhysicsQuery, CollidersRegisteredInBatchesAnswerLikeAnyOthers) {
+    World world;
+    struct Cube {
+        GameObject* object;
+        Vector3 center;
+        bool alive = true;
+    };
+    std::vector<Cube> cubes;
+    const float half = 0.125f;
+    auto addBlock = [&](Vector3 origin, int nx, int ny, int nz) {
+        for (int x = 0; x < nx; ++x)
+            for (int y = 0; y < ny; ++y)
+                for (int z = 0; z < nz; ++z) {
+                    const Vector3 at = origin + Vector3(x, y, z) * (2 * half);
+                    cubes.push_back({MakeBox(world, "Cube", at, Vector3(2 * half), true), at});
+                }
+    };
+    uint32_t seed = 7;
+    auto random = [&](float lo, float hi) {
+        seed = seed * 1664525u + 1013904223u;
+        return lo + (hi - lo) * static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
+    };
+    auto check = [&](const char* phase) {
+        SCOPED_TRACE(phase);
+        world.Step(kStep);
+        for (int q = 0; q < 60; ++q) {
+            const Vector3 center(random(-1, 9), random(-1, 3), random(-1, 3));
+            const Vector3 reach(random(0.05f, 1), random(0.05f, 1), random(0.05f, 1));
+            std::vector<Collider*> expected;
+            for (const Cube& c : cubes) {
+                const Vector3 apart = glm::abs(c.center - center) - reach - Vector3(half);
+                if (c.alive && apart.x <= 0 && apart.y <= 0 && apart.z <= 0)
+                    expected.push_back(c.object->GetComponent<Collider>());
+            }
+            EXPECT_EQ(Physics::OverlapBox(center, reach), expected) << "query " << q;
+        }
+    };
+    addBlock({0, 0, 0}, 8, 8, 8);
+    check("first block");
+    addBlock({5, 0, 0}, 10, 6, 10);
+    check("second block, bigger than the first");
+    for (size_t i = 0; i < cubes.size(); i += 7) {
+        Cube& c = cubes[i];
+        if (i % 2) {
+            world.Destroy(c.object);
+            c.alive = false;
+        } else {
+            c.center += Vector3(random(-1, 1), random(-1, 1), random(-1, 1));
+            c.object->transform()->SetPosition(c.center);
+        }
+    }
+    check("some moved, some gone");
+    addBlock({2, 1.5f, 0}, 5, 2, 7);
+    addBlock({0, -1, 0}, 1, 1, 3);
+    check("batches smaller than the tree");
+}
+
 }  // namespace
 }  // namespace kiln::test
