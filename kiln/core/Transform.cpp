@@ -155,8 +155,11 @@ void Transform::MarkWorldDirty() {
 
 void Transform::UpdateWorld() const {
     if (!worldDirty_) return;
-    Matrix4 local = glm::translate(Matrix4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                    glm::scale(Matrix4(1.0f), localScale_);
+    // Translation * rotation * scale, written out: the rotation's columns scaled, the
+    // position as the last column (two full 4x4 products cost most of a frame's updates).
+    const glm::mat3 r = glm::mat3_cast(localRotation_);
+    Matrix4 local(Vector4(r[0] * localScale_.x, 0.0f), Vector4(r[1] * localScale_.y, 0.0f),
+                  Vector4(r[2] * localScale_.z, 0.0f), Vector4(localPosition_, 1.0f));
     if (parent_) {
         world_ = parent_->localToWorldMatrix() * local;
         worldRotation_ = glm::normalize(parent_->worldRotation_ * localRotation_);

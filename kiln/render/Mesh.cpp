@@ -138,10 +138,19 @@ void Mesh::Clear() {
 
 void Mesh::MarkChanged() {
     ++version_;
-    RecalculateBounds();
+}
+
+const Bounds& Mesh::bounds() const {
+    if (boundsVersion_ != version_) ComputeBounds();
+    return bounds_;
 }
 
 void Mesh::RecalculateBounds() {
+    ComputeBounds();
+}
+
+void Mesh::ComputeBounds() const {
+    boundsVersion_ = version_;
     if (vertices.empty()) {
         bounds_ = {};
         return;

@@ -35,7 +35,9 @@ class Mesh {
     // Smooth normals from the triangles (area-weighted; faces are clockwise from the front).
     void RecalculateNormals();
     void RecalculateBounds();
-    const Bounds& bounds() const { return bounds_; }
+    // Worked out on first use after MarkChanged: meshes rebuilt every frame and never
+    // culled (UI batches) do not pay for it.
+    const Bounds& bounds() const;
     void Clear();
 
     // Call after changing the arrays so backends upload the mesh again (and bounds update).
@@ -57,7 +59,9 @@ class Mesh {
   private:
     uint64_t id_;
     uint64_t version_ = 1;
-    Bounds bounds_;
+    mutable Bounds bounds_;
+    mutable uint64_t boundsVersion_ = 0;
+    void ComputeBounds() const;
     mutable uint64_t validatedVersion_ = 0;
     mutable std::string validation_;
 };
