@@ -5,7 +5,6 @@
 // `tolerance`, which absorbs float rounding at exact contact.
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "kiln/core/Math.h"
 
@@ -51,6 +50,16 @@ inline bool Overlaps(const OrientedBox& box, const Ball& ball, float tolerance) 
     const Vector3 gap = local - glm::clamp(local, -box.half, box.half);
     const float reach = ball.radius + tolerance;
     return glm::dot(gap, gap) <= reach * reach;
+}
+
+// Two boxes with the world's axes: the separating-axis test below, whose only axes are
+// then the world's, with the same sums.
+inline bool OverlapsAligned(const Vector3& centerA, const Vector3& halfA, const Vector3& centerB,
+                            const Vector3& halfB, float tolerance) {
+    const Vector3 t = glm::abs(centerB - centerA);
+    for (int i = 0; i < 3; ++i)
+        if (t[i] > halfA[i] + halfB[i] + tolerance) return false;
+    return true;
 }
 
 // Separating-axis test over the 15 axes when both are boxes.
@@ -119,13 +128,18 @@ inline float SegmentSegmentDistance2(const Vector3& p0, const Vector3& p1, const
 // Squared distance from the segment a-b to the box [-half, half], both in the box's frame.
 // Along the segment the squared distance is convex and, between the points where the
 // segment crosses a face plane, a quadratic: the least of each piece's minima is exact.
-inline float SegmentBoxDistance2(const Vector3& a, const Vector3& b, const Vector3& half) {
+// Stops early once it is sure the distance is at most `enough` (squared).
+inline float SegmentBoxDistance2(const Vector3& a, const Vector3& b, const Vector3& half,
+                                 float enough = 0) {
     const Vector3 d = b - a;
     auto at = [&](float t) {
         const Vector3 p = a + d * t;
         const Vector3 gap = p - glm::clamp(p, -half, half);
         return glm::dot(gap, gap);
     };
+    // Most touching capsules touch at an end.
+    float best = std::min(at(0), at(1));
+    if (best <= enough) return best;
     // 0, the crossings inside (0, 1) in order (a handful: insertion sort), then 1.
     float cuts[8];
     int n = 0;
@@ -142,7 +156,6 @@ inline float SegmentBoxDistance2(const Vector3& a, const Vector3& b, const Vecto
         }
     }
     cuts[n++] = 1;
-    float best = std::numeric_limits<float>::max();
     for (int k = 0; k + 1 < n; ++k) {
         const float t0 = cuts[k], t1 = cuts[k + 1];
         if (!(t1 > t0)) continue;
@@ -162,6 +175,7 @@ inline float SegmentBoxDistance2(const Vector3& a, const Vector3& b, const Vecto
         }
         const float t = qa > 0 ? glm::clamp(-qb / (2 * qa), t0, t1) : t0;
         best = std::min(best, at(t));
+        if (best <= enough) break;
     }
     return best;
 }
@@ -172,7 +186,7 @@ inline bool SegmentNearBox(const Vector3& a, const Vector3& b, const Vector3& ha
         if (std::min(a[i], b[i]) > half[i] + reach || std::max(a[i], b[i]) < -half[i] - reach)
             return false;
     }
-    return SegmentBoxDistance2(a, b, half) <= reach * reach;
+    return SegmentBoxDistance2(a, b, half, reach * reach) <= reach * reach;
 }
 
 inline bool Overlaps(const Capsule& capsule, const Ball& ball, float tolerance) {

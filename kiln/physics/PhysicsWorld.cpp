@@ -98,9 +98,12 @@ bool ExactTouch(const ExactShape& a, const ExactShape& b) {
     if (rank(a.kind) > rank(b.kind)) return ExactTouch(b, a);
     switch (a.kind) {
         case K::Box:
-            if (b.kind == K::Box)
+            if (b.kind == K::Box) {
+                if (a.aligned && b.aligned)
+                    return OverlapsAligned(a.position, a.half, b.position, b.half, kTol);
                 return Overlaps(OrientedBox{a.position, a.axes, a.half},
                                 OrientedBox{b.position, b.axes, b.half}, kTol);
+            }
             if (b.kind == K::Capsule) return BoxTouch(a, CapsuleOf(b));
             return BoxTouch(a, BallOf(b));
         case K::Capsule:
