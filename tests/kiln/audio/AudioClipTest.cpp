@@ -133,20 +133,20 @@ TEST(AudioClip, ReadsWhatSdlReads) {
         LogCapture log;
         const AudioClipPtr clip = AudioClip::FromWavBytes(c.bytes, c.what);
 
-        SDL_AudioSpec spec{};
+        SDL_AudioSpec wav{};
         Uint8* pcm = nullptr;
         Uint32 pcmBytes = 0;
         SDL_RWops* rw = SDL_RWFromConstMem(c.bytes.data(), static_cast<int>(c.bytes.size()));
-        const bool sdlReads = SDL_LoadWAV_RW(rw, 1, &spec, &pcm, &pcmBytes) != nullptr;
+        const bool sdlReads = SDL_LoadWAV_RW(rw, 1, &wav, &pcm, &pcmBytes) != nullptr;
         SDL_FreeWAV(pcm);
 
         ASSERT_EQ(clip != nullptr, sdlReads);
         if (!clip) continue;
-        const int bits = SDL_AUDIO_BITSIZE(spec.format);
-        EXPECT_EQ(clip->frequency(), spec.freq);
-        EXPECT_EQ(clip->channels(), spec.channels);
+        const int bits = SDL_AUDIO_BITSIZE(wav.format);
+        EXPECT_EQ(clip->frequency(), wav.freq);
+        EXPECT_EQ(clip->channels(), wav.channels);
         EXPECT_EQ(clip->bitsPerSample(), bits);
-        EXPECT_EQ(clip->sampleFrames(), pcmBytes / (spec.channels * bits / 8));
-        EXPECT_DOUBLE_EQ(clip->length(), static_cast<double>(clip->sampleFrames()) / spec.freq);
+        EXPECT_EQ(clip->sampleFrames(), pcmBytes / (wav.channels * bits / 8));
+        EXPECT_DOUBLE_EQ(clip->length(), static_cast<double>(clip->sampleFrames()) / wav.freq);
     }
 }
