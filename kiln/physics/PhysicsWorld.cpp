@@ -1319,20 +1319,6 @@ void PhysicsWorld::SyncTransforms() {
     impl_->SyncMoved();
 }
 
-std::vector<Collider*> PhysicsWorld::OverlapBox(const Vector3& center, const Vector3& halfExtents,
-                                                int layerMask, QueryTriggers triggers) {
-    std::vector<Collider*> out;
-    OverlapBox(center, halfExtents, out, layerMask, triggers);
-    return out;
-}
-
-std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vector3& center, float radius,
-                                                   int layerMask, QueryTriggers triggers) {
-    std::vector<Collider*> out;
-    OverlapSphere(center, radius, out, layerMask, triggers);
-    return out;
-}
-
 void PhysicsWorld::OverlapBox(const Vector3& center, const Vector3& halfExtents,
                               std::vector<Collider*>& out, int layerMask, QueryTriggers triggers) {
     out.clear();

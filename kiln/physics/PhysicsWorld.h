@@ -22,11 +22,8 @@ class PhysicsWorld : public WorldService {
     void Step();
     void SyncTransforms();
 
-    std::vector<Collider*> OverlapBox(const Vector3& center, const Vector3& halfExtents,
-                                      int layerMask, QueryTriggers triggers);
-    std::vector<Collider*> OverlapSphere(const Vector3& center, float radius, int layerMask,
-                                         QueryTriggers triggers);
-    // The same into `out` (cleared first).
+    // The colliders overlapping a box or sphere, into `out` (cleared first); the Physics
+    // facade offers the forms that return a new list.
     void OverlapBox(const Vector3& center, const Vector3& halfExtents, std::vector<Collider*>& out,
                     int layerMask, QueryTriggers triggers);
     void OverlapSphere(const Vector3& center, float radius, std::vector<Collider*>& out,
