@@ -84,7 +84,7 @@ void MeshInstanceCache::MarkChanged(MeshRenderer* r) {
 
 MeshInstanceCache::Group& MeshInstanceCache::GroupFor(const std::shared_ptr<Mesh>& mesh,
                                                       const std::shared_ptr<Material>& material) {
-    std::unique_ptr<Group>& slot = groups_[Key{mesh.get(), material.get()}];
+    std::unique_ptr<Group>& slot = groups_[MeshMaterialKey{mesh.get(), material.get()}];
     if (!slot) {
         slot = std::make_unique<Group>();
         slot->mesh = mesh;
@@ -111,7 +111,7 @@ void MeshInstanceCache::Detach(MeshRenderer* r) {
     g->layerBits.pop_back();
     g->owners.pop_back();
     g->loose = true;
-    if (g->owners.empty()) groups_.erase(Key{g->mesh.get(), g->material.get()});
+    if (g->owners.empty()) groups_.erase(MeshMaterialKey{g->mesh.get(), g->material.get()});
 }
 
 void MeshInstanceCache::Write(MeshRenderer* r) {

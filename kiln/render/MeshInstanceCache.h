@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "kiln/core/Math.h"
+#include "kiln/render/MeshMaterialKey.h"
 
 namespace kiln {
 
@@ -61,21 +62,11 @@ class MeshInstanceCache {
 
   private:
     struct Group;
-    struct Key {
-        const Mesh* mesh;
-        const Material* material;
-        bool operator==(const Key&) const = default;
-    };
-    struct KeyHash {
-        size_t operator()(const Key& k) const {
-            return std::hash<const void*>()(k.mesh) * 31 + std::hash<const void*>()(k.material);
-        }
-    };
     void Write(MeshRenderer* renderer);
     void Detach(MeshRenderer* renderer);
     Group& GroupFor(const std::shared_ptr<Mesh>& mesh, const std::shared_ptr<Material>& material);
 
-    std::unordered_map<Key, std::unique_ptr<Group>, KeyHash> groups_;
+    std::unordered_map<MeshMaterialKey, std::unique_ptr<Group>, MeshMaterialKey::Hash> groups_;
     std::vector<MeshRenderer*> changed_;
 };
 

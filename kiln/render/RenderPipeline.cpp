@@ -104,7 +104,7 @@ void RenderQueue::AddTransparent(const Mesh* mesh, const Material* material, con
 }
 
 RenderBatch* RenderQueue::FindBatch(const Mesh* mesh, const Material* material) {
-    auto it = batchIndex_.find(BatchKey{mesh, material});
+    auto it = batchIndex_.find(MeshMaterialKey{mesh, material});
     return it != batchIndex_.end() && it->second->frame == frame_ ? it->second.get() : nullptr;
 }
 
@@ -112,7 +112,7 @@ RenderBatch& RenderQueue::BatchFor(const Mesh* mesh, const Material* material) {
     // Renderers of one kind tend to come one after another: try the last batch first.
     if (lastBatch_ && lastBatch_->mesh == mesh && lastBatch_->material == material)
         return *lastBatch_;
-    std::unique_ptr<RenderBatch>& slot = batchIndex_[BatchKey{mesh, material}];
+    std::unique_ptr<RenderBatch>& slot = batchIndex_[MeshMaterialKey{mesh, material}];
     if (!slot) slot = std::make_unique<RenderBatch>();
     RenderBatch* b = slot.get();
     if (b->frame != frame_) {

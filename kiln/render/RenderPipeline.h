@@ -28,6 +28,7 @@
 
 #include "kiln/core/World.h"
 #include "kiln/render/MeshInstanceCache.h"
+#include "kiln/render/MeshMaterialKey.h"
 #include "kiln/render/RenderBackend.h"
 
 namespace kiln {
@@ -97,21 +98,12 @@ class RenderQueue {
     int culled() const { return culled_; }
 
   private:
-    struct BatchKey {
-        const Mesh* mesh;
-        const Material* material;
-        bool operator==(const BatchKey&) const = default;
-    };
-    struct BatchKeyHash {
-        size_t operator()(const BatchKey& k) const {
-            return std::hash<const void*>()(k.mesh) * 31 + std::hash<const void*>()(k.material);
-        }
-    };
     RenderBatch& BatchFor(const Mesh* mesh, const Material* material);
 
     // Batches stay in the index from frame to frame, so that looking one up allocates
     // nothing once warm; opaqueBatches_ lists those started since the last Clear.
-    std::unordered_map<BatchKey, std::unique_ptr<RenderBatch>, BatchKeyHash> batchIndex_;
+    std::unordered_map<MeshMaterialKey, std::unique_ptr<RenderBatch>, MeshMaterialKey::Hash>
+        batchIndex_;
     std::vector<RenderBatch*> opaqueBatches_;
     uint64_t frame_ = 1;
     RenderBatch* lastBatch_ = nullptr;
