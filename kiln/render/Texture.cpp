@@ -86,6 +86,14 @@ std::shared_ptr<Texture> Texture::FromMemory(const void* data, size_t size, cons
         SetError(error, name + ": cannot decode image: " + stbi_failure_reason());
         return nullptr;
     }
+    // stb_image's PNM reader hands back a 0x0 image for a header without a size; a texture
+    // has at least one pixel, so copying into one would read past the decoded bytes.
+    if (w <= 0 || h <= 0) {
+        stbi_image_free(decoded);
+        SetError(error, name + ": cannot decode image: it has no pixels (" + std::to_string(w) +
+                            "x" + std::to_string(h) + ")");
+        return nullptr;
+    }
     auto tex = std::make_shared<Texture>(w, h, 4);
     std::memcpy(tex->pixels_.data(), decoded, tex->pixels_.size());
     stbi_image_free(decoded);

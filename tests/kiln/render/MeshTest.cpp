@@ -137,6 +137,11 @@ TEST(Texture, PngsThatClaimMoreThanTheyHoldAreRefused) {
         98);
     std::string huge = good;  // the same pixels, with a header saying 9000 x 2
     huge.replace(16, 4, std::string("\x00\x00\x23\x28", 4));
+    // Also found by fuzzing: "P5" makes it a PNM, whose reader makes nothing of the rest and
+    // returns an image of no pixels.
+    std::string empty = good;
+    empty[0] = 'P';
+    empty[1] = '5';
     std::string error;
     auto tex = Texture::FromMemory(good.data(), good.size(), "good.png", &error);
     ASSERT_NE(tex, nullptr) << error;
@@ -146,8 +151,8 @@ TEST(Texture, PngsThatClaimMoreThanTheyHoldAreRefused) {
         const std::string& bytes;
         const char* reason;
     };
-    for (const Case& c :
-         {Case{"claims.png", claims2Gb, "claims"}, Case{"huge.png", huge, "9000x2"}}) {
+    for (const Case& c : {Case{"claims.png", claims2Gb, "claims"}, Case{"huge.png", huge, "9000x2"},
+                          Case{"empty.png", empty, "no pixels"}}) {
         error.clear();
         EXPECT_EQ(Texture::FromMemory(c.bytes.data(), c.bytes.size(), c.name, &error), nullptr);
         EXPECT_NE(error.find(c.name), std::string::npos) << error;
