@@ -20,6 +20,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "kiln/core/PointerCounts.h"
 #include "kiln/physics/Collider.h"
 #include "kiln/physics/Physics.h"
 #include "kiln/physics/PhysicsWorld.h"
@@ -48,6 +49,11 @@ inline Quaternion FromBt(const btQuaternion& q) {
 
 struct BodyState;
 struct ColliderState;
+
+// Half-open [lo, hi) of a sorted list, for the insert order of new colliders.
+struct IndexRange {
+    size_t lo, hi;
+};
 
 // A collider and its place along a Morton curve, for sorting batches of new colliders.
 struct MortonItem {
@@ -221,6 +227,7 @@ struct WorldImpl {
     // InsertPending's, reused.
     std::vector<MortonItem> mortonWork, mortonSpare;
     std::vector<ColliderState*> spreadSorted;
+    std::vector<IndexRange> spreadLevel, spreadNext;
     std::vector<btDbvtNode*> treeLevel;
     std::vector<BodyState*> movedBodies;
     std::vector<BodyState*> bodies;
@@ -230,9 +237,14 @@ struct WorldImpl {
         BodyState* body;
     };
     std::vector<WriteItem> writeOrder;  // WriteBack's, reused
+    struct FilterEntry {
+        btCollisionObject* object;
+        int group, mask;
+    };
+    std::vector<FilterEntry> filterEntries;  // RefreshFilters', reused
     // How many registered bodies each object carries: a collider looks for its body only on
     // the ancestors that have one.
-    std::unordered_map<const GameObject*, int> bodyHosts;
+    PointerCounts<GameObject> bodyHosts;
 
     struct Contact {
         uint64_t key;  // lower serial in the high half

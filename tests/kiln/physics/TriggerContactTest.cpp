@@ -110,6 +110,39 @@ TEST(TriggerContact, ColliderOnChildOfBodyAlsoReportsToTheBodyObject) {
     EXPECT_FALSE(box->GetComponent<Collider>()->CompareTag("Player"));
 }
 
+// A body switched off and on again (a tool put away and taken out) takes its child
+// colliders back each time: without it they are plain static colliders, whose pairs end
+// and which report nothing.
+TEST(TriggerContact, BodySwitchedOffAndOnTakesItsChildCollidersBack) {
+    World world;
+    GameObject* box = MakeBox(world, "Box", {0, 0, 0}, {1, 1, 1}, true);
+    auto* boxLog = box->AddComponent<TriggerRecorder>();
+    GameObject* root = world.CreateGameObject("Player");
+    Rigidbody* body = MakeKinematic(root);
+    GameObject* hand = MakeSphere(world, "Hand", {0, 0, 0}, 0.2f, false, root->transform());
+    GameObject* thumb = MakeSphere(world, "Thumb", {0.3f, 0, 0}, 0.1f, false, root->transform());
+    Collider* handCollider = hand->GetComponent<Collider>();
+    Collider* thumbCollider = thumb->GetComponent<Collider>();
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        world.Step(kStep);
+        EXPECT_EQ(handCollider->attachedRigidbody(), body);
+        EXPECT_EQ(thumbCollider->attachedRigidbody(), body);
+        EXPECT_EQ(boxLog->Count('E', handCollider), round + 1);
+        EXPECT_EQ(boxLog->Count('E', thumbCollider), round + 1);
+        body->SetEnabled(false);
+        world.StepFrames(2, kStep);
+        EXPECT_EQ(handCollider->attachedRigidbody(), nullptr);
+        // Both colliders stay in the simulation, so their pairs end with an Exit.
+        EXPECT_EQ(boxLog->Count('X', handCollider), round + 1);
+        EXPECT_EQ(boxLog->Count('X', thumbCollider), round + 1);
+        const size_t quiet = boxLog->events.size();
+        world.StepFrames(2, kStep);
+        EXPECT_EQ(boxLog->events.size(), quiet) << "colliders without a body report nothing";
+        body->SetEnabled(true);
+    }
+}
+
 TEST(TriggerContact, LayerMatrixFiltersContacts) {
     Scene s(5);
     s.box->SetLayer(8);

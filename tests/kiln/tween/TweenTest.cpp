@@ -301,3 +301,46 @@ TEST(Tween, RoutinesCanWaitForATween) {
     EXPECT_EQ(w->resumedAt, 31);
     EXPECT_EQ(w->transform()->localScale(), Vector3(2, 2, 2));
 }
+
+// A tween made in the memory an ended one left (the pool hands the block straight back)
+// carries none of its settings, time, callbacks or target; and a destroyed target's tween
+// never runs its callbacks again once its memory serves another tween.
+TEST(Tween, ATweenInRecycledMemoryStartsClean) {
+    World world;
+    Transform* gone = MakeObject(world, "gone");
+    Transform* kept = MakeObject(world, "kept");
+    int oldCalls = 0;
+    const void* oldState = nullptr;
+    {
+        Tween old = tween::DOMoveX(gone, 5.0f, 1.0)
+                        .SetDelay(0.2)
+                        .SetLoops(-1, LoopType::Yoyo)
+                        .SetEase(Ease::Linear)
+                        .SetUnscaledTime()
+                        .OnStart([&] { ++oldCalls; })
+                        .OnUpdate([&oldCalls, gone] { oldCalls += gone->childCount() + 1; })
+                        .OnComplete([&] { oldCalls += 100; });
+        world.StepFrames(30, kFrame);
+        oldState = old.state().get();
+        Destroy(gone->gameObject());
+        world.Step(kFrame);  // the tween is dropped in the next tween pass
+        world.Step(kFrame);
+        EXPECT_FALSE(old.IsActive());
+    }
+    const int callsWhenDestroyed = oldCalls;
+
+    world.time().timeScale = 0.5;  // the new tween runs on scaled time, as by default
+    Tween fresh = tween::DOMoveX(kept, 2.0f, 0.5);
+    ASSERT_EQ(fresh.state().get(), oldState) << "the pool should hand the block back";
+    EXPECT_EQ(fresh.Elapsed(), 0.0);
+    EXPECT_EQ(fresh.Duration(), 0.5);
+    EXPECT_TRUE(tween::IsTweening(static_cast<const Object*>(kept)));
+    EXPECT_EQ(tween::Kill(static_cast<const void*>(gone)), 0u);
+    world.StepFrames(30, kFrame);
+    // Half a second of scaled time: half way, on the default (out-quad) curve.
+    EXPECT_NEAR(kept->position().x, 2.0f * 0.75f, 1e-4f);
+    world.StepFrames(30, kFrame);
+    EXPECT_EQ(kept->position().x, 2.0f);
+    EXPECT_FALSE(fresh.IsActive()) << "plays once: no loops carried over";
+    EXPECT_EQ(oldCalls, callsWhenDestroyed);
+}
