@@ -73,6 +73,19 @@ struct alignas(64) ExactShape {
     glm::mat3 axes{1.0f};       // world rotation
 };
 
+// One collider without a body near a body's collider, copied: any change to its box, flags
+// or body rebuilds the lists that hold it. Each body collider's list is a run of entries,
+// sorted by serial, in one store shared by all of them: a new run goes at the end, and
+// when the store is full the runs still in use are packed into a second store and the two
+// swap. Once a level's busiest moment has sized the stores, rebuilding a list, or building
+// one for a body switched on mid-level, takes no heap.
+struct NearbyEntry {
+    uint32_t serial;
+    int detectFlags;
+    ColliderState* state;
+    btVector3 aabbMin, aabbMax;
+};
+
 struct ColliderState {
     ExactShape exact;
     bool valid = false;  // in the Bullet worlds
@@ -98,15 +111,9 @@ struct ColliderState {
     std::unique_ptr<btCollisionObject> solid;  // static/kinematic solid in the dynamics world
 
     // For colliders on bodies: the colliders without a body whose boxes lie within a
-    // margin of this one (sorted by serial), reused while it stays inside that margin.
-    // Copied: any change to such a collider's box, flags or body rebuilds the list.
-    struct Nearby {
-        uint32_t serial;
-        int detectFlags;
-        ColliderState* state;
-        btVector3 aabbMin, aabbMax;
-    };
-    std::vector<Nearby> nearby;
+    // margin of this one, reused while it stays inside that margin; a run of the world's
+    // nearby store (see NearbyEntry).
+    uint32_t nearbyBegin = 0, nearbyCount = 0;
     btVector3 nearbyMin, nearbyMax;
     bool nearbyCurrent = false;  // no collider of the list's reach changed since it was made
 
@@ -115,6 +122,11 @@ struct ColliderState {
 };
 
 struct BodyState {
+    // Room for a few colliders from the start: a body first switched on mid-level (a
+    // character going limp, a tool taken out) then finds it there.
+    static constexpr size_t kMembersReserve = 4;
+    BodyState() { members.reserve(kMembersReserve); }
+
     Rigidbody* owner = nullptr;
     bool registered = false;
     bool queued = false;
@@ -258,6 +270,7 @@ struct WorldImpl {
     std::vector<ColliderState*> overlapFound;  // Overlap's broadphase hits, reused
     size_t insertedSinceOptimize = 0;
     std::vector<ColliderState*> bodyColliders;  // Detect's, reused
+    std::vector<NearbyEntry> nearbyStore, nearbySpare;
     uint64_t removals = 0;  // bumps whenever a collider leaves; callbacks are checked against it
 
     PhysicsWorld::Stats stats;
@@ -304,6 +317,8 @@ struct WorldImpl {
     void FindStaticContacts(ColliderState& s);
     void SpoilNearby(const ColliderState& changed);
     void SpoilAllNearby();
+    // Makes room for a run of `count` entries at the end of the nearby store.
+    void ReserveNearby(size_t count);
     void TestPair(const ColliderState& s, const ColliderState& o);
     void Deliver();
     enum class Event { Enter, Stay, Exit };

@@ -29,7 +29,7 @@ constexpr size_t kBalancedBatch = 64;
 // instead of growing the lists in the middle of play: contacts and candidates (a tool in a
 // block of cubes touches a hundred or two), and a body collider's nearby list.
 constexpr size_t kContactsReserve = 256;
-constexpr size_t kNearbyReserve = 256;
+constexpr size_t kNearbyReserve = 2048;
 
 bool Finite(const Vector3& v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
@@ -391,6 +391,16 @@ WorldImpl::WorldImpl(World& w) : world(w) {
     enters.reserve(kContactsReserve / 4);
     candidates.reserve(kContactsReserve);
     overlapFound.reserve(kContactsReserve);
+    for (auto* list : {&spreadSorted, &bodyColliders})
+        list->reserve(kBalancedBatch);
+    for (auto* list : {&mortonWork, &mortonSpare})
+        list->reserve(kBalancedBatch);
+    for (auto* list : {&spreadLevel, &spreadNext})
+        list->reserve(kBalancedBatch / 2);
+    writeOrder.reserve(kBalancedBatch);
+    freeSlots.reserve(kContactsReserve);
+    nearbyStore.reserve(kNearbyReserve);
+    nearbySpare.reserve(kNearbyReserve);
 }
 
 WorldImpl::~WorldImpl() {
@@ -732,6 +742,7 @@ void WorldImpl::DetachFromBody(ColliderState& s) {
     }
     s.compoundIndex = -1;
     s.body = nullptr;
+    s.nearbyCurrent = false;  // only body colliders keep a run in the nearby store
 }
 
 void WorldImpl::SyncCollider(ColliderState& s) {
@@ -1129,24 +1140,52 @@ void WorldImpl::FindStaticContacts(ColliderState& s) {
         CollectProxies collect;
         collect.out = &candidates;
         detectBroadphase.aabbTest(s.nearbyMin, s.nearbyMax, collect);
-        s.nearby.clear();
-        if (s.nearby.capacity() < candidates.size())
-            s.nearby.reserve(std::max(kNearbyReserve, std::bit_ceil(candidates.size())));
+        s.nearbyCurrent = false;  // its old run is free to go when the store is packed
+        ReserveNearby(candidates.size());
+        const size_t begin = nearbyStore.size();
         for (ColliderState* o : candidates)
             if (o->valid && !o->body)
-                s.nearby.push_back({o->serial, o->detectFlags, o, o->aabbMin, o->aabbMax});
+                nearbyStore.push_back({o->serial, o->detectFlags, o, o->aabbMin, o->aabbMax});
         // In serial order, this collider's contacts come out already sorted.
-        std::sort(s.nearby.begin(), s.nearby.end(),
+        std::sort(nearbyStore.begin() + static_cast<long>(begin), nearbyStore.end(),
                   [](const auto& a, const auto& b) { return a.serial < b.serial; });
+        s.nearbyBegin = static_cast<uint32_t>(begin);
+        s.nearbyCount = static_cast<uint32_t>(nearbyStore.size() - begin);
         s.nearbyCurrent = true;
     }
     const bool trigger = s.detectFlags & kTriggerFlag;
-    for (const auto& near : s.nearby) {
+    const NearbyEntry* run = nearbyStore.data() + s.nearbyBegin;
+    for (uint32_t k = 0; k < s.nearbyCount; ++k) {
+        const NearbyEntry& near = run[k];
         if (!BoxesTouch(lo, hi, near.aabbMin, near.aabbMax)) continue;
         if (!trigger && !(near.detectFlags & kTriggerFlag)) continue;
         TestPair(s, *near.state);
     }
-    stats.candidatePairs += s.nearby.size();
+    stats.candidatePairs += s.nearbyCount;
+}
+
+void WorldImpl::ReserveNearby(size_t count) {
+    if (nearbyStore.size() + count <= nearbyStore.capacity()) return;
+    // Pack the runs still in use. Every collider whose list is current is on a body:
+    // leaving one takes it out of the worlds, which marks its list stale.
+    nearbySpare.clear();
+    for (BodyState* b : bodies) {
+        for (Collider* c : b->members) {
+            ColliderState& m = *c->state_;
+            if (!m.nearbyCurrent) continue;
+            const auto from = nearbyStore.begin() + m.nearbyBegin;
+            m.nearbyBegin = static_cast<uint32_t>(nearbySpare.size());
+            nearbySpare.insert(nearbySpare.end(), from, from + m.nearbyCount);
+        }
+    }
+    nearbyStore.swap(nearbySpare);
+    // Still more than half full: both stores grow, so packing stays rare.
+    const size_t needed = nearbyStore.size() + count;
+    if (needed * 2 > nearbyStore.capacity()) {
+        const size_t capacity = std::bit_ceil(needed * 2);
+        nearbyStore.reserve(capacity);
+        nearbySpare.reserve(capacity);
+    }
 }
 
 ColliderState* WorldImpl::Live(uint32_t slot, uint32_t serial) const {
@@ -1260,6 +1299,7 @@ void WorldImpl::Overlap(const ColliderShape& query, const Vector3& center, int l
     const btVector3 qmin = ToBt(center - reach), qmax = ToBt(center + reach);
     const btTransform queryPose(btQuaternion::getIdentity(), ToBt(center));
     std::unique_ptr<btCollisionShape> shape;  // built on demand for non-exact shapes
+    out.reserve(found.size());                // the caller's list grows once, if at all
     for (ColliderState* s : found) {
         if (!Accepts(*s, layerMask, triggers)) continue;
         if (!BoxesTouch(qmin, qmax, s->aabbMin, s->aabbMax)) continue;

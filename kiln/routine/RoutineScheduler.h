@@ -70,6 +70,8 @@ class RoutineScheduler : public WorldService {
     World& world() const { return world_; }
 
   private:
+    // Room for the routines of a busy moment (a tool in a block of cubes hurts each one).
+    static constexpr size_t kTasksReserve = 256;
     friend class RoutineHandle;
     void Tick();
     bool Ready(const routine_detail::Task& task) const;

@@ -105,6 +105,17 @@ Tween To(std::function<Color()> getter, std::function<void(Color)> setter, Color
     return Value<Color>(CurrentManager("To"), std::move(getter), std::move(setter), end, seconds);
 }
 
+Tween To(Component* owner, float* field, float end, double seconds) {
+    if (!owner || !owner->IsAlive() || !field) {
+        Log::Error("tween::To: no owner component or field");
+        return {};
+    }
+    return Value<float>(
+               &owner->world().GetService<TweenManager>(), [field] { return *field; },
+               [field](float v) { *field = v; }, end, seconds)
+        .SetTarget(static_cast<const Object*>(owner));
+}
+
 // ---------------------------------------------------------------- position
 
 Tween DOMove(Transform* t, Vector3 end, double seconds) {

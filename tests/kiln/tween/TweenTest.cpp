@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "kiln/core/Log.h"
 #include "kiln/core/World.h"
 #include "kiln/routine/RoutineScheduler.h"
 #include "kiln/tween/TweenManager.h"
@@ -343,4 +344,37 @@ TEST(Tween, ATweenInRecycledMemoryStartsClean) {
     EXPECT_EQ(kept->position().x, 2.0f);
     EXPECT_FALSE(fresh.IsActive()) << "plays once: no loops carried over";
     EXPECT_EQ(oldCalls, callsWhenDestroyed);
+}
+
+// A field tween writes into its owner while the owner lives, and never after: destroying
+// the component alone, or its whole object, ends it quietly.
+TEST(Tween, FieldOfAComponentTweensUntilTheComponentGoes) {
+    struct Holder : Component {
+        float value = 0;
+    };
+    for (bool wholeObject : {false, true}) {
+        SCOPED_TRACE(wholeObject ? "object destroyed" : "component destroyed");
+        World world;
+        auto* holder = world.CreateGameObject("h")->AddComponent<Holder>();
+        int completions = 0;
+        Tween tw =
+            tween::To(holder, &holder->value, 2.0f, 0.5).SetEase(Ease::Linear).OnComplete([&] {
+                ++completions;
+            });
+        EXPECT_TRUE(tween::IsTweening(static_cast<const Object*>(holder)));
+        world.StepFrames(15, kFrame);
+        EXPECT_NEAR(holder->value, 1.0f, 1e-4f);
+        if (wholeObject)
+            Destroy(holder->gameObject());
+        else
+            Destroy(holder);
+        world.StepFrames(30, kFrame);
+        EXPECT_FALSE(tw.IsActive());
+        EXPECT_EQ(completions, 0);
+    }
+    World world;
+    LogCapture capture;
+    float loose = 0;
+    EXPECT_FALSE(tween::To(nullptr, &loose, 1.0f, 1.0).IsActive());
+    EXPECT_TRUE(capture.Contains("no owner component or field"));
 }
