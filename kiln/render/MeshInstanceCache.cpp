@@ -35,19 +35,35 @@ struct MeshInstanceCache::Group {
     Vector3 hi{std::numeric_limits<float>::lowest()};
     uint32_t layers = 0;
     bool loose = false;
+    // Changes with lo and hi; each camera's last answer for the box is kept against it.
+    uint64_t boundsVersion = 1;
+    KeptCoverages kept;
 
     void Grow(const Vector4& s, uint32_t layer) {
-        lo = glm::min(lo, Vector3(s) - s.w);
-        hi = glm::max(hi, Vector3(s) + s.w);
+        const Vector3 l = glm::min(lo, Vector3(s) - s.w), h = glm::max(hi, Vector3(s) + s.w);
+        if (l != lo || h != hi) ++boundsVersion;
+        lo = l;
+        hi = h;
         layers |= layer;
     }
     void Tighten() {
         lo = Vector3(std::numeric_limits<float>::max());
         hi = Vector3(std::numeric_limits<float>::lowest());
         layers = 0;
+        ++boundsVersion;
         for (size_t i = 0; i < spheres.size(); ++i)
             Grow(spheres[i], layerBits[i]);
         loose = false;
+    }
+    // Ready for another mesh and material, keeping the arrays' room.
+    void Reset() {
+        mesh.reset();
+        material.reset();
+        lo = Vector3(std::numeric_limits<float>::max());
+        hi = Vector3(std::numeric_limits<float>::lowest());
+        layers = 0;
+        loose = false;
+        ++boundsVersion;
     }
     // The mesh was edited in place: its bounds, and so every sphere, may differ.
     void FollowMesh() {
@@ -59,7 +75,9 @@ struct MeshInstanceCache::Group {
     }
 };
 
-MeshInstanceCache::MeshInstanceCache() = default;
+MeshInstanceCache::MeshInstanceCache() {
+    spare_.reserve(kMaxSpare);
+}
 MeshInstanceCache::~MeshInstanceCache() = default;
 
 void MeshInstanceCache::Add(MeshRenderer* r) {
@@ -84,14 +102,24 @@ void MeshInstanceCache::MarkChanged(MeshRenderer* r) {
 
 MeshInstanceCache::Group& MeshInstanceCache::GroupFor(const std::shared_ptr<Mesh>& mesh,
                                                       const std::shared_ptr<Material>& material) {
-    std::unique_ptr<Group>& slot = groups_[MeshMaterialKey{mesh.get(), material.get()}];
-    if (!slot) {
-        slot = std::make_unique<Group>();
-        slot->mesh = mesh;
-        slot->material = material;
-        slot->meshVersion = mesh->version();
+    const MeshMaterialKey key{mesh.get(), material.get()};
+    auto it = groups_.find(key);
+    if (it == groups_.end()) {
+        if (spare_.empty()) {
+            it = groups_.emplace(key, std::make_unique<Group>()).first;
+        } else {
+            // A group emptied earlier, with its node and its arrays' room.
+            Groups::node_type node = std::move(spare_.back());
+            spare_.pop_back();
+            node.key() = key;
+            it = groups_.insert(std::move(node)).position;
+        }
+        Group& g = *it->second;
+        g.mesh = mesh;
+        g.material = material;
+        g.meshVersion = mesh->version();
     }
-    return *slot;
+    return *it->second;
 }
 
 void MeshInstanceCache::Detach(MeshRenderer* r) {
@@ -111,7 +139,13 @@ void MeshInstanceCache::Detach(MeshRenderer* r) {
     g->layerBits.pop_back();
     g->owners.pop_back();
     g->loose = true;
-    if (g->owners.empty()) groups_.erase(MeshMaterialKey{g->mesh.get(), g->material.get()});
+    if (!g->owners.empty()) return;
+    // An empty group lets its mesh and material go, but its storage is kept for the next
+    // group: renderers changing state (a cube being cut, a pooled object coming back) move
+    // between groups all the time.
+    Groups::node_type node = groups_.extract(MeshMaterialKey{g->mesh.get(), g->material.get()});
+    g->Reset();
+    if (spare_.size() < kMaxSpare) spare_.push_back(std::move(node));
 }
 
 void MeshInstanceCache::Write(MeshRenderer* r) {
@@ -165,16 +199,18 @@ void MeshInstanceCache::Refresh(World& world) {
 int MeshInstanceCache::Gather(const Camera& camera, RenderQueue& queue,
                               std::vector<InstanceBatch>& out) {
     int culled = 0;
+    // Batches of other renderers a group could join: usually none.
+    const bool shareBatches = !queue.opaqueBatches().empty();
     for (auto& [key, group] : groups_) {
         Group& g = *group;
-        if (!RenderQueue::Drawable(*g.mesh)) continue;
-        g.FollowMesh();
+        // A loose box's layers may include some no slot has any more, never fewer.
         const uint32_t seenLayers = g.layers & camera.cullingMask;
-        if (!seenLayers) continue;
-        RenderQueue::Coverage cover = queue.Covers(g.lo, g.hi);
+        if (!seenLayers || !RenderQueue::Drawable(*g.mesh)) continue;
+        g.FollowMesh();
+        RenderQueue::Coverage cover = queue.Covers(g.lo, g.hi, g.boundsVersion, g.kept);
         if (cover == RenderQueue::Coverage::Partial && g.loose) {
             g.Tighten();
-            cover = queue.Covers(g.lo, g.hi);
+            cover = queue.Covers(g.lo, g.hi, g.boundsVersion, g.kept);
         }
         const Mesh* mesh = g.mesh.get();
         const Material* material = g.material.get();
@@ -214,7 +250,7 @@ int MeshInstanceCache::Gather(const Camera& camera, RenderQueue& queue,
             if (count == 0) continue;
         }
         // Another kind of renderer drawing the same mesh and material shares its batch.
-        if (RenderBatch* b = queue.FindBatch(mesh, material)) {
+        if (RenderBatch* b = shareBatches ? queue.FindBatch(mesh, material) : nullptr) {
             b->models.insert(b->models.end(), models, models + count);
             continue;
         }

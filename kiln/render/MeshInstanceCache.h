@@ -66,7 +66,11 @@ class MeshInstanceCache {
     void Detach(MeshRenderer* renderer);
     Group& GroupFor(const std::shared_ptr<Mesh>& mesh, const std::shared_ptr<Material>& material);
 
-    std::unordered_map<MeshMaterialKey, std::unique_ptr<Group>, MeshMaterialKey::Hash> groups_;
+    using Groups =
+        std::unordered_map<MeshMaterialKey, std::unique_ptr<Group>, MeshMaterialKey::Hash>;
+    Groups groups_;
+    static constexpr size_t kMaxSpare = 64;
+    std::vector<Groups::node_type> spare_;  // emptied groups, for the next new one
     std::vector<MeshRenderer*> changed_;
 };
 
