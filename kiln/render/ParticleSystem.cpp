@@ -213,7 +213,12 @@ void ParticleSystem::Collect(RenderQueue& queue, const Camera& camera) {
     Vector3 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
     Vector3* v = m.vertices.data();
     Color* colors = m.colors.data();
-    Vector3* normals = m.normals.data();
+    // Normals face the camera: written again when it turned or there are new quads.
+    if (back != normalsBack_ || normalsCount_ != n) {
+        std::fill(m.normals.begin(), m.normals.end(), back);
+        normalsBack_ = back;
+        normalsCount_ = n;
+    }
     for (const Particle& p : particles_) {
         const float t = std::clamp(p.age / p.lifetime, 0.0f, 1.0f);
         const float half = 0.5f * startSize * (sizeOverLifetimeStart + sizeSpan * t);
@@ -226,15 +231,14 @@ void ParticleSystem::Collect(RenderQueue& queue, const Camera& camera) {
         v[1] = centre - r + u;
         v[2] = centre + r + u;
         v[3] = centre + r - u;
-        for (int k = 0; k < 4; ++k) {
-            lo = glm::min(lo, v[k]);
-            hi = glm::max(hi, v[k]);
+        // The corners' least and greatest coordinates, as the corners round them.
+        const Vector3 across = glm::abs(r), along = glm::abs(u);
+        lo = glm::min(lo, centre - across - along);
+        hi = glm::max(hi, centre + across + along);
+        for (int k = 0; k < 4; ++k)
             colors[k] = c;
-            normals[k] = back;
-        }
         v += 4;
         colors += 4;
-        normals += 4;
     }
     // Consistent by construction, and the bounds are known: nothing to work out again.
     m.MarkRebuilt(Bounds::FromMinMax(lo, hi));

@@ -71,28 +71,55 @@ RenderQueue::Coverage RenderQueue::Covers(const Vector3& lo, const Vector3& hi) 
     return Test(lo, hi, margin);
 }
 
-RenderQueue::Coverage RenderQueue::Covers(const Vector3& lo, const Vector3& hi,
-                                          uint64_t boundsVersion, KeptCoverages& kept) const {
+RenderQueue::Coverage RenderQueue::CoversAfresh(const Vector3& lo, const Vector3& hi,
+                                                uint64_t boundsVersion, KeptCoverages& kept) const {
     if (!hasFrustum_) return Coverage::Inside;
     float margin;
     if (motion_.slot < 0) return Test(lo, hi, margin);
     KeptCoverage& k = kept.slots[motion_.slot];
-    if (k.Holds(motion_, boundsVersion)) return k.cover;
     const Coverage cover = Test(lo, hi, margin);
     const Vector3 centre = (lo + hi) * 0.5f;
-    const float reach = glm::length(centre - cameraPosition_) + glm::length(hi - centre);
-    // What float rounding may move a plane test by, with room to spare: a box this close to
-    // an edge of the view is tested every frame.
+    Keep(k, cover, margin, centre, glm::length(hi - centre), boundsVersion);
+    return cover;
+}
+
+bool RenderQueue::OutsideAfresh(const Vector4& sphere, KeptCoverage& kept) const {
+    if (!hasFrustum_) return false;
+    if (motion_.slot < 0) return Outside(sphere);
+    // Outside by how far it lies beyond the plane it is furthest beyond; in view (as far as a
+    // sphere test goes) by how far it reaches past the plane it comes nearest to leaving by.
+    const Vector3 centre(sphere);
+    bool outside = false;
+    float beyond = 0, within = std::numeric_limits<float>::max();
+    for (const Vector4& p : planes_) {
+        const float d = glm::dot(Vector3(p), centre) + p.w;  // as the test without `kept`
+        outside = outside || d < -sphere.w;
+        beyond = std::max(beyond, -(d + sphere.w));
+        within = std::min(within, d + sphere.w);
+    }
+    Keep(kept, outside ? Coverage::Outside : Coverage::Inside,
+         outside ? beyond : std::max(within, 0.0f), centre, sphere.w, 0);
+    return outside;
+}
+
+void RenderQueue::Keep(KeptCoverage& k, Coverage cover, float margin, const Vector3& centre,
+                       float radius, uint64_t boundsVersion) const {
+    const float reach = glm::length(centre - cameraPosition_) + radius;
+    // What float rounding may move a plane test by, with room to spare: a shape this close
+    // to an edge of the view is tested every frame.
     const float slack = 1e-2f + 1e-5f * (reach + glm::length(cameraPosition_));
-    k.viewId = cover == Coverage::Partial ? 0 : motion_.id;
+    k.viewId = motion_.id;
     k.boundsVersion = boundsVersion;
     k.travelled = motion_.travelled;
     k.turned = motion_.turned;
     k.margin = margin - slack;
     k.reach = reach;
     k.cover = cover;
-    return cover;
 }
+
+// How far a camera may move (summed along its path, plus its turn times the box's reach)
+// before a box straddling the edge of its view is tested again.
+constexpr float kPartialKept = 2.0f;
 
 RenderQueue::Coverage RenderQueue::Test(const Vector3& lo, const Vector3& hi, float& margin) const {
     const Vector3 centre = (lo + hi) * 0.5f, extents = (hi - lo) * 0.5f;
@@ -112,8 +139,14 @@ RenderQueue::Coverage RenderQueue::Test(const Vector3& lo, const Vector3& hi, fl
         margin = outside;
         return Coverage::Outside;
     }
-    margin = inside >= 0 ? inside : 0;
-    return inside >= 0 ? Coverage::Inside : Coverage::Partial;
+    if (inside >= 0) {
+        margin = inside;
+        return Coverage::Inside;
+    }
+    // A box straddling the edge is safe to keep as such for any time (its slots are tested
+    // one by one); it is tested again after a while in case it moved wholly in or out.
+    margin = kPartialKept;
+    return Coverage::Partial;
 }
 
 void RenderQueue::Add(const Mesh* mesh, const Material* material, const Matrix4& model,
@@ -365,7 +398,9 @@ void RenderPipeline::DrawCamera(RenderContext& ctx, Camera& camera) {
     for (const RenderBatch* b : queue_.opaqueBatches())
         opaqueDraws_.push_back({b->mesh, b->material, b->models.data(), b->models.size(),
                                 b->renderQueue, b->materialId, b->meshId});
-    std::sort(opaqueDraws_.begin(), opaqueDraws_.end());
+    // Usually in order already: the cache hands out its groups in draw order.
+    if (!std::is_sorted(opaqueDraws_.begin(), opaqueDraws_.end()))
+        std::sort(opaqueDraws_.begin(), opaqueDraws_.end());
     for (const InstanceBatch& b : opaqueDraws_)
         ctx.Draw(DrawBatch{b.mesh, b.material, b.models, b.count});
     // Transparent: back to front, keeping sorting orders; neighbours that match still batch.

@@ -90,9 +90,21 @@ class RenderQueue {
     // The same, answered from `kept` while the camera has not moved far enough since its
     // last test of the box (at `boundsVersion`) to change the answer; tests and keeps otherwise.
     Coverage Covers(const Vector3& lo, const Vector3& hi, uint64_t boundsVersion,
-                    KeptCoverages& kept) const;
+                    KeptCoverages& kept) const {
+        if (motion_.slot >= 0 && kept.slots[motion_.slot].Holds(motion_, boundsVersion))
+            return kept.slots[motion_.slot].cover;
+        return CoversAfresh(lo, hi, boundsVersion, kept);
+    }
     // True when a bounding sphere lies wholly outside the view.
     bool Outside(const Vector4& sphere) const;
+    // The same, answered from `kept` (one camera's at a time) like Covers below; whoever
+    // changes the sphere resets `kept`.
+    bool Outside(const Vector4& sphere, KeptCoverage& kept) const {
+        if (motion_.slot >= 0 && kept.Holds(motion_, 0)) return kept.cover == Coverage::Outside;
+        return OutsideAfresh(sphere, kept);
+    }
+    // The view kept answers are for (0: this view keeps none, as for a camera without a slot).
+    uint64_t keptViewId() const { return hasFrustum_ && motion_.slot >= 0 ? motion_.id : 0; }
     // This frame's batch of a mesh and material, or null when none was started.
     RenderBatch* FindBatch(const Mesh* mesh, const Material* material);
     void SetCameraPosition(const Vector3& p) { cameraPosition_ = p; }
@@ -108,8 +120,15 @@ class RenderQueue {
 
   private:
     RenderBatch& BatchFor(const Mesh* mesh, const Material* material);
-    // Covers, and how far the box may drift before the answer could change (0 if Partial).
+    Coverage CoversAfresh(const Vector3& lo, const Vector3& hi, uint64_t boundsVersion,
+                          KeptCoverages& kept) const;
+    bool OutsideAfresh(const Vector4& sphere, KeptCoverage& kept) const;
+    // Covers, and how far the box may drift before the answer could change (for a box
+    // straddling the view's edge: before it could be wholly in or out).
     Coverage Test(const Vector3& lo, const Vector3& hi, float& margin) const;
+    // Keeps an answer for a shape centred at `centre` that reaches `radius` from it.
+    void Keep(KeptCoverage& kept, Coverage cover, float margin, const Vector3& centre, float radius,
+              uint64_t boundsVersion) const;
 
     // Batches stay in the index from frame to frame, so that looking one up allocates
     // nothing once warm; opaqueBatches_ lists those started since the last Clear.

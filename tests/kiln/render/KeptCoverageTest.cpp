@@ -25,12 +25,13 @@ namespace {
 
 // A camera at z = -10 looking along +z at a wall of cubes (x from -14 to 14, y from -8 to 8,
 // each its own material, so each its own group), a row of cubes sharing one material at
-// y = -3 (one group straddling the view's edges), "far" (its own material, well outside the
-// view at x = 40) and "spare" (sharing far's material, disabled, at the centre).
+// y = -3 (one group straddling the view's edges; the one at x = 0, "mid", on layer 3), "far"
+// (its own material, well outside the view at x = 40) and "spare" (sharing far's material,
+// disabled, at the centre).
 struct Scene {
     World world;
     Camera* camera = nullptr;
-    GameObject *far = nullptr, *spare = nullptr;
+    GameObject *far = nullptr, *spare = nullptr, *mid = nullptr;
     std::shared_ptr<Mesh> own = std::make_shared<Mesh>(*Mesh::Primitive(PrimitiveType::Cube));
 
     Scene() {
@@ -48,10 +49,12 @@ struct Scene {
                 mat->name = name;
                 go->GetComponent<MeshRenderer>()->SetSharedMaterial(mat);
             }
-        for (int x = -20; x <= 20; ++x)
-            CreatePrimitive(PrimitiveType::Cube, "row")
-                ->transform()
-                ->SetPosition({static_cast<float>(x), -3, 3});
+        for (int x = -20; x <= 20; ++x) {
+            GameObject* go = CreatePrimitive(PrimitiveType::Cube, "row");
+            go->transform()->SetPosition({static_cast<float>(x), -3, 3});
+            if (x == 0) mid = go;
+        }
+        mid->SetLayer(3);
         auto farMaterial = std::make_shared<Material>("Standard");
         farMaterial->name = "Far";
         far = CreatePrimitive(PrimitiveType::Cube, "far");
@@ -159,6 +162,16 @@ TEST(KeptCoverage, EveryFrameDrawsWhatAFreshWorldInTheSameStateDraws) {
          [](Scene& s, int k) {
              s.far->transform()->SetPosition({40.0f - 0.25f * static_cast<float>(k), 0, 0});
          }},
+        {"a cube of a group straddling the edge moves out of view", 1,
+         [](Scene& s, int k) {
+             s.mid->transform()->SetPosition({0, k ? 30.0f : -3.0f, 3});
+         }},
+        {"a cube of a group straddling the edge creeps out of view", 100,
+         [](Scene& s, int k) {
+             s.mid->transform()->SetPosition({0, -3.0f - 0.1f * static_cast<float>(k), 3});
+         }},
+        {"a layer of a group straddling the edge no longer drawn", 1,
+         [](Scene& s, int k) { s.camera->cullingMask = k ? ~(1u << 3) : ~0u; }},
         {"renderer enabled in a group wholly outside", 1,
          [](Scene& s, int k) { s.spare->GetComponent<MeshRenderer>()->SetEnabled(k > 0); }},
         {"mesh edited in place after its checks were kept", 2,
