@@ -44,7 +44,7 @@ void ToolManager::StopAllActions() {
 }
 
 void ToolManager::SetAllChildActiveState(kiln::Transform* parent, bool isActive,
-                                         const std::vector<int>& values) {
+                                         std::initializer_list<int> values) {
     for (int i = 0; i < parent->childCount(); ++i) {
         const bool listed = std::find(values.begin(), values.end(), i) != values.end();
         parent->GetChild(i)->gameObject()->SetActive(!listed == isActive);

@@ -3,6 +3,7 @@
 // (they run on the persistent "ToolManager" object), child activation, weighted random
 // choice, list parsing and small maths helpers.
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <queue>
 #include <stack>
@@ -35,8 +36,9 @@ class ToolManager : public MonoSingleton<ToolManager> {
     void StopAllActions();
 
     // Children listed in `values` get the opposite of `isActive`; all others get `isActive`.
+    // (A brace list, not a vector: tools are swapped mid-run, and a list costs no heap.)
     static void SetAllChildActiveState(kiln::Transform* parent, bool isActive,
-                                       const std::vector<int>& values);
+                                       std::initializer_list<int> values);
     // Children from `startIndex` on get `isActive`; those before it get the opposite.
     static void SetSomeChildActiveState(bool isActive, kiln::Transform* parent, int startIndex = 0);
 

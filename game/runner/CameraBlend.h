@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include "kiln/core/Component.h"
-#include "kiln/core/Handle.h"
 #include "kiln/core/Math.h"
 #include "kiln/tween/Tweens.h"
 
@@ -14,14 +13,7 @@ namespace meltrun {
 // Earlier blends of the owner are left running; a caller that must not mix them stops them.
 inline void StartBlend(kiln::Component* owner, float& scale, float time) {
     scale = 0;
-    kiln::Handle<kiln::Component> self(owner);
-    float* field = &scale;
-    kiln::tween::To([self, field] { return self ? *field : 1.0f; },
-                    [self, field](float v) {
-                        if (self) *field = v;
-                    },
-                    1.0f, time)
-        .SetTarget(owner);
+    kiln::tween::To(owner, &scale, 1.0f, time);
 }
 
 inline kiln::Vector3 BlendBetween(const kiln::Vector3& from, const kiln::Vector3& to, float scale) {

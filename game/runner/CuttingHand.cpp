@@ -40,11 +40,12 @@ void CuttingHand::Awake() {
     ChildTrigger = gameObject()->GetComponentInChildren<ChildTriggerEvent>(true);
     trigger_ = ChildTrigger;
     ChildCollider = gameObject()->GetComponentInChildren<kiln::CapsuleCollider>(true);
-    const std::string where = transform()->Path();
-    if (!AttackPoint) kiln::Log::Error("CuttingHand ", where, ": no child \"AttackPoint\"");
-    if (!ChildTrigger) kiln::Log::Error("CuttingHand ", where, ": no ChildTriggerEvent below it");
-    if (!ChildCollider) kiln::Log::Error("CuttingHand ", where, ": no capsule collider below it");
-    if (LV < 1 || LV > 5) kiln::Log::Error("CuttingHand ", where, ": LV ", LV, " is not 1 to 5");
+    // The path only when there is something to say: tools wake when first taken out.
+    auto where = [this] { return transform()->Path(); };
+    if (!AttackPoint) kiln::Log::Error("CuttingHand ", where(), ": no child \"AttackPoint\"");
+    if (!ChildTrigger) kiln::Log::Error("CuttingHand ", where(), ": no ChildTriggerEvent below it");
+    if (!ChildCollider) kiln::Log::Error("CuttingHand ", where(), ": no capsule collider below it");
+    if (LV < 1 || LV > 5) kiln::Log::Error("CuttingHand ", where(), ": LV ", LV, " is not 1 to 5");
 }
 
 void CuttingHand::Start() {

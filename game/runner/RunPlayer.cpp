@@ -234,23 +234,11 @@ void RunPlayer::SetCut(CutBlock* cutBlock) {
         m_AutoMoveForward = false;
         const kiln::Vector3 start =
             cutBlock->StartPoint ? cutBlock->StartPoint->position() : m_Transform->position();
-        kiln::Handle<RunPlayer> self(this);
-        kiln::tween::To([self] { return self ? self->m_XPos : 0.0f; },
-                        [self](float v) {
-                            if (self) self->m_XPos = v;
-                        },
-                        start.x, 1.0)
-            .SetTarget(this);
-        kiln::tween::To([self] { return self ? self->m_ZPos : 0.0f; },
-                        [self](float v) {
-                            if (self) self->m_ZPos = v;
-                        },
-                        start.z, 1.0)
-            .SetTarget(this)
-            .OnComplete([self] {
-                if (!self) return;
-                self->m_AutoMoveForward = true;
-                self->m_TargetPosition = self->m_XPos;
+        kiln::tween::To(this, &m_XPos, start.x, 1.0);
+        kiln::tween::To(this, &m_ZPos, start.z, 1.0)
+            .OnComplete([this] {  // the tween dies with this player, and so does the call
+                m_AutoMoveForward = true;
+                m_TargetPosition = m_XPos;
             });
     } else {
         m_State = PlayerState::Run;
@@ -287,14 +275,7 @@ kiln::Routine RunPlayer::IJump() {
         .OnComplete([body, y0] {
             if (body) kiln::tween::DOMoveY(body.get(), y0, 0.75).SetEase(kiln::Ease::InCubic);
         });
-    kiln::Handle<RunPlayer> self(this);
-    kiln::tween::To([self] { return self ? self->m_ZPos : 0.0f; },
-                    [self](float v) {
-                        if (self) self->m_ZPos = v;
-                    },
-                    landingZ, 1.5)
-        .SetEase(kiln::Ease::Linear)
-        .SetTarget(this);
+    kiln::tween::To(this, &m_ZPos, landingZ, 1.5).SetEase(kiln::Ease::Linear);
     co_await kiln::WaitForSeconds(1.5);
     m_TargetPosition = m_XPos;
 }
@@ -307,19 +288,8 @@ void RunPlayer::Hit(const kiln::Vector3&) {
 
 kiln::Routine RunPlayer::IHit(kiln::Vector3 destination) {
     m_HasInput = false;
-    kiln::Handle<RunPlayer> self(this);
-    kiln::tween::To([self] { return self ? self->m_XPos : 0.0f; },
-                    [self](float v) {
-                        if (self) self->m_XPos = v;
-                    },
-                    destination.x, 0.25)
-        .SetTarget(this);
-    kiln::tween::To([self] { return self ? self->m_ZPos : 0.0f; },
-                    [self](float v) {
-                        if (self) self->m_ZPos = v;
-                    },
-                    destination.z, 0.25)
-        .SetTarget(this);
+    kiln::tween::To(this, &m_XPos, destination.x, 0.25);
+    kiln::tween::To(this, &m_ZPos, destination.z, 0.25);
     co_await kiln::WaitForSeconds(0.25);
     m_TargetPosition = m_XPos;
 }

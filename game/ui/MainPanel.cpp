@@ -60,9 +60,9 @@ void PlaceAt(kiln::Transform* t, const kiln::Vector3& local) {
 void PunchTarget(kiln::Transform* target, float elasticity) {
     if (!target) return;
     kiln::tween::Complete(target);
-    kiln::Handle<kiln::Transform> handle(target);
-    kiln::tween::DOPunchScale(target, {0.2f, 0.2f, 0.2f}, 0.3, 1, elasticity).OnComplete([handle] {
-        if (handle) handle->SetLocalScale({1, 1, 1});
+    // The punch targets the transform, so it ends without its callback if that goes first.
+    kiln::tween::DOPunchScale(target, {0.2f, 0.2f, 0.2f}, 0.3, 1, elasticity).OnComplete([target] {
+        target->SetLocalScale({1, 1, 1});
     });
 }
 

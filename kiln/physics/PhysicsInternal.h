@@ -20,6 +20,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "kiln/core/PointerCounts.h"
 #include "kiln/physics/Collider.h"
 #include "kiln/physics/Physics.h"
 #include "kiln/physics/PhysicsWorld.h"
@@ -49,6 +50,11 @@ inline Quaternion FromBt(const btQuaternion& q) {
 struct BodyState;
 struct ColliderState;
 
+// Half-open [lo, hi) of a sorted list, for the insert order of new colliders.
+struct IndexRange {
+    size_t lo, hi;
+};
+
 // A collider and its place along a Morton curve, for sorting batches of new colliders.
 struct MortonItem {
     uint32_t code;
@@ -65,6 +71,19 @@ struct alignas(64) ExactShape {
     Vector3 half{0, 0, 0};
     Vector3 position{0, 0, 0};  // world centre
     glm::mat3 axes{1.0f};       // world rotation
+};
+
+// One collider without a body near a body's collider, copied: any change to its box, flags
+// or body rebuilds the lists that hold it. Each body collider's list is a run of entries,
+// sorted by serial, in one store shared by all of them: a new run goes at the end, and
+// when the store is full the runs still in use are packed into a second store and the two
+// swap. Once a level's busiest moment has sized the stores, rebuilding a list, or building
+// one for a body switched on mid-level, takes no heap.
+struct NearbyEntry {
+    uint32_t serial;
+    int detectFlags;
+    ColliderState* state;
+    btVector3 aabbMin, aabbMax;
 };
 
 struct ColliderState {
@@ -92,15 +111,9 @@ struct ColliderState {
     std::unique_ptr<btCollisionObject> solid;  // static/kinematic solid in the dynamics world
 
     // For colliders on bodies: the colliders without a body whose boxes lie within a
-    // margin of this one (sorted by serial), reused while it stays inside that margin.
-    // Copied: any change to such a collider's box, flags or body rebuilds the list.
-    struct Nearby {
-        uint32_t serial;
-        int detectFlags;
-        ColliderState* state;
-        btVector3 aabbMin, aabbMax;
-    };
-    std::vector<Nearby> nearby;
+    // margin of this one, reused while it stays inside that margin; a run of the world's
+    // nearby store (see NearbyEntry).
+    uint32_t nearbyBegin = 0, nearbyCount = 0;
     btVector3 nearbyMin, nearbyMax;
     bool nearbyCurrent = false;  // no collider of the list's reach changed since it was made
 
@@ -109,6 +122,11 @@ struct ColliderState {
 };
 
 struct BodyState {
+    // Room for a few colliders from the start: a body first switched on mid-level (a
+    // character going limp, a tool taken out) then finds it there.
+    static constexpr size_t kMembersReserve = 4;
+    BodyState() { members.reserve(kMembersReserve); }
+
     Rigidbody* owner = nullptr;
     bool registered = false;
     bool queued = false;
@@ -221,6 +239,7 @@ struct WorldImpl {
     // InsertPending's, reused.
     std::vector<MortonItem> mortonWork, mortonSpare;
     std::vector<ColliderState*> spreadSorted;
+    std::vector<IndexRange> spreadLevel, spreadNext;
     std::vector<btDbvtNode*> treeLevel;
     std::vector<BodyState*> movedBodies;
     std::vector<BodyState*> bodies;
@@ -230,9 +249,14 @@ struct WorldImpl {
         BodyState* body;
     };
     std::vector<WriteItem> writeOrder;  // WriteBack's, reused
+    struct FilterEntry {
+        btCollisionObject* object;
+        int group, mask;
+    };
+    std::vector<FilterEntry> filterEntries;  // RefreshFilters', reused
     // How many registered bodies each object carries: a collider looks for its body only on
     // the ancestors that have one.
-    std::unordered_map<const GameObject*, int> bodyHosts;
+    PointerCounts<GameObject> bodyHosts;
 
     struct Contact {
         uint64_t key;  // lower serial in the high half
@@ -246,6 +270,7 @@ struct WorldImpl {
     std::vector<ColliderState*> overlapFound;  // Overlap's broadphase hits, reused
     size_t insertedSinceOptimize = 0;
     std::vector<ColliderState*> bodyColliders;  // Detect's, reused
+    std::vector<NearbyEntry> nearbyStore, nearbySpare;
     uint64_t removals = 0;  // bumps whenever a collider leaves; callbacks are checked against it
 
     PhysicsWorld::Stats stats;
@@ -292,6 +317,8 @@ struct WorldImpl {
     void FindStaticContacts(ColliderState& s);
     void SpoilNearby(const ColliderState& changed);
     void SpoilAllNearby();
+    // Makes room for a run of `count` entries at the end of the nearby store.
+    void ReserveNearby(size_t count);
     void TestPair(const ColliderState& s, const ColliderState& o);
     void Deliver();
     enum class Event { Enter, Stay, Exit };

@@ -25,6 +25,11 @@ constexpr float kShapeMargin = 0.001f;
 constexpr float kNearbyMargin = 0.1f;
 // New colliders synced together from this many on grow a balanced part of the tree.
 constexpr size_t kBalancedBatch = 64;
+// Room the per-step lists start with, so that a level's busiest moments find it there
+// instead of growing the lists in the middle of play: contacts and candidates (a tool in a
+// block of cubes touches a hundred or two), and a body collider's nearby list.
+constexpr size_t kContactsReserve = 256;
+constexpr size_t kNearbyReserve = 2048;
 
 bool Finite(const Vector3& v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
@@ -271,17 +276,15 @@ void MortonSort(std::vector<ColliderState*>& items, std::vector<MortonItem>& wor
 // Reorders Morton-sorted `items` so that inserting them one by one grows a balanced tree:
 // the median of the whole set first, then the medians of both halves, and so on, level by
 // level. Items in track order would otherwise grow a chain, and every insert would walk it.
-void SpreadOrder(std::vector<ColliderState*>& items, std::vector<ColliderState*>& sorted) {
+void SpreadOrder(std::vector<ColliderState*>& items, std::vector<ColliderState*>& sorted,
+                 std::vector<IndexRange>& level, std::vector<IndexRange>& next) {
     if (items.size() < 3) return;
     sorted.assign(items.begin(), items.end());
-    struct Range {
-        size_t lo, hi;
-    };
-    std::vector<Range> level{{0, sorted.size()}}, next;
+    level.assign(1, {0, sorted.size()});
     items.clear();
     while (!level.empty()) {
         next.clear();
-        for (const Range r : level) {
+        for (const IndexRange r : level) {
             const size_t mid = r.lo + (r.hi - r.lo) / 2;
             items.push_back(sorted[mid]);
             if (mid > r.lo) next.push_back({r.lo, mid});
@@ -382,6 +385,22 @@ WorldImpl::WorldImpl(World& w) : world(w) {
     // The detect tree is only queried: no pair search when objects move.
     detectBroadphase.m_deferedcollide = true;
     dynWorld.setGravity(btVector3(0, -9.81f, 0));
+    for (auto* list : {&previous, &current})
+        list->reserve(kContactsReserve);
+    exits.reserve(kContactsReserve / 4);
+    enters.reserve(kContactsReserve / 4);
+    candidates.reserve(kContactsReserve);
+    overlapFound.reserve(kContactsReserve);
+    for (auto* list : {&spreadSorted, &bodyColliders})
+        list->reserve(kBalancedBatch);
+    for (auto* list : {&mortonWork, &mortonSpare})
+        list->reserve(kBalancedBatch);
+    for (auto* list : {&spreadLevel, &spreadNext})
+        list->reserve(kBalancedBatch / 2);
+    writeOrder.reserve(kBalancedBatch);
+    freeSlots.reserve(kContactsReserve);
+    nearbyStore.reserve(kNearbyReserve);
+    nearbySpare.reserve(kNearbyReserve);
 }
 
 WorldImpl::~WorldImpl() {
@@ -508,11 +527,14 @@ void WorldImpl::AddBody(Rigidbody* r) {
     b.rebuild = true;
     b.hasWritten = false;
     bodies.push_back(&b);
-    ++bodyHosts[r->gameObject()];
+    bodyHosts.Add(r->gameObject());
     QueueBody(b);
     // Colliders below it may now belong to it.
-    for (Collider* c : r->gameObject()->GetComponentsInChildren<Collider>())
-        QueueCollider(*c->state_);
+    r->gameObject()->VisitHierarchy(false, [this](const GameObject* g) {
+        for (const auto& comp : g->components())
+            if (auto* c = ComponentCast<Collider>(comp.get())) QueueCollider(*c->state_);
+        return true;
+    });
 }
 
 void WorldImpl::RemoveBody(Rigidbody* r) {
@@ -520,22 +542,21 @@ void WorldImpl::RemoveBody(Rigidbody* r) {
     if (!b.registered) return;
     b.registered = false;
     bodies.erase(std::find(bodies.begin(), bodies.end(), &b));
-    if (auto host = bodyHosts.find(r->gameObject()); host != bodyHosts.end() && --host->second == 0)
-        bodyHosts.erase(host);
+    bodyHosts.Remove(r->gameObject());
     if (b.queued) {
         movedBodies.erase(std::find(movedBodies.begin(), movedBodies.end(), &b));
         b.queued = false;
     }
-    // Its colliders go back to static (or to a body further up) at the next sync.
-    std::vector<Collider*> members;
-    members.swap(b.members);
-    for (Collider* c : members) {
+    // Its colliders go back to static (or to a body further up) at the next sync. The list
+    // keeps its capacity for when the body comes back (a tool shown again).
+    for (Collider* c : b.members) {
         ColliderState& s = *c->state_;
         s.body = nullptr;
         s.compoundIndex = -1;
         RemoveFromWorlds(s);
         QueueCollider(s);
     }
+    b.members.clear();
     DropJointsOf(b, true);
     if (b.rb) {
         r->velocity_ = FromBt(b.rb->getLinearVelocity());
@@ -667,7 +688,7 @@ void WorldImpl::InsertPending() {
         pendingInserts.size() >= static_cast<size_t>(detectBroadphase.m_sets[0].m_leaves)) {
         detectWorld.AddBatch(pendingInserts, slack, treeLevel);
     } else {
-        SpreadOrder(pendingInserts, spreadSorted);
+        SpreadOrder(pendingInserts, spreadSorted, spreadLevel, spreadNext);
         for (ColliderState* s : pendingInserts)
             detectWorld.AddWithBox(&s->detect, s->detectFlags, -1, s->aabbMin - slack,
                                    s->aabbMax + slack);
@@ -721,6 +742,7 @@ void WorldImpl::DetachFromBody(ColliderState& s) {
     }
     s.compoundIndex = -1;
     s.body = nullptr;
+    s.nearbyCurrent = false;  // only body colliders keep a run in the nearby store
 }
 
 void WorldImpl::SyncCollider(ColliderState& s) {
@@ -974,12 +996,10 @@ void WorldImpl::RefreshFilters() {
     filtersStale = false;
     // Re-adding every object re-runs the pair filters; matrix edits are a set-up affair.
     // Only the dynamics world keeps pairs: the detect world reads layers at every step.
-    struct Entry {
-        btCollisionObject* object;
-        int group, mask;
-    };
-    std::vector<Entry> entries;
+    std::vector<FilterEntry>& entries = filterEntries;
+    entries.clear();
     auto& objects = dynWorld.getCollisionObjectArray();
+    entries.reserve(static_cast<size_t>(objects.size()));
     for (int i = 0; i < objects.size(); ++i) {
         btBroadphaseProxy* p = objects[i]->getBroadphaseHandle();
         entries.push_back({objects[i], p->m_collisionFilterGroup, p->m_collisionFilterMask});
@@ -1120,22 +1140,52 @@ void WorldImpl::FindStaticContacts(ColliderState& s) {
         CollectProxies collect;
         collect.out = &candidates;
         detectBroadphase.aabbTest(s.nearbyMin, s.nearbyMax, collect);
-        s.nearby.clear();
+        s.nearbyCurrent = false;  // its old run is free to go when the store is packed
+        ReserveNearby(candidates.size());
+        const size_t begin = nearbyStore.size();
         for (ColliderState* o : candidates)
             if (o->valid && !o->body)
-                s.nearby.push_back({o->serial, o->detectFlags, o, o->aabbMin, o->aabbMax});
+                nearbyStore.push_back({o->serial, o->detectFlags, o, o->aabbMin, o->aabbMax});
         // In serial order, this collider's contacts come out already sorted.
-        std::sort(s.nearby.begin(), s.nearby.end(),
+        std::sort(nearbyStore.begin() + static_cast<long>(begin), nearbyStore.end(),
                   [](const auto& a, const auto& b) { return a.serial < b.serial; });
+        s.nearbyBegin = static_cast<uint32_t>(begin);
+        s.nearbyCount = static_cast<uint32_t>(nearbyStore.size() - begin);
         s.nearbyCurrent = true;
     }
     const bool trigger = s.detectFlags & kTriggerFlag;
-    for (const auto& near : s.nearby) {
+    const NearbyEntry* run = nearbyStore.data() + s.nearbyBegin;
+    for (uint32_t k = 0; k < s.nearbyCount; ++k) {
+        const NearbyEntry& near = run[k];
         if (!BoxesTouch(lo, hi, near.aabbMin, near.aabbMax)) continue;
         if (!trigger && !(near.detectFlags & kTriggerFlag)) continue;
         TestPair(s, *near.state);
     }
-    stats.candidatePairs += s.nearby.size();
+    stats.candidatePairs += s.nearbyCount;
+}
+
+void WorldImpl::ReserveNearby(size_t count) {
+    if (nearbyStore.size() + count <= nearbyStore.capacity()) return;
+    // Pack the runs still in use. Every collider whose list is current is on a body:
+    // leaving one takes it out of the worlds, which marks its list stale.
+    nearbySpare.clear();
+    for (BodyState* b : bodies) {
+        for (Collider* c : b->members) {
+            ColliderState& m = *c->state_;
+            if (!m.nearbyCurrent) continue;
+            const auto from = nearbyStore.begin() + m.nearbyBegin;
+            m.nearbyBegin = static_cast<uint32_t>(nearbySpare.size());
+            nearbySpare.insert(nearbySpare.end(), from, from + m.nearbyCount);
+        }
+    }
+    nearbyStore.swap(nearbySpare);
+    // Still more than half full: both stores grow, so packing stays rare.
+    const size_t needed = nearbyStore.size() + count;
+    if (needed * 2 > nearbyStore.capacity()) {
+        const size_t capacity = std::bit_ceil(needed * 2);
+        nearbyStore.reserve(capacity);
+        nearbySpare.reserve(capacity);
+    }
 }
 
 ColliderState* WorldImpl::Live(uint32_t slot, uint32_t serial) const {
@@ -1249,6 +1299,7 @@ void WorldImpl::Overlap(const ColliderShape& query, const Vector3& center, int l
     const btVector3 qmin = ToBt(center - reach), qmax = ToBt(center + reach);
     const btTransform queryPose(btQuaternion::getIdentity(), ToBt(center));
     std::unique_ptr<btCollisionShape> shape;  // built on demand for non-exact shapes
+    out.reserve(found.size());                // the caller's list grows once, if at all
     for (ColliderState* s : found) {
         if (!Accepts(*s, layerMask, triggers)) continue;
         if (!BoxesTouch(qmin, qmax, s->aabbMin, s->aabbMax)) continue;

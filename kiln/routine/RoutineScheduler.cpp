@@ -41,6 +41,7 @@ void RoutineHandle::Stop() const {
 // ---------------------------------------------------------------- scheduler
 
 RoutineScheduler::RoutineScheduler(World& world) : world_(world) {
+    tasks_.reserve(kTasksReserve);
     hookId_ = world_.AddHook(FramePhase::Routines, [this] { Tick(); });
     listenerId_ =
         world_.AddDeactivationListener([this](GameObject* object) { OnDeactivated(object); });
@@ -76,7 +77,7 @@ RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine) {
     task->root = std::move(routine);
     task->root.handle().promise().task = task.get();
     tasks_.push_back(task);
-    ++TasksOf(task->ownerObject);
+    tasksPerObject_.Add(task->ownerObject);
     RoutineHandle handle{std::weak_ptr<Task>(task)};
     Resume(*task);
     return handle;
@@ -155,31 +156,10 @@ void RoutineScheduler::Resume(Task& task) {
     Finish(task);
 }
 
-namespace {
-template <class Counts>
-auto FirstNotBefore(Counts& counts, const GameObject* object) {
-    return std::lower_bound(counts.begin(), counts.end(), object,
-                            [](const auto& entry, const GameObject* o) { return entry.first < o; });
-}
-}  // namespace
-
-RoutineScheduler::ObjectCounts::iterator RoutineScheduler::FindTasksOf(const GameObject* object) {
-    auto it = FirstNotBefore(tasksPerObject_, object);
-    return it != tasksPerObject_.end() && it->first == object ? it : tasksPerObject_.end();
-}
-
-int& RoutineScheduler::TasksOf(const GameObject* object) {
-    auto it = FirstNotBefore(tasksPerObject_, object);
-    if (it == tasksPerObject_.end() || it->first != object)
-        it = tasksPerObject_.insert(it, {object, 0});
-    return it->second;
-}
-
 void RoutineScheduler::Finish(Task& task) {
     if (task.finished) return;
     task.finished = true;
-    auto it = FindTasksOf(task.ownerObject);
-    if (it != tasksPerObject_.end() && --it->second <= 0) tasksPerObject_.erase(it);
+    tasksPerObject_.Remove(task.ownerObject);
     // A frame cannot be destroyed while it runs; Resume destroys it when it returns.
     if (!task.running) task.root = Routine();
 }
@@ -187,7 +167,7 @@ void RoutineScheduler::Finish(Task& task) {
 void RoutineScheduler::OnDeactivated(const GameObject* object) {
     // Called for every deactivated object, and possibly more than once for one: cheap when
     // the object owns no routine, idempotent when it did.
-    if (FindTasksOf(object) == tasksPerObject_.end()) return;
+    if (!tasksPerObject_.contains(object)) return;
     for (size_t i = 0; i < tasks_.size(); ++i) {
         auto task = tasks_[i];
         if (!task->finished && task->ownerObject == object) Finish(*task);

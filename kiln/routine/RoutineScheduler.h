@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "kiln/core/Handle.h"
+#include "kiln/core/PointerCounts.h"
 #include "kiln/core/World.h"
 #include "kiln/routine/Routine.h"
 
@@ -69,6 +70,8 @@ class RoutineScheduler : public WorldService {
     World& world() const { return world_; }
 
   private:
+    // Room for the routines of a busy moment (a tool in a block of cubes hurts each one).
+    static constexpr size_t kTasksReserve = 256;
     friend class RoutineHandle;
     void Tick();
     bool Ready(const routine_detail::Task& task) const;
@@ -78,12 +81,8 @@ class RoutineScheduler : public WorldService {
 
     World& world_;
     std::vector<std::shared_ptr<routine_detail::Task>> tasks_;
-    // Running tasks per owner object, sorted by object: a flat list keeps its capacity, so
-    // an object's first routine after its last one ended needs no allocation.
-    using ObjectCounts = std::vector<std::pair<const GameObject*, int>>;
-    ObjectCounts tasksPerObject_;
-    ObjectCounts::iterator FindTasksOf(const GameObject* object);
-    int& TasksOf(const GameObject* object);  // adds the object at 0 when missing
+    // Running tasks per owner object: deactivating an object without routines costs a lookup.
+    PointerCounts<GameObject> tasksPerObject_;
     int hookId_ = 0;
     int listenerId_ = 0;
     bool ticking_ = false;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "kiln/core/World.h"
+#include "kiln/routine/BlockPool.h"
 #include "kiln/tween/TweenState.h"
 
 namespace kiln {
@@ -19,10 +20,11 @@ class TweenManager : public WorldService {
     explicit TweenManager(World& world);
     ~TweenManager() override;
 
-    // A new root tween of type S, with the default ease, playing.
+    // A new root tween of type S, with the default ease, playing. States come from the
+    // routines' block pool: tweens started on every hit need no heap once warm.
     template <class S>
     std::shared_ptr<S> Create() {
-        auto state = std::make_shared<S>();
+        auto state = std::allocate_shared<S>(routine_detail::PoolAllocator<S>{});
         state->ease = DefaultEase();
         Add(state);
         return state;

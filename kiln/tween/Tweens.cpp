@@ -56,15 +56,17 @@ Tween OnTransform(Transform* t, const char* what, std::function<T()> getter,
     return tw.SetTarget(static_cast<const Object*>(t));
 }
 
-// One axis of a vector property, leaving the other two as they are at each step.
-template <class Get, class Set>
-Tween Axis(Transform* t, const char* what, int axis, Get get, Set set, float end, double seconds) {
+// One axis of a vector property, leaving the other two as they are at each step. The
+// accessors are template arguments so the lambdas hold only the transform and the axis,
+// small enough for std::function to keep without a heap allocation.
+template <auto Get, auto Set>
+Tween Axis(Transform* t, const char* what, int axis, float end, double seconds) {
     return OnTransform<float>(
-        t, what, [t, axis, get] { return (t->*get)()[axis]; },
-        [t, axis, get, set](float v) {
-            Vector3 p = (t->*get)();
+        t, what, [t, axis] { return (t->*Get)()[axis]; },
+        [t, axis](float v) {
+            Vector3 p = (t->*Get)();
             p[axis] = v;
-            (t->*set)(p);
+            (t->*Set)(p);
         },
         end, seconds);
 }
@@ -103,6 +105,17 @@ Tween To(std::function<Color()> getter, std::function<void(Color)> setter, Color
     return Value<Color>(CurrentManager("To"), std::move(getter), std::move(setter), end, seconds);
 }
 
+Tween To(Component* owner, float* field, float end, double seconds) {
+    if (!owner || !owner->IsAlive() || !field) {
+        Log::Error("tween::To: no owner component or field");
+        return {};
+    }
+    return Value<float>(
+               &owner->world().GetService<TweenManager>(), [field] { return *field; },
+               [field](float v) { *field = v; }, end, seconds)
+        .SetTarget(static_cast<const Object*>(owner));
+}
+
 // ---------------------------------------------------------------- position
 
 Tween DOMove(Transform* t, Vector3 end, double seconds) {
@@ -111,13 +124,13 @@ Tween DOMove(Transform* t, Vector3 end, double seconds) {
         seconds);
 }
 Tween DOMoveX(Transform* t, float end, double seconds) {
-    return Axis(t, "DOMoveX", 0, &Transform::position, &Transform::SetPosition, end, seconds);
+    return Axis<&Transform::position, &Transform::SetPosition>(t, "DOMoveX", 0, end, seconds);
 }
 Tween DOMoveY(Transform* t, float end, double seconds) {
-    return Axis(t, "DOMoveY", 1, &Transform::position, &Transform::SetPosition, end, seconds);
+    return Axis<&Transform::position, &Transform::SetPosition>(t, "DOMoveY", 1, end, seconds);
 }
 Tween DOMoveZ(Transform* t, float end, double seconds) {
-    return Axis(t, "DOMoveZ", 2, &Transform::position, &Transform::SetPosition, end, seconds);
+    return Axis<&Transform::position, &Transform::SetPosition>(t, "DOMoveZ", 2, end, seconds);
 }
 
 Tween DOLocalMove(Transform* t, Vector3 end, double seconds) {
@@ -126,16 +139,16 @@ Tween DOLocalMove(Transform* t, Vector3 end, double seconds) {
         [t](Vector3 v) { t->SetLocalPosition(v); }, end, seconds);
 }
 Tween DOLocalMoveX(Transform* t, float end, double seconds) {
-    return Axis(t, "DOLocalMoveX", 0, &Transform::localPosition, &Transform::SetLocalPosition, end,
-                seconds);
+    return Axis<&Transform::localPosition, &Transform::SetLocalPosition>(t, "DOLocalMoveX", 0, end,
+                                                                         seconds);
 }
 Tween DOLocalMoveY(Transform* t, float end, double seconds) {
-    return Axis(t, "DOLocalMoveY", 1, &Transform::localPosition, &Transform::SetLocalPosition, end,
-                seconds);
+    return Axis<&Transform::localPosition, &Transform::SetLocalPosition>(t, "DOLocalMoveY", 1, end,
+                                                                         seconds);
 }
 Tween DOLocalMoveZ(Transform* t, float end, double seconds) {
-    return Axis(t, "DOLocalMoveZ", 2, &Transform::localPosition, &Transform::SetLocalPosition, end,
-                seconds);
+    return Axis<&Transform::localPosition, &Transform::SetLocalPosition>(t, "DOLocalMoveZ", 2, end,
+                                                                         seconds);
 }
 
 // ---------------------------------------------------------------- rotation
@@ -178,13 +191,13 @@ Tween DOScale(Transform* t, float uniform, double seconds) {
     return DOScale(t, Vector3(uniform, uniform, uniform), seconds);
 }
 Tween DOScaleX(Transform* t, float end, double seconds) {
-    return Axis(t, "DOScaleX", 0, &Transform::localScale, &Transform::SetLocalScale, end, seconds);
+    return Axis<&Transform::localScale, &Transform::SetLocalScale>(t, "DOScaleX", 0, end, seconds);
 }
 Tween DOScaleY(Transform* t, float end, double seconds) {
-    return Axis(t, "DOScaleY", 1, &Transform::localScale, &Transform::SetLocalScale, end, seconds);
+    return Axis<&Transform::localScale, &Transform::SetLocalScale>(t, "DOScaleY", 1, end, seconds);
 }
 Tween DOScaleZ(Transform* t, float end, double seconds) {
-    return Axis(t, "DOScaleZ", 2, &Transform::localScale, &Transform::SetLocalScale, end, seconds);
+    return Axis<&Transform::localScale, &Transform::SetLocalScale>(t, "DOScaleZ", 2, end, seconds);
 }
 
 Tween DOPunchScale(Transform* t, Vector3 punch, double seconds, int vibrato, float elasticity) {

@@ -4,6 +4,7 @@
 // and Kill(transform) / Complete(transform) find them.
 //
 //   To(getter, setter, end, seconds)          a float, Vector3 or Color through accessors
+//   To(owner, &field, end, seconds)           a float field of a component, targeting it
 //   DOMove / DOMoveX|Y|Z                       world position, or one axis of it
 //   DOLocalMove / DOLocalMoveX|Y|Z             local position, or one axis of it
 //   DORotate(euler | quaternion)               world rotation, the short way round
@@ -27,6 +28,7 @@
 
 namespace kiln {
 
+class Component;
 class Transform;
 class World;
 
@@ -43,6 +45,10 @@ Tween To(std::function<Vector3()> getter, std::function<void(Vector3)> setter, V
          double seconds);
 Tween To(std::function<Color()> getter, std::function<void(Color)> setter, Color end,
          double seconds);
+// A float that lives in `owner` (one of its fields). The tween targets the owner, so it ends
+// quietly when the owner is destroyed and never touches the field after; it costs no heap
+// beyond the pooled tween state. Keep the owner as its target.
+Tween To(Component* owner, float* field, float end, double seconds);
 
 Tween DOMove(Transform* t, Vector3 end, double seconds);
 Tween DOMoveX(Transform* t, float end, double seconds);

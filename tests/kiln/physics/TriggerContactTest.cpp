@@ -110,6 +110,39 @@ TEST(TriggerContact, ColliderOnChildOfBodyAlsoReportsToTheBodyObject) {
     EXPECT_FALSE(box->GetComponent<Collider>()->CompareTag("Player"));
 }
 
+// A body switched off and on again (a tool put away and taken out) takes its child
+// colliders back each time: without it they are plain static colliders, whose pairs end
+// and which report nothing.
+TEST(TriggerContact, BodySwitchedOffAndOnTakesItsChildCollidersBack) {
+    World world;
+    GameObject* box = MakeBox(world, "Box", {0, 0, 0}, {1, 1, 1}, true);
+    auto* boxLog = box->AddComponent<TriggerRecorder>();
+    GameObject* root = world.CreateGameObject("Player");
+    Rigidbody* body = MakeKinematic(root);
+    GameObject* hand = MakeSphere(world, "Hand", {0, 0, 0}, 0.2f, false, root->transform());
+    GameObject* thumb = MakeSphere(world, "Thumb", {0.3f, 0, 0}, 0.1f, false, root->transform());
+    Collider* handCollider = hand->GetComponent<Collider>();
+    Collider* thumbCollider = thumb->GetComponent<Collider>();
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        world.Step(kStep);
+        EXPECT_EQ(handCollider->attachedRigidbody(), body);
+        EXPECT_EQ(thumbCollider->attachedRigidbody(), body);
+        EXPECT_EQ(boxLog->Count('E', handCollider), round + 1);
+        EXPECT_EQ(boxLog->Count('E', thumbCollider), round + 1);
+        body->SetEnabled(false);
+        world.StepFrames(2, kStep);
+        EXPECT_EQ(handCollider->attachedRigidbody(), nullptr);
+        // Both colliders stay in the simulation, so their pairs end with an Exit.
+        EXPECT_EQ(boxLog->Count('X', handCollider), round + 1);
+        EXPECT_EQ(boxLog->Count('X', thumbCollider), round + 1);
+        const size_t quiet = boxLog->events.size();
+        world.StepFrames(2, kStep);
+        EXPECT_EQ(boxLog->events.size(), quiet) << "colliders without a body report nothing";
+        body->SetEnabled(true);
+    }
+}
+
 TEST(TriggerContact, LayerMatrixFiltersContacts) {
     Scene s(5);
     s.box->SetLayer(8);
@@ -467,6 +500,71 @@ TEST(TriggerContact, RestingBodySeesCollidersWithoutBodiesArriveLeaveAndGo) {
         slider->transform()->SetPosition({20, 0, 0});
     }
     EXPECT_EQ(world.GetService<PhysicsWorld>().stats().contacts, 2u) << "near and the new one";
+}
+
+}  // namespace
+}  // namespace kiln::test
+
+namespace kiln::test {
+namespace {
+
+// Movers of several sizes crossing a field of small boxes, rebuilding their lists of nearby
+// colliders at every step, one of them switched off and on and one destroyed along the
+// way, and one at rest: every step each stays in exactly the boxes its box overlaps. (The
+// lists share one store that fills, is packed and grows many times over.)
+TEST(TriggerContact, MoversCrossingAFieldStayInExactlyTheBoxesTheyOverlap) {
+    World world;
+    constexpr int kSide = 30;
+    for (int i = 0; i < kSide; ++i)
+        for (int j = 0; j < kSide; ++j)
+            MakeBox(world, "Cell", {float(i), 0, float(j)}, {0.5f, 0.5f, 0.5f}, false);
+    struct Mover {
+        GameObject* object;
+        TriggerRecorder* log;
+        float half;    // of its square footprint
+        float x, z;    // start
+        float dx, dz;  // per step
+    };
+    std::vector<Mover> movers;
+    auto add = [&](float half, float x, float z, float dx, float dz) {
+        GameObject* g = MakeBox(world, "Mover", {x, 0, z}, {2 * half, 1, 2 * half}, true);
+        MakeKinematic(g);
+        movers.push_back({g, g->AddComponent<TriggerRecorder>(), half, x, z, dx, dz});
+    };
+    // Lanes far enough apart that no two movers meet. Steps of 0.3 never land a box edge
+    // on a mover's edge (the edges meet at a quarter past a whole number).
+    add(1.5f, 0.1f, 2.1f, 0.3f, 0);
+    add(1.5f, 29.1f, 9.1f, -0.3f, 0);
+    add(6.0f, 0.1f, 20.1f, 0.3f, 0);
+    add(0.6f, 27.1f, 0.1f, 0, 0.3f);
+    add(1.5f, 15.1f, 5.6f, 0, 0);  // at rest: its list must survive every packing
+    auto overlapped = [](float center, float half) {
+        int n = 0;
+        for (int i = 0; i < kSide; ++i)
+            n += std::fabs(float(i) - center) < half + 0.25f ? 1 : 0;
+        return n;
+    };
+    for (int step = 0; step < 90; ++step) {
+        SCOPED_TRACE(step);
+        for (const Mover& m : movers)
+            if (m.object)
+                m.object->transform()->SetPosition(
+                    {m.x + m.dx * float(step), 0, m.z + m.dz * float(step)});
+        if (step == 30) movers[1].object->SetActive(false);
+        if (step == 36) movers[1].object->SetActive(true);
+        if (step == 40) {
+            world.DestroyImmediate(movers[3].object);
+            movers[3].object = nullptr;
+        }
+        world.Step(kStep);
+        const long long now = world.time().frameCount;
+        for (const Mover& m : movers) {
+            if (!m.object || !m.object->activeSelf()) continue;
+            const Vector3 p = m.object->transform()->position();
+            const int expected = overlapped(p.x, m.half) * overlapped(p.z, m.half);
+            EXPECT_EQ(m.log->CountInStep('S', now), expected) << "at " << p.x << ", " << p.z;
+        }
+    }
 }
 
 }  // namespace

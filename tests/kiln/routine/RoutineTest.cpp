@@ -72,6 +72,19 @@ struct Host : Component {
             Mark(std::string("caught ") + e.what());
         }
     }
+    // Waits until its predicate has been asked `checks` times, then for `seconds`.
+    Routine Timed(std::string name, int* asked, int checks, double seconds) {
+        Mark(name + "-begin");
+        co_await WaitUntil([asked, checks] { return ++*asked > checks; });
+        co_await WaitForSeconds(seconds);
+        Mark(name + "-end");
+    }
+    Routine CountFrames(int* runs) {
+        for (;;) {
+            ++*runs;
+            co_await NextFrame();
+        }
+    }
     Routine StopsItself() {
         Mark("before");
         StopAllRoutines(this);
@@ -269,6 +282,60 @@ TEST(Routine, RecycledRoutinesAreNotReachedThroughOldHandles) {
     world.Step(kFrame60);
     EXPECT_FALSE(next.IsRunning());
     EXPECT_TRUE(elsewhere.IsRunning()) << "only the deactivated object's routines stop";
+}
+
+// A routine started in the frame memory another one left behind (the pool hands out the
+// block it was just given back) has its own wait, time and owner: nothing of the old
+// routine's predicate, deadline or owner reaches it.
+TEST(Routine, ARoutineInRecycledMemoryStartsClean) {
+    World world;
+    Host* first = MakeHost(world, "first");
+    Host* second = MakeHost(world, "second");
+    int oldAsked = 0, newAsked = 0;
+    {
+        Routine parked = first->Timed("old", &oldAsked, 1000, 0.1);
+        const void* frame = parked.handle().address();
+        RoutineHandle old = StartRoutine(first, std::move(parked));
+        world.StepFrames(3, kFrame60);
+        ASSERT_EQ(oldAsked, 3);
+        old.Stop();
+
+        Routine next = second->Timed("new", &newAsked, 0, 1.0);
+        ASSERT_EQ(next.handle().address(), frame) << "the pool should hand the block back";
+        StartRoutine(second, std::move(next));
+    }
+    // Stopping the first host's routines, or destroying it, leaves the new one alone.
+    StopAllRoutines(first);
+    Destroy(first->gameObject());
+    world.StepFrames(60, kFrame60);
+    EXPECT_EQ(oldAsked, 3) << "the stopped routine's predicate is never asked again";
+    EXPECT_EQ(newAsked, 1) << "its own predicate, true at once";
+    EXPECT_EQ(second->log, (std::vector<std::string>{"new-begin@3"}));
+    world.Step(kFrame60);
+    EXPECT_EQ(second->log, (std::vector<std::string>{"new-begin@3", "new-end@64"}))
+        << "one second from its own wait, not the old routine's deadline";
+}
+
+// An owner destroyed while its routine waits: the routine never runs again, even once its
+// memory went to a routine of another owner.
+TEST(Routine, ADestroyedOwnersRoutineNeverRunsAfterItsMemoryIsReused) {
+    World world;
+    Host* doomed = MakeHost(world, "doomed");
+    Host* survivor = MakeHost(world, "survivor");
+    int doomedRuns = 0, freshRuns = 0;
+    Routine counting = doomed->CountFrames(&doomedRuns);
+    const void* frame = counting.handle().address();
+    RoutineHandle old = StartRoutine(doomed, std::move(counting));
+    Destroy(doomed->gameObject());
+    world.Step(kFrame60);  // the object goes at the end of this frame
+    EXPECT_EQ(doomedRuns, 2);
+    Routine fresh = survivor->CountFrames(&freshRuns);
+    EXPECT_EQ(fresh.handle().address(), frame);
+    StartRoutine(survivor, std::move(fresh));
+    world.StepFrames(3, kFrame60);
+    EXPECT_FALSE(old.IsRunning());
+    EXPECT_EQ(doomedRuns, 2) << "nothing once destroyed";
+    EXPECT_EQ(freshRuns, 4);
 }
 
 TEST(Routine, NestedRoutinesRunInsideTheirParent) {

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "kiln/core/Log.h"
 #include "kiln/core/World.h"
 #include "kiln/routine/RoutineScheduler.h"
 #include "kiln/tween/TweenManager.h"
@@ -300,4 +301,80 @@ TEST(Tween, RoutinesCanWaitForATween) {
     world.Step(kFrame);
     EXPECT_EQ(w->resumedAt, 31);
     EXPECT_EQ(w->transform()->localScale(), Vector3(2, 2, 2));
+}
+
+// A tween made in the memory an ended one left (the pool hands the block straight back)
+// carries none of its settings, time, callbacks or target; and a destroyed target's tween
+// never runs its callbacks again once its memory serves another tween.
+TEST(Tween, ATweenInRecycledMemoryStartsClean) {
+    World world;
+    Transform* gone = MakeObject(world, "gone");
+    Transform* kept = MakeObject(world, "kept");
+    int oldCalls = 0;
+    const void* oldState = nullptr;
+    {
+        Tween old = tween::DOMoveX(gone, 5.0f, 1.0)
+                        .SetDelay(0.2)
+                        .SetLoops(-1, LoopType::Yoyo)
+                        .SetEase(Ease::Linear)
+                        .SetUnscaledTime()
+                        .OnStart([&] { ++oldCalls; })
+                        .OnUpdate([&oldCalls, gone] { oldCalls += gone->childCount() + 1; })
+                        .OnComplete([&] { oldCalls += 100; });
+        world.StepFrames(30, kFrame);
+        oldState = old.state().get();
+        Destroy(gone->gameObject());
+        world.Step(kFrame);  // the tween is dropped in the next tween pass
+        world.Step(kFrame);
+        EXPECT_FALSE(old.IsActive());
+    }
+    const int callsWhenDestroyed = oldCalls;
+
+    world.time().timeScale = 0.5;  // the new tween runs on scaled time, as by default
+    Tween fresh = tween::DOMoveX(kept, 2.0f, 0.5);
+    ASSERT_EQ(fresh.state().get(), oldState) << "the pool should hand the block back";
+    EXPECT_EQ(fresh.Elapsed(), 0.0);
+    EXPECT_EQ(fresh.Duration(), 0.5);
+    EXPECT_TRUE(tween::IsTweening(static_cast<const Object*>(kept)));
+    EXPECT_EQ(tween::Kill(static_cast<const void*>(gone)), 0u);
+    world.StepFrames(30, kFrame);
+    // Half a second of scaled time: half way, on the default (out-quad) curve.
+    EXPECT_NEAR(kept->position().x, 2.0f * 0.75f, 1e-4f);
+    world.StepFrames(30, kFrame);
+    EXPECT_EQ(kept->position().x, 2.0f);
+    EXPECT_FALSE(fresh.IsActive()) << "plays once: no loops carried over";
+    EXPECT_EQ(oldCalls, callsWhenDestroyed);
+}
+
+// A field tween writes into its owner while the owner lives, and never after: destroying
+// the component alone, or its whole object, ends it quietly.
+TEST(Tween, FieldOfAComponentTweensUntilTheComponentGoes) {
+    struct Holder : Component {
+        float value = 0;
+    };
+    for (bool wholeObject : {false, true}) {
+        SCOPED_TRACE(wholeObject ? "object destroyed" : "component destroyed");
+        World world;
+        auto* holder = world.CreateGameObject("h")->AddComponent<Holder>();
+        int completions = 0;
+        Tween tw =
+            tween::To(holder, &holder->value, 2.0f, 0.5).SetEase(Ease::Linear).OnComplete([&] {
+                ++completions;
+            });
+        EXPECT_TRUE(tween::IsTweening(static_cast<const Object*>(holder)));
+        world.StepFrames(15, kFrame);
+        EXPECT_NEAR(holder->value, 1.0f, 1e-4f);
+        if (wholeObject)
+            Destroy(holder->gameObject());
+        else
+            Destroy(holder);
+        world.StepFrames(30, kFrame);
+        EXPECT_FALSE(tw.IsActive());
+        EXPECT_EQ(completions, 0);
+    }
+    World world;
+    LogCapture capture;
+    float loose = 0;
+    EXPECT_FALSE(tween::To(nullptr, &loose, 1.0f, 1.0).IsActive());
+    EXPECT_TRUE(capture.Contains("no owner component or field"));
 }
