@@ -55,6 +55,7 @@ void Transform::SetSiblingIndex(int index) {
     s.erase(std::find(s.begin(), s.end(), this));
     index = std::clamp(index, 0, static_cast<int>(s.size()));
     s.insert(s.begin() + index, this);
+    OnHierarchyChanged();
 }
 
 void Transform::SetAsLastSibling() {
@@ -110,6 +111,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         eulerHintValid_ = false;
     }
     MarkWorldDirty();
+    OnHierarchyChanged();
     gameObject()->world().OnParentChanged(gameObject());
 }
 

@@ -84,6 +84,10 @@ class Transform : public Component {
     void AddWatcher(TransformWatcher* watcher);
     void RemoveWatcher(TransformWatcher* watcher);
 
+  protected:
+    // Told after SetParent or SetSiblingIndex moved this transform within the hierarchy.
+    virtual void OnHierarchyChanged() {}
+
   private:
     friend class GameObject;
     friend class World;

@@ -140,9 +140,12 @@ void Mesh::MarkChanged() {
     ++version_;
 }
 
-const Bounds& Mesh::bounds() const {
-    if (boundsVersion_ != version_) ComputeBounds();
-    return bounds_;
+void Mesh::MarkRebuilt(const Bounds& bounds) {
+    ++version_;
+    bounds_ = bounds;
+    boundsVersion_ = version_;
+    validation_.clear();
+    validatedVersion_ = version_;
 }
 
 void Mesh::RecalculateBounds() {
@@ -194,11 +197,14 @@ std::string Mesh::Validate() const {
 }
 
 const std::string& Mesh::validation() const {
-    if (validatedVersion_ != version_) {
-        validation_ = Validate();
-        validatedVersion_ = version_;
-    }
+    if (validatedVersion_ != version_) Revalidate();
     return validation_;
+}
+
+bool Mesh::Revalidate() const {
+    validation_ = Validate();
+    validatedVersion_ = version_;
+    return validation_.empty();
 }
 
 std::shared_ptr<Mesh> Mesh::CreatePrimitive(PrimitiveType type) {

@@ -37,16 +37,27 @@ class Mesh {
     void RecalculateBounds();
     // Worked out on first use after MarkChanged: meshes rebuilt every frame and never
     // culled (UI batches) do not pay for it.
-    const Bounds& bounds() const;
+    const Bounds& bounds() const {
+        if (boundsVersion_ != version_) ComputeBounds();
+        return bounds_;
+    }
     void Clear();
 
     // Call after changing the arrays so backends upload the mesh again (and bounds update).
     void MarkChanged();
+    // MarkChanged for code that rebuilds a mesh every frame and keeps its arrays consistent
+    // by construction (particles): it passes the bounds it already knows, so neither they
+    // nor the mesh's validity are worked out again from the arrays.
+    void MarkRebuilt(const Bounds& bounds);
     // Checks the arrays are consistent: per-vertex lists match the vertex count and every
     // index is in range. Returns an empty string when valid, otherwise what is wrong.
     std::string Validate() const;
     // Validate(), remembered until the mesh's version changes (cheap to ask every frame).
     const std::string& validation() const;
+    // validation() is empty: checked once per version, asked every frame.
+    bool valid() const {
+        return validatedVersion_ == version_ ? validation_.empty() : Revalidate();
+    }
 
     uint64_t id() const { return id_; }
     uint64_t version() const { return version_; }
@@ -64,6 +75,7 @@ class Mesh {
     void ComputeBounds() const;
     mutable uint64_t validatedVersion_ = 0;
     mutable std::string validation_;
+    bool Revalidate() const;
 };
 
 }  // namespace kiln

@@ -26,7 +26,18 @@ struct MeshInstanceCache::Group {
     std::vector<Vector4> spheres;  // world centre (xyz) and radius (w)
     std::vector<uint32_t> layerBits;
     std::vector<MeshRenderer*> owners;
-    std::vector<Matrix4> visible;  // the models one camera sees, when it sees only some
+    // Whether each slot's sphere is in view, as the camera that last tested it saw it: the
+    // answers of a group straddling the view's edge are kept like a group's own. Reset when
+    // the slot is written.
+    std::vector<KeptCoverage> slotKept;
+    // The models one camera sees, when it sees only some; kept while no slot changed and no
+    // slot's answer did (visibleFor says for which view, slots and layers).
+    std::vector<Matrix4> visible;
+    struct {
+        uint64_t viewId = 0, slotsVersion = 0;
+        uint32_t cullingMask = 0;
+    } visibleFor;
+    uint64_t slotsVersion = 1;  // changes whenever a slot is written, added or removed
 
     // A box around every slot's sphere and the union of their layers. Slots that moved or
     // left may leave them larger than needed (`loose`), which never changes what is drawn:
@@ -35,31 +46,87 @@ struct MeshInstanceCache::Group {
     Vector3 hi{std::numeric_limits<float>::lowest()};
     uint32_t layers = 0;
     bool loose = false;
+    // Changes with lo and hi; each camera's last answer for the box is kept against it.
+    uint64_t boundsVersion = 1;
+    KeptCoverages kept;
 
     void Grow(const Vector4& s, uint32_t layer) {
-        lo = glm::min(lo, Vector3(s) - s.w);
-        hi = glm::max(hi, Vector3(s) + s.w);
+        const Vector3 l = glm::min(lo, Vector3(s) - s.w), h = glm::max(hi, Vector3(s) + s.w);
+        if (l != lo || h != hi) ++boundsVersion;
+        lo = l;
+        hi = h;
         layers |= layer;
     }
     void Tighten() {
         lo = Vector3(std::numeric_limits<float>::max());
         hi = Vector3(std::numeric_limits<float>::lowest());
         layers = 0;
+        ++boundsVersion;
         for (size_t i = 0; i < spheres.size(); ++i)
             Grow(spheres[i], layerBits[i]);
         loose = false;
+    }
+    // Fills `visible` with the slots on `mask`'s layers in the queue's view, unless it
+    // already holds them; returns how many slots were outside.
+    int See(uint32_t mask, const RenderQueue& queue) {
+        const uint64_t viewId = queue.keptViewId();
+        int outside = 0;
+        if (viewId == 0) {
+            visible.clear();
+            for (size_t i = 0; i < owners.size(); ++i) {
+                if (!(layerBits[i] & mask)) continue;
+                if (queue.Outside(spheres[i]))
+                    ++outside;
+                else
+                    visible.push_back(models[i]);
+            }
+            visibleFor = {};
+            return outside;
+        }
+        bool same = visibleFor.viewId == viewId && visibleFor.slotsVersion == slotsVersion &&
+                    visibleFor.cullingMask == mask;
+        for (size_t i = 0; i < owners.size(); ++i) {
+            if (!(layerBits[i] & mask)) continue;
+            const bool was = slotKept[i].viewId == viewId && slotKept[i].cover == Coverage::Outside;
+            const bool out = queue.Outside(spheres[i], slotKept[i]);
+            same = same && out == was;
+            outside += out;
+        }
+        if (same) return outside;
+        visible.clear();
+        for (size_t i = 0; i < owners.size(); ++i)
+            if ((layerBits[i] & mask) && slotKept[i].cover != Coverage::Outside)
+                visible.push_back(models[i]);
+        visibleFor = {viewId, slotsVersion, mask};
+        return outside;
+    }
+    // Ready for another mesh and material, keeping the arrays' room.
+    void Reset() {
+        mesh.reset();
+        material.reset();
+        lo = Vector3(std::numeric_limits<float>::max());
+        hi = Vector3(std::numeric_limits<float>::lowest());
+        layers = 0;
+        loose = false;
+        ++boundsVersion;
+        ++slotsVersion;
     }
     // The mesh was edited in place: its bounds, and so every sphere, may differ.
     void FollowMesh() {
         if (mesh->version() == meshVersion) return;
         meshVersion = mesh->version();
-        for (size_t i = 0; i < models.size(); ++i)
+        for (size_t i = 0; i < models.size(); ++i) {
             spheres[i] = RenderQueue::BoundingSphere(*mesh, models[i]);
+            slotKept[i] = {};
+        }
+        ++slotsVersion;
         Tighten();
     }
 };
 
-MeshInstanceCache::MeshInstanceCache() = default;
+MeshInstanceCache::MeshInstanceCache() {
+    spare_.reserve(kMaxSpare);
+}
 MeshInstanceCache::~MeshInstanceCache() = default;
 
 void MeshInstanceCache::Add(MeshRenderer* r) {
@@ -82,16 +149,35 @@ void MeshInstanceCache::MarkChanged(MeshRenderer* r) {
     changed_.push_back(r);
 }
 
+bool MeshInstanceCache::DrawsBefore(const Group* a, const Group* b) {
+    const InstanceBatch x{nullptr,           nullptr,      nullptr, 0, a->material->renderQueue,
+                          a->material->id(), a->mesh->id()};
+    const InstanceBatch y{nullptr,           nullptr,      nullptr, 0, b->material->renderQueue,
+                          b->material->id(), b->mesh->id()};
+    return x < y;
+}
+
 MeshInstanceCache::Group& MeshInstanceCache::GroupFor(const std::shared_ptr<Mesh>& mesh,
                                                       const std::shared_ptr<Material>& material) {
-    std::unique_ptr<Group>& slot = groups_[MeshMaterialKey{mesh.get(), material.get()}];
-    if (!slot) {
-        slot = std::make_unique<Group>();
-        slot->mesh = mesh;
-        slot->material = material;
-        slot->meshVersion = mesh->version();
+    const MeshMaterialKey key{mesh.get(), material.get()};
+    auto it = groups_.find(key);
+    if (it == groups_.end()) {
+        if (spare_.empty()) {
+            it = groups_.emplace(key, std::make_unique<Group>()).first;
+        } else {
+            // A group emptied earlier, with its node and its arrays' room.
+            Groups::node_type node = std::move(spare_.back());
+            spare_.pop_back();
+            node.key() = key;
+            it = groups_.insert(std::move(node)).position;
+        }
+        Group& g = *it->second;
+        g.mesh = mesh;
+        g.material = material;
+        g.meshVersion = mesh->version();
+        order_.insert(std::upper_bound(order_.begin(), order_.end(), &g, DrawsBefore), &g);
     }
-    return *slot;
+    return *it->second;
 }
 
 void MeshInstanceCache::Detach(MeshRenderer* r) {
@@ -104,14 +190,24 @@ void MeshInstanceCache::Detach(MeshRenderer* r) {
         g->spheres[at] = g->spheres[last];
         g->layerBits[at] = g->layerBits[last];
         g->owners[at] = g->owners[last];
+        g->slotKept[at] = g->slotKept[last];  // the same sphere: its answers still hold
         g->owners[at]->slot_ = at;
     }
     g->models.pop_back();
     g->spheres.pop_back();
     g->layerBits.pop_back();
     g->owners.pop_back();
+    g->slotKept.pop_back();
+    ++g->slotsVersion;
     g->loose = true;
-    if (g->owners.empty()) groups_.erase(MeshMaterialKey{g->mesh.get(), g->material.get()});
+    if (!g->owners.empty()) return;
+    // An empty group lets its mesh and material go, but its storage is kept for the next
+    // group: renderers changing state (a cube being cut, a pooled object coming back) move
+    // between groups all the time.
+    order_.erase(std::find(order_.begin(), order_.end(), g));
+    Groups::node_type node = groups_.extract(MeshMaterialKey{g->mesh.get(), g->material.get()});
+    g->Reset();
+    if (spare_.size() < kMaxSpare) spare_.push_back(std::move(node));
 }
 
 void MeshInstanceCache::Write(MeshRenderer* r) {
@@ -133,6 +229,7 @@ void MeshInstanceCache::Write(MeshRenderer* r) {
         g->spheres.emplace_back();
         g->layerBits.emplace_back();
         g->owners.push_back(r);
+        g->slotKept.emplace_back();
     } else {
         g->loose = true;  // the old place may have been the edge of the box
         g->FollowMesh();
@@ -141,6 +238,8 @@ void MeshInstanceCache::Write(MeshRenderer* r) {
     g->models[at] = r->transform()->localToWorldMatrix();
     g->spheres[at] = RenderQueue::BoundingSphere(**mesh, g->models[at]);
     g->layerBits[at] = 1u << r->gameObject()->layer();
+    g->slotKept[at] = {};
+    ++g->slotsVersion;
     g->Grow(g->spheres[at], g->layerBits[at]);
 }
 
@@ -165,16 +264,23 @@ void MeshInstanceCache::Refresh(World& world) {
 int MeshInstanceCache::Gather(const Camera& camera, RenderQueue& queue,
                               std::vector<InstanceBatch>& out) {
     int culled = 0;
-    for (auto& [key, group] : groups_) {
+    // Batches of other renderers a group could join: usually none.
+    const bool shareBatches = !queue.opaqueBatches().empty();
+    const size_t first = out.size();
+    bool inOrder = true;
+    for (Group* group : order_) {
         Group& g = *group;
-        if (!RenderQueue::Drawable(*g.mesh)) continue;
-        g.FollowMesh();
+        // A loose box's layers may include some no slot has any more, never fewer.
         const uint32_t seenLayers = g.layers & camera.cullingMask;
         if (!seenLayers) continue;
-        RenderQueue::Coverage cover = queue.Covers(g.lo, g.hi);
+        // Drawable's checks, without the call for the usual mesh (it reports broken ones).
+        if ((g.mesh->triangles.empty() || !g.mesh->valid()) && !RenderQueue::Drawable(*g.mesh))
+            continue;
+        g.FollowMesh();
+        RenderQueue::Coverage cover = queue.Covers(g.lo, g.hi, g.boundsVersion, g.kept);
         if (cover == RenderQueue::Coverage::Partial && g.loose) {
             g.Tighten();
-            cover = queue.Covers(g.lo, g.hi);
+            cover = queue.Covers(g.lo, g.hi, g.boundsVersion, g.kept);
         }
         const Mesh* mesh = g.mesh.get();
         const Material* material = g.material.get();
@@ -199,28 +305,22 @@ int MeshInstanceCache::Gather(const Camera& camera, RenderQueue& queue,
         const Matrix4* models = g.models.data();
         size_t count = g.models.size();
         if (!everyLayer || cover != RenderQueue::Coverage::Inside) {
-            g.visible.clear();
-            g.visible.reserve(g.owners.size());  // once, not as more come into view
-            for (size_t i = 0; i < g.owners.size(); ++i) {
-                if (!(g.layerBits[i] & camera.cullingMask)) continue;
-                if (queue.Outside(g.spheres[i])) {
-                    ++culled;
-                    continue;
-                }
-                g.visible.push_back(g.models[i]);
-            }
+            culled += g.See(camera.cullingMask, queue);
             models = g.visible.data();
             count = g.visible.size();
             if (count == 0) continue;
         }
         // Another kind of renderer drawing the same mesh and material shares its batch.
-        if (RenderBatch* b = queue.FindBatch(mesh, material)) {
+        if (RenderBatch* b = shareBatches ? queue.FindBatch(mesh, material) : nullptr) {
             b->models.insert(b->models.end(), models, models + count);
             continue;
         }
         out.push_back(
             {mesh, material, models, count, material->renderQueue, material->id(), mesh->id()});
+        inOrder = inOrder && (out.size() < first + 2 || !(out.back() < out[out.size() - 2]));
     }
+    // A material's render queue changed in place: in order again from the next frame.
+    if (!inOrder) std::sort(order_.begin(), order_.end(), DrawsBefore);
     return culled;
 }
 

@@ -55,7 +55,8 @@ class MeshInstanceCache {
     void Refresh(World& world);
     // What `camera` sees, with the frustum already set on `queue`: opaque groups are added to
     // `out` (or to the queue's own batch of the same mesh and material), transparent ones go
-    // into the queue item by item. Returns how many were outside the view.
+    // into the queue item by item; `out` is in draw order unless a material's render queue
+    // changed since the last call. Returns how many were outside the view.
     int Gather(const Camera& camera, RenderQueue& queue, std::vector<InstanceBatch>& out);
 
     size_t groupCount() const { return groups_.size(); }
@@ -65,9 +66,17 @@ class MeshInstanceCache {
     void Write(MeshRenderer* renderer);
     void Detach(MeshRenderer* renderer);
     Group& GroupFor(const std::shared_ptr<Mesh>& mesh, const std::shared_ptr<Material>& material);
+    // Draw order (InstanceBatch's).
+    static bool DrawsBefore(const Group* a, const Group* b);
 
-    std::unordered_map<MeshMaterialKey, std::unique_ptr<Group>, MeshMaterialKey::Hash> groups_;
+    using Groups =
+        std::unordered_map<MeshMaterialKey, std::unique_ptr<Group>, MeshMaterialKey::Hash>;
+    Groups groups_;
+    static constexpr size_t kMaxSpare = 64;
+    std::vector<Groups::node_type> spare_;  // emptied groups, for the next new one
     std::vector<MeshRenderer*> changed_;
+    // The groups in draw order, so that what Gather hands out is usually in order already.
+    std::vector<Group*> order_;
 };
 
 }  // namespace kiln

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "kiln/core/Random.h"
 #include "kiln/core/World.h"
@@ -136,15 +137,17 @@ void ParticleSystem::Update() {
 void ParticleSystem::Simulate(float dt) {
     if (dt < 0) return;
     // Age and move what is alive.
-    const Vector3 gravity(0, -9.81f * gravityModifier, 0);
-    for (Particle& p : particles_) {
+    // In one pass, keeping the survivors in order.
+    const Vector3 fall = Vector3(0, -9.81f * gravityModifier, 0) * dt;
+    size_t kept = 0;
+    for (Particle p : particles_) {
         p.age += dt;
-        p.velocity += gravity * dt;
+        if (p.age >= p.lifetime) continue;
+        p.velocity += fall;
         p.position += p.velocity * dt;
+        particles_[kept++] = p;
     }
-    particles_.erase(std::remove_if(particles_.begin(), particles_.end(),
-                                    [](const Particle& p) { return p.age >= p.lifetime; }),
-                     particles_.end());
+    particles_.erase(particles_.begin() + static_cast<std::ptrdiff_t>(kept), particles_.end());
     if (!playing_) return;
     if (emitting_) {
         const float cycle = std::max(duration, 1e-3f);
@@ -179,35 +182,66 @@ void ParticleSystem::Collect(RenderQueue& queue, const Camera& camera) {
     const Material* mat = sharedMaterial().get();
     if (particles_.empty() || !mat) return;
     Mesh& m = *mesh_;
-    m.vertices.clear();
-    m.uv.clear();
-    m.colors.clear();
-    m.normals.clear();
-    m.triangles.clear();
+    const size_t n = particles_.size();
+    if (m.triangles.size() != 6 * n) {
+        // Texture corners and triangles depend only on how many quads there are.
+        const size_t had = std::min(m.triangles.size() / 6, n);
+        m.vertices.resize(4 * n);
+        m.colors.resize(4 * n);
+        m.normals.resize(4 * n);
+        m.uv.resize(4 * n);
+        m.triangles.resize(6 * n);
+        for (size_t q = had; q < n; ++q) {
+            Vector2* uv = &m.uv[4 * q];
+            uv[0] = {0, 0};
+            uv[1] = {0, 1};
+            uv[2] = {1, 1};
+            uv[3] = {1, 0};
+            const auto base = static_cast<uint32_t>(4 * q);
+            uint32_t* t = &m.triangles[6 * q];
+            t[0] = base, t[1] = base + 1, t[2] = base + 2;
+            t[3] = base, t[4] = base + 2, t[5] = base + 3;
+        }
+    }
     // Billboards face the camera: corners along the camera's right and up.
     const Quaternion camRot = camera.transform()->rotation();
     const Vector3 right = camRot * math::Right(), up = camRot * math::Up(),
                   back = -(camRot * math::Forward());
-    const Matrix4 toWorld = worldSpace ? Matrix4(1.0f) : transform()->localToWorldMatrix();
+    const bool local = !worldSpace;
+    const Matrix4 toWorld = local ? transform()->localToWorldMatrix() : Matrix4(1.0f);
+    const float sizeSpan = sizeOverLifetimeEnd - sizeOverLifetimeStart;
+    Vector3 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
+    Vector3* v = m.vertices.data();
+    Color* colors = m.colors.data();
+    // Normals face the camera: written again when it turned or there are new quads.
+    if (back != normalsBack_ || normalsCount_ != n) {
+        std::fill(m.normals.begin(), m.normals.end(), back);
+        normalsBack_ = back;
+        normalsCount_ = n;
+    }
     for (const Particle& p : particles_) {
         const float t = std::clamp(p.age / p.lifetime, 0.0f, 1.0f);
-        const float half =
-            0.5f * startSize *
-            (sizeOverLifetimeStart + (sizeOverLifetimeEnd - sizeOverLifetimeStart) * t);
+        const float half = 0.5f * startSize * (sizeOverLifetimeStart + sizeSpan * t);
         const Color over = Lerp(colorOverLifetimeStart, colorOverLifetimeEnd, t);
         const Color c(startColor.r * over.r, startColor.g * over.g, startColor.b * over.b,
                       startColor.a * over.a);
-        const Vector3 centre = Vector3(toWorld * Vector4(p.position, 1.0f));
-        const auto base = static_cast<uint32_t>(m.vertices.size());
+        const Vector3 centre = local ? Vector3(toWorld * Vector4(p.position, 1.0f)) : p.position;
         const Vector3 r = right * half, u = up * half;
-        m.vertices.insert(m.vertices.end(),
-                          {centre - r - u, centre - r + u, centre + r + u, centre + r - u});
-        m.uv.insert(m.uv.end(), {{0, 0}, {0, 1}, {1, 1}, {1, 0}});
-        m.colors.insert(m.colors.end(), {c, c, c, c});
-        m.normals.insert(m.normals.end(), {back, back, back, back});
-        m.triangles.insert(m.triangles.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+        v[0] = centre - r - u;
+        v[1] = centre - r + u;
+        v[2] = centre + r + u;
+        v[3] = centre + r - u;
+        // The corners' least and greatest coordinates, as the corners round them.
+        const Vector3 across = glm::abs(r), along = glm::abs(u);
+        lo = glm::min(lo, centre - across - along);
+        hi = glm::max(hi, centre + across + along);
+        for (int k = 0; k < 4; ++k)
+            colors[k] = c;
+        v += 4;
+        colors += 4;
     }
-    m.MarkChanged();
+    // Consistent by construction, and the bounds are known: nothing to work out again.
+    m.MarkRebuilt(Bounds::FromMinMax(lo, hi));
     queue.Add(mesh_.get(), mat, Matrix4(1.0f), sortingOrder);
 }
 

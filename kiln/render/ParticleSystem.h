@@ -96,6 +96,8 @@ class ParticleSystem : public Renderer {
     float time_ = 0;  // into the current cycle
     float emitDebt_ = 0;
     std::shared_ptr<Mesh> mesh_ = std::make_shared<Mesh>();
+    Vector3 normalsBack_{0, 0, 0};  // what the mesh's normals were written as, for how many
+    size_t normalsCount_ = 0;
 };
 
 }  // namespace kiln

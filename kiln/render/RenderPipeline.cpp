@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
+#include <limits>
 #include <set>
 
 #include "kiln/core/Log.h"
@@ -43,11 +44,9 @@ bool SameBatch(const RenderItem& a, const RenderItem& b) {
 
 bool RenderQueue::Drawable(const Mesh& mesh) {
     if (mesh.triangles.empty()) return false;
-    if (const std::string& problem = mesh.validation(); !problem.empty()) {
-        ReportBadMesh(mesh, problem);
-        return false;
-    }
-    return true;
+    if (mesh.valid()) return true;
+    ReportBadMesh(mesh, mesh.validation());
+    return false;
 }
 
 Vector4 RenderQueue::BoundingSphere(const Mesh& mesh, const Matrix4& model) {
@@ -68,23 +67,97 @@ bool RenderQueue::Outside(const Vector4& sphere) const {
 
 RenderQueue::Coverage RenderQueue::Covers(const Vector3& lo, const Vector3& hi) const {
     if (!hasFrustum_) return Coverage::Inside;
+    float margin;
+    return Test(lo, hi, margin);
+}
+
+RenderQueue::Coverage RenderQueue::CoversAfresh(const Vector3& lo, const Vector3& hi,
+                                                uint64_t boundsVersion, KeptCoverages& kept) const {
+    if (!hasFrustum_) return Coverage::Inside;
+    float margin;
+    if (motion_.slot < 0) return Test(lo, hi, margin);
+    KeptCoverage& k = kept.slots[motion_.slot];
+    const Coverage cover = Test(lo, hi, margin);
+    const Vector3 centre = (lo + hi) * 0.5f;
+    Keep(k, cover, margin, centre, glm::length(hi - centre), boundsVersion);
+    return cover;
+}
+
+bool RenderQueue::OutsideAfresh(const Vector4& sphere, KeptCoverage& kept) const {
+    if (!hasFrustum_) return false;
+    if (motion_.slot < 0) return Outside(sphere);
+    // Outside by how far it lies beyond the plane it is furthest beyond; in view (as far as a
+    // sphere test goes) by how far it reaches past the plane it comes nearest to leaving by.
+    const Vector3 centre(sphere);
+    bool outside = false;
+    float beyond = 0, within = std::numeric_limits<float>::max();
+    for (const Vector4& p : planes_) {
+        const float d = glm::dot(Vector3(p), centre) + p.w;  // as the test without `kept`
+        outside = outside || d < -sphere.w;
+        beyond = std::max(beyond, -(d + sphere.w));
+        within = std::min(within, d + sphere.w);
+    }
+    Keep(kept, outside ? Coverage::Outside : Coverage::Inside,
+         outside ? beyond : std::max(within, 0.0f), centre, sphere.w, 0);
+    return outside;
+}
+
+void RenderQueue::Keep(KeptCoverage& k, Coverage cover, float margin, const Vector3& centre,
+                       float radius, uint64_t boundsVersion) const {
+    const float reach = glm::length(centre - cameraPosition_) + radius;
+    // What float rounding may move a plane test by, with room to spare: a shape this close
+    // to an edge of the view is tested every frame.
+    const float slack = 1e-2f + 1e-5f * (reach + glm::length(cameraPosition_));
+    k.viewId = motion_.id;
+    k.boundsVersion = boundsVersion;
+    k.travelled = motion_.travelled;
+    k.turned = motion_.turned;
+    k.margin = margin - slack;
+    k.reach = reach;
+    k.cover = cover;
+}
+
+// How far a camera may move (summed along its path, plus its turn times the box's reach)
+// before a box straddling the edge of its view is tested again.
+constexpr float kPartialKept = 2.0f;
+
+RenderQueue::Coverage RenderQueue::Test(const Vector3& lo, const Vector3& hi, float& margin) const {
     const Vector3 centre = (lo + hi) * 0.5f, extents = (hi - lo) * 0.5f;
-    bool inside = true;
+    // Every plane, without stopping at the first that decides: the margins say how long
+    // the answer can be kept.
+    float outside = 0;                                 // the furthest the box lies beyond a plane
+    float inside = std::numeric_limits<float>::max();  // the least it lies within all
     for (int i = 0; i < 6; ++i) {
         const Vector4& p = planes_[i];
         const Vector3& a = absNormals_[i];
         const float d = p.x * centre.x + p.y * centre.y + p.z * centre.z + p.w;
         const float reach = a.x * extents.x + a.y * extents.y + a.z * extents.z;
-        if (d + reach < 0) return Coverage::Outside;  // even the nearest corner is outside
-        inside = inside && d - reach >= 0;
+        outside = std::max(outside, -(d + reach));  // > 0: even the nearest corner is outside
+        inside = std::min(inside, d - reach);
     }
-    return inside ? Coverage::Inside : Coverage::Partial;
+    if (outside > 0) {
+        margin = outside;
+        return Coverage::Outside;
+    }
+    if (inside >= 0) {
+        margin = inside;
+        return Coverage::Inside;
+    }
+    // A box straddling the edge is safe to keep as such for any time (its slots are tested
+    // one by one); it is tested again after a while in case it moved wholly in or out.
+    margin = kPartialKept;
+    return Coverage::Partial;
 }
 
 void RenderQueue::Add(const Mesh* mesh, const Material* material, const Matrix4& model,
                       int sortingOrder) {
     if (!mesh || !material || !Drawable(*mesh)) return;
-    const Vector4 sphere = BoundingSphere(*mesh, model);
+    Add(mesh, material, model, BoundingSphere(*mesh, model), sortingOrder);
+}
+
+void RenderQueue::Add(const Mesh* mesh, const Material* material, const Matrix4& model,
+                      const Vector4& sphere, int sortingOrder) {
+    if (!mesh || !material || !Drawable(*mesh)) return;
     if (Outside(sphere)) {
         ++culled_;
         return;
@@ -143,7 +216,8 @@ void RenderQueue::Clear() {
     culled_ = 0;
 }
 
-void RenderQueue::SetFrustum(const Matrix4& vp) {
+void RenderQueue::SetFrustum(const Matrix4& vp, const ViewMotion* motion) {
+    motion_ = motion ? *motion : ViewMotion{};
     const FrustumPlanes planes = CalculateFrustumPlanes(vp);
     for (int i = 0; i < 6; ++i) {
         planes_[i] = Vector4(planes[i].normal, planes[i].distance);
@@ -279,6 +353,7 @@ void RenderPipeline::DrawScene(RenderContext& ctx) {
         if (&cam->world() != &world_) continue;
         DrawCamera(ctx, *cam);
     }
+    views_.EndFrame();
 }
 
 void RenderPipeline::DrawCamera(RenderContext& ctx, Camera& camera) {
@@ -303,7 +378,8 @@ void RenderPipeline::DrawCamera(RenderContext& ctx, Camera& camera) {
 
     queue_.Clear();
     queue_.SetCameraPosition(view.position);
-    queue_.SetFrustum(view.projection * view.view);
+    queue_.SetFrustum(view.projection * view.view,
+                      &views_.Follow(&camera, view.view, view.projection, view.position));
     // Collect may enable or disable renderers (particles finishing): iterate over a copy.
     collectScratch_.assign(renderers_.begin(), renderers_.end());
     for (Renderer* r : collectScratch_) {
@@ -322,7 +398,9 @@ void RenderPipeline::DrawCamera(RenderContext& ctx, Camera& camera) {
     for (const RenderBatch* b : queue_.opaqueBatches())
         opaqueDraws_.push_back({b->mesh, b->material, b->models.data(), b->models.size(),
                                 b->renderQueue, b->materialId, b->meshId});
-    std::sort(opaqueDraws_.begin(), opaqueDraws_.end());
+    // Usually in order already: the cache hands out its groups in draw order.
+    if (!std::is_sorted(opaqueDraws_.begin(), opaqueDraws_.end()))
+        std::sort(opaqueDraws_.begin(), opaqueDraws_.end());
     for (const InstanceBatch& b : opaqueDraws_)
         ctx.Draw(DrawBatch{b.mesh, b.material, b.models, b.count});
     // Transparent: back to front, keeping sorting orders; neighbours that match still batch.

@@ -30,6 +30,7 @@
 #include "kiln/render/MeshInstanceCache.h"
 #include "kiln/render/MeshMaterialKey.h"
 #include "kiln/render/RenderBackend.h"
+#include "kiln/render/ViewMotion.h"
 
 namespace kiln {
 
@@ -71,6 +72,9 @@ class RenderQueue {
   public:
     void Add(const Mesh* mesh, const Material* material, const Matrix4& model,
              int sortingOrder = 0);
+    // The same with the item's BoundingSphere already known (see KeptSphere).
+    void Add(const Mesh* mesh, const Material* material, const Matrix4& model,
+             const Vector4& sphere, int sortingOrder);
     // A transparent item already known to be in view, centred at `centre`.
     void AddTransparent(const Mesh* mesh, const Material* material, const Matrix4& model,
                         const Vector3& centre, int sortingOrder);
@@ -81,15 +85,32 @@ class RenderQueue {
     static Vector4 BoundingSphere(const Mesh& mesh, const Matrix4& model);
 
     // Where a box lies against the view set by SetFrustum (Inside without one).
-    enum class Coverage { Outside, Partial, Inside };
+    using Coverage = kiln::Coverage;
     Coverage Covers(const Vector3& lo, const Vector3& hi) const;
+    // The same, answered from `kept` while the camera has not moved far enough since its
+    // last test of the box (at `boundsVersion`) to change the answer; tests and keeps otherwise.
+    Coverage Covers(const Vector3& lo, const Vector3& hi, uint64_t boundsVersion,
+                    KeptCoverages& kept) const {
+        if (motion_.slot >= 0 && kept.slots[motion_.slot].Holds(motion_, boundsVersion))
+            return kept.slots[motion_.slot].cover;
+        return CoversAfresh(lo, hi, boundsVersion, kept);
+    }
     // True when a bounding sphere lies wholly outside the view.
     bool Outside(const Vector4& sphere) const;
+    // The same, answered from `kept` (one camera's at a time) like Covers below; whoever
+    // changes the sphere resets `kept`.
+    bool Outside(const Vector4& sphere, KeptCoverage& kept) const {
+        if (motion_.slot >= 0 && kept.Holds(motion_, 0)) return kept.cover == Coverage::Outside;
+        return OutsideAfresh(sphere, kept);
+    }
+    // The view kept answers are for (0: this view keeps none, as for a camera without a slot).
+    uint64_t keptViewId() const { return hasFrustum_ && motion_.slot >= 0 ? motion_.id : 0; }
     // This frame's batch of a mesh and material, or null when none was started.
     RenderBatch* FindBatch(const Mesh* mesh, const Material* material);
     void SetCameraPosition(const Vector3& p) { cameraPosition_ = p; }
     // From now on, items whose bounding sphere lies wholly outside the view are dropped.
-    void SetFrustum(const Matrix4& viewProjection);
+    // With `motion` (the camera's, from a ViewTracker) boxes' coverage can be kept.
+    void SetFrustum(const Matrix4& viewProjection, const ViewMotion* motion = nullptr);
     void Clear();
     // Opaque items are grouped as they arrive, so a frame sorts its few batches, not its
     // items; batches keep their storage from frame to frame.
@@ -99,6 +120,15 @@ class RenderQueue {
 
   private:
     RenderBatch& BatchFor(const Mesh* mesh, const Material* material);
+    Coverage CoversAfresh(const Vector3& lo, const Vector3& hi, uint64_t boundsVersion,
+                          KeptCoverages& kept) const;
+    bool OutsideAfresh(const Vector4& sphere, KeptCoverage& kept) const;
+    // Covers, and how far the box may drift before the answer could change (for a box
+    // straddling the view's edge: before it could be wholly in or out).
+    Coverage Test(const Vector3& lo, const Vector3& hi, float& margin) const;
+    // Keeps an answer for a shape centred at `centre` that reaches `radius` from it.
+    void Keep(KeptCoverage& kept, Coverage cover, float margin, const Vector3& centre, float radius,
+              uint64_t boundsVersion) const;
 
     // Batches stay in the index from frame to frame, so that looking one up allocates
     // nothing once warm; opaqueBatches_ lists those started since the last Clear.
@@ -112,6 +142,7 @@ class RenderQueue {
     Vector4 planes_[6];      // inside: dot(xyz, p) + w >= 0
     Vector3 absNormals_[6];  // |xyz| of each plane: how far a box reaches along it
     bool hasFrustum_ = false;
+    ViewMotion motion_;  // slot -1: nothing kept
     int culled_ = 0;
 };
 
@@ -197,6 +228,7 @@ class RenderPipeline : public WorldService {
     std::vector<InstanceBatch> opaqueDraws_;
     std::vector<Light*> lights_;
     RenderQueue queue_;
+    ViewTracker views_;
     std::vector<Matrix4> batchModels_;
     FrameStats stats_;
     bool rendering_ = false;

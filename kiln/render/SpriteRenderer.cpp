@@ -62,7 +62,8 @@ void SpriteRenderer::Collect(RenderQueue& queue, const Camera&) {
     Rebuild();
     const Material* mat = sharedMaterial() ? sharedMaterial().get() : spriteMaterial_.get();
     if (!mat) return;
-    queue.Add(mesh_.get(), mat, transform()->localToWorldMatrix(), sortingOrder);
+    const Matrix4& model = transform()->localToWorldMatrix();
+    queue.Add(mesh_.get(), mat, model, sphere_.Of(*mesh_, model), sortingOrder);
 }
 
 }  // namespace kiln

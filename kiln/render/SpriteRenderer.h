@@ -4,6 +4,7 @@
 // tinted by `color`. Shares ui::Sprite with UI images.
 #include <memory>
 
+#include "kiln/render/KeptSphere.h"
 #include "kiln/render/Mesh.h"
 #include "kiln/render/Renderer.h"
 #include "kiln/ui/Sprite.h"
@@ -25,6 +26,7 @@ class SpriteRenderer : public Renderer {
   private:
     void Rebuild();
     std::shared_ptr<Mesh> mesh_ = std::make_shared<Mesh>();
+    KeptSphere sphere_;
     std::shared_ptr<Material> spriteMaterial_;
     struct Built {
         const ui::Sprite* sprite = nullptr;

@@ -4,7 +4,15 @@
 #include "kiln/render/RenderPipeline.h"
 
 namespace kiln {
-namespace {}  // namespace
+namespace {
+
+// The engine font, asked for once: it never changes once loaded.
+const std::shared_ptr<ui::Font>& DefaultFont() {
+    static const std::shared_ptr<ui::Font> font = ui::Font::Default();
+    return font;
+}
+
+}  // namespace
 
 const Mesh& TextMesh::mesh() {
     Rebuild();
@@ -12,9 +20,9 @@ const Mesh& TextMesh::mesh() {
 }
 
 void TextMesh::Rebuild() {
-    const std::shared_ptr<ui::Font> f = font ? font : ui::Font::Default();
-    if (built_.font == f.get() && built_.text == text && built_.size == characterSize &&
-        built_.spacing == lineSpacing && built_.anchor == anchor && built_.color == color)
+    const std::shared_ptr<ui::Font>& f = font ? font : DefaultFont();
+    if (built_.font == f.get() && built_.size == characterSize && built_.spacing == lineSpacing &&
+        built_.anchor == anchor && built_.color == color && built_.text == text)
         return;
     built_.text = text;  // assigned, so a text of the same length or shorter needs no room
     built_.size = characterSize;
@@ -69,7 +77,8 @@ void TextMesh::Collect(RenderQueue& queue, const Camera&) {
     // An assigned material wins (its texture should be the font atlas); else the font's own.
     const Material* mat = sharedMaterial() ? sharedMaterial().get() : fontMaterial_.get();
     if (!mat) return;
-    queue.Add(mesh_.get(), mat, transform()->localToWorldMatrix(), sortingOrder);
+    const Matrix4& model = transform()->localToWorldMatrix();
+    queue.Add(mesh_.get(), mat, model, sphere_.Of(*mesh_, model), sortingOrder);
 }
 
 }  // namespace kiln

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "kiln/render/KeptSphere.h"
 #include "kiln/render/Mesh.h"
 #include "kiln/render/Renderer.h"
 #include "kiln/ui/Font.h"
@@ -31,6 +32,7 @@ class TextMesh : public Renderer {
     void Rebuild();
 
     std::shared_ptr<Mesh> mesh_ = std::make_shared<Mesh>();
+    KeptSphere sphere_;
     ui::TextLayoutResult layout_;  // the last layout, its room reused by the next
     std::shared_ptr<Material> fontMaterial_;
     const ui::Font* materialFont_ = nullptr;

@@ -13,6 +13,8 @@
 //
 // Higher sortingOrder draws on top. A canvas nested in another draws as part of its parent
 // (in hierarchy order) unless overrideSorting is set: then it draws with its own sortingOrder.
+#include <cstdint>
+
 #include "kiln/core/Component.h"
 #include "kiln/core/Handle.h"
 
@@ -58,13 +60,19 @@ class Canvas : public Component {
     float scaleFactor() const;
 
     // Sizes and places a root screen-space canvas for the screen (or its camera's view), then
-    // lays out every rect below it.
+    // lays out every rect below it if that changed anything or rects were made or moved in
+    // the hierarchy since this canvas's last layout.
     void UpdateLayout();
 
   protected:
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
+
+  private:
+    // RectTransform's counters as of this canvas's last layout.
+    uint64_t laidOutCreated_ = ~uint64_t(0);
+    uint64_t laidOutHierarchy_ = ~uint64_t(0);
 };
 
 }  // namespace kiln::ui

@@ -1,5 +1,7 @@
 #include "kiln/ui/Graphic.h"
 
+#include <atomic>
+
 #include "kiln/core/GameObject.h"
 #include "kiln/ui/Canvas.h"
 #include "kiln/ui/CanvasGroup.h"
@@ -32,6 +34,34 @@ void Graphic::PopulateMesh(UIMesh& mesh) const {
     const Color c = drawColor();
     mesh.AddQuad({{r.xMin(), r.yMin(), 0}, {0, 0}, c}, {{r.xMin(), r.yMax(), 0}, {0, 1}, c},
                  {{r.xMax(), r.yMax(), 0}, {1, 1}, c}, {{r.xMax(), r.yMin(), 0}, {1, 0}, c});
+}
+
+void Graphic::AddMeshInputs(MeshInputs& inputs) const {
+    inputs.Add(rectTransform()->rect());
+    inputs.Add(drawColor());
+}
+
+const Graphic::Geometry& Graphic::worldGeometry() const {
+    static std::atomic<uint64_t> lastVersion{0};
+    const Matrix4& m = rectTransform()->localToWorldMatrix();
+    builtFrom_.Begin();
+    builtFrom_.Add(m);
+    AddMeshInputs(builtFrom_);
+    if (!builtFrom_.End()) return geometry_;
+    // Scratch shared by the thread's graphics, so that building allocates only as it grows.
+    thread_local UIMesh local;
+    local.Clear();
+    PopulateMesh(local);
+    geometry_.vertices.resize(local.vertices.size());
+    for (size_t i = 0; i < local.vertices.size(); ++i) {
+        UIVertex v = local.vertices[i];
+        v.position = Vector3(m * Vector4(v.position, 1.0f));
+        geometry_.vertices[i] = v;
+    }
+    geometry_.indices.assign(local.indices.begin(), local.indices.end());
+    geometry_.texture = mainTexture();
+    geometry_.version = ++lastVersion;
+    return geometry_;
 }
 
 void Graphic::Awake() {

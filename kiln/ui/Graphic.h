@@ -5,7 +5,16 @@
 //
 // The colour drawn is color x tint x the alpha of enclosing canvas groups; selectables drive
 // the tint for their transitions, so game code owns `color`.
+//
+// Game code sets the fields directly, so a graphic cannot be told when it changes. Instead it
+// keeps the geometry it drew last and the inputs it was built from (MeshInputs), and builds
+// again only when those differ: a steady frame costs one comparison per graphic.
+#include <cstring>
 #include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
 
 #include "kiln/core/Component.h"
 #include "kiln/core/Handle.h"
@@ -26,6 +35,57 @@ struct UITexture {
     bool operator==(const UITexture& o) const {
         return image == o.image && fontAtlas == o.fontAtlas;
     }
+};
+
+// What a graphic's geometry was built from, as raw bytes. A round of Add calls between Begin
+// and End compares each value with the one at the same place last round and stores it, so
+// End tells whether anything differed. Only values without padding go in (numbers, enums,
+// vectors, pointers), so equal bytes mean equal inputs.
+class MeshInputs {
+  public:
+    void Begin() {
+        at_ = 0;
+        changed_ = false;
+    }
+    template <class T>
+    void Add(const T& value) {
+        // Plain values only (glm's types count, though they are not trivially copyable in
+        // every build); strings and owning pointers go in by their contents or address.
+        static_assert(std::is_standard_layout_v<T> && std::is_trivially_destructible_v<T>,
+                      "add the value's parts one by one");
+        AddBytes(&value, sizeof(T));
+    }
+    void Add(std::string_view text) {
+        Add(text.size());
+        AddBytes(text.data(), text.size());
+    }
+    void Add(const std::string& text) { Add(std::string_view(text)); }
+    // Whether this round's values differ from the last round's (always, the first time).
+    bool End() {
+        if (at_ != bytes_.size()) {
+            changed_ = true;
+            bytes_.resize(at_);
+        }
+        const bool first = !ended_;
+        ended_ = true;
+        return changed_ || first;
+    }
+
+  private:
+    void AddBytes(const void* p, size_t n) {
+        if (!changed_ && at_ + n <= bytes_.size() && std::memcmp(bytes_.data() + at_, p, n) == 0) {
+            at_ += n;
+            return;
+        }
+        changed_ = true;
+        if (bytes_.size() < at_ + n) bytes_.resize(at_ + n);
+        if (n) std::memcpy(bytes_.data() + at_, p, n);
+        at_ += n;
+    }
+    std::vector<unsigned char> bytes_;
+    size_t at_ = 0;
+    bool changed_ = false;
+    bool ended_ = false;
 };
 
 class Graphic : public Component {
@@ -49,6 +109,17 @@ class Graphic : public Component {
 
     // Geometry in the rect transform's local space; the base draws the whole rect.
     virtual void PopulateMesh(UIMesh& mesh) const;
+
+    // What is drawn: PopulateMesh's triangles with the vertices in world space (screen
+    // pixels for overlay canvases), and the texture they sample. Built again only when an
+    // input changed since the last call.
+    struct Geometry {
+        std::vector<UIVertex> vertices;
+        std::vector<uint32_t> indices;
+        UITexture texture;
+        uint64_t version = 0;  // new with every build, unique over all graphics
+    };
+    const Geometry& worldGeometry() const;
     virtual UITexture mainTexture() const { return {}; }
     // Sizes the rect to the content's natural size (sprites, text); the base does nothing.
     virtual void SetNativeSize() {}
@@ -59,12 +130,19 @@ class Graphic : public Component {
     }
 
   protected:
+    // Everything PopulateMesh and mainTexture read. The base adds the rect and the draw colour
+    // (the world matrix is added for it); a subclass with fields of its own adds them after
+    // calling the base.
+    virtual void AddMeshInputs(MeshInputs& inputs) const;
+
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
 
   private:
     mutable Handle<RectTransform> rect_;  // the object's transform, once it is a rect one
+    mutable Geometry geometry_;
+    mutable MeshInputs builtFrom_;  // the inputs geometry_ was built from
 };
 
 }  // namespace kiln::ui

@@ -18,6 +18,28 @@ UITexture Image::mainTexture() const {
     return t;
 }
 
+void Image::AddMeshInputs(MeshInputs& inputs) const {
+    Graphic::AddMeshInputs(inputs);
+    inputs.Add(sprite.get());
+    if (sprite) {
+        // A sprite's region and texture can be changed in place.
+        const Texture* texture = sprite->texture.get();
+        inputs.Add(texture);
+        inputs.Add(sprite->rect);
+        if (texture) {
+            inputs.Add(texture->width());
+            inputs.Add(texture->height());
+        }
+    }
+    inputs.Add(type);
+    inputs.Add(fillMethod);
+    inputs.Add(fillOrigin);
+    inputs.Add(fillClockwise);
+    inputs.Add(preserveAspect);
+    inputs.Add(fillAmount_);
+    inputs.Add(rectTransform()->pivot());
+}
+
 void Image::SetNativeSize() {
     if (!sprite) return;
     RectTransform* rt = rectTransform();

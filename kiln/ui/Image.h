@@ -40,6 +40,9 @@ class Image : public Graphic {
     // The sprite's pixel size; anchors collapse to anchorMin so the size is exact.
     void SetNativeSize() override;
 
+  protected:
+    void AddMeshInputs(MeshInputs& inputs) const override;
+
   private:
     float fillAmount_ = 1;
 };

@@ -35,19 +35,34 @@ void RectTransform::SetSizeDelta(const Vector2& v) {
     ApplyLayout();
 }
 
+Vector2 RectTransform::anchoredPosition() const {
+    // A direct move counts as soon as it is made, not only after the next layout.
+    return hasLaidOut_ ? anchoredPosition_ + (Vector2(localPosition()) - laidOut_)
+                       : anchoredPosition_;
+}
+
+void RectTransform::AbsorbDirectMove() {
+    if (!hasLaidOut_) return;
+    const Vector2 current(localPosition());
+    anchoredPosition_ += current - laidOut_;
+    laidOut_ = current;
+}
+
 Vector2 RectTransform::offsetMin() const {
-    return anchoredPosition_ - sizeDelta_ * pivot_;
+    return anchoredPosition() - sizeDelta_ * pivot_;
 }
 Vector2 RectTransform::offsetMax() const {
-    return anchoredPosition_ + sizeDelta_ * (Vector2(1, 1) - pivot_);
+    return anchoredPosition() + sizeDelta_ * (Vector2(1, 1) - pivot_);
 }
 void RectTransform::SetOffsetMin(const Vector2& v) {
+    AbsorbDirectMove();
     const Vector2 change = v - offsetMin();
     sizeDelta_ -= change;
     anchoredPosition_ += change * (Vector2(1, 1) - pivot_);
     ApplyLayout();
 }
 void RectTransform::SetOffsetMax(const Vector2& v) {
+    AbsorbDirectMove();
     const Vector2 change = v - offsetMax();
     sizeDelta_ += change;
     anchoredPosition_ += change * pivot_;
@@ -101,9 +116,8 @@ void RectTransform::GetWorldCorners(Vector3 corners[4]) const {
 }
 
 void RectTransform::ApplyOwn(const Rect& pr) {
+    AbsorbDirectMove();
     const Vector3 current = localPosition();
-    // Absorb a direct move made since the last layout.
-    if (hasLaidOut_) anchoredPosition_ += Vector2(current) - laidOut_;
     rect_ = ComputeRect(pr);
     const Vector2 anchorPoint =
         pr.min() + pr.size() * (anchorMin_ + (anchorMax_ - anchorMin_) * pivot_);

@@ -10,9 +10,10 @@
 //   sizeDelta            the rect's size minus the anchor box's size
 //
 // The local position (x, y) follows from these and the parent's rect; layout refreshes it
-// whenever one of them changes and before every UI raycast or draw. Moving the transform
-// directly (SetLocalPosition, SetPosition, a tween) moves the anchored position by the same
-// amount at the next layout, as if it had been set. Under a parent that is not a rect
+// whenever one of them changes (each setter lays out its own subtree at once), and a frame
+// lays out the trees again only after rects were made or moved in the hierarchy. Moving the
+// transform directly (SetLocalPosition, SetPosition, a tween) moves the anchored position by
+// the same amount, as if it had been set. Under a parent that is not a rect
 // transform, the parent's rect is an empty rect at its origin.
 //
 // Install one with ui::MakeRectTransform (or let a UI component do it) so that the object
@@ -33,6 +34,9 @@ class RectTransform : public Transform {
     }
     // How many rect transforms were ever made: a frame's layout can tell new UI is waiting.
     static uint64_t createdCount() { return created_; }
+    // How many times a rect transform was put under another parent or in another place among
+    // its siblings: a frame's layout can tell a tree changed shape.
+    static uint64_t hierarchyChanges() { return hierarchyChanges_; }
     // Serialised fields, for prefabs (defined in UIReflection.cpp).
     template <class Table>
     static void DeclareFields(Table& fields);
@@ -40,7 +44,7 @@ class RectTransform : public Transform {
     const Vector2& anchorMin() const { return anchorMin_; }
     const Vector2& anchorMax() const { return anchorMax_; }
     const Vector2& pivot() const { return pivot_; }
-    const Vector2& anchoredPosition() const { return anchoredPosition_; }
+    Vector2 anchoredPosition() const;
     const Vector2& sizeDelta() const { return sizeDelta_; }
     void SetAnchorMin(const Vector2& v);
     void SetAnchorMax(const Vector2& v);
@@ -71,8 +75,13 @@ class RectTransform : public Transform {
     // Sets the anchored position so that the current local position stays where it is.
     void AdoptLocalPosition();
 
+  protected:
+    void OnHierarchyChanged() override { ++hierarchyChanges_; }
+
   private:
     Rect ParentRect() const;
+    // Moves the anchored position by a direct move made since the last layout.
+    void AbsorbDirectMove();
     Rect ComputeRect(const Rect& parentRect) const;
     void ApplyOwn(const Rect& parentRect);
     void ApplyTree(const Rect& parentRect);
@@ -86,6 +95,7 @@ class RectTransform : public Transform {
     Vector2 laidOut_{0, 0};          // the local x, y that layout wrote last
     bool hasLaidOut_ = false;
     static inline uint64_t created_ = 0;
+    static inline uint64_t hierarchyChanges_ = 0;
 };
 
 // The object's rect transform, installing one in place of a plain transform if needed.

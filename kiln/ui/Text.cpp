@@ -82,6 +82,20 @@ void Text::PopulateMesh(UIMesh& mesh) const {
     }
 }
 
+void Text::AddMeshInputs(MeshInputs& inputs) const {
+    Graphic::AddMeshInputs(inputs);
+    inputs.Add(activeFont());
+    inputs.Add(text);
+    inputs.Add(fontSize);
+    inputs.Add(alignment);
+    inputs.Add(horizontalOverflow);
+    inputs.Add(verticalOverflow);
+    inputs.Add(lineSpacing);
+    inputs.Add(resizeTextForBestFit);
+    inputs.Add(resizeTextMinSize);
+    inputs.Add(resizeTextMaxSize);
+}
+
 UITexture Text::mainTexture() const {
     UITexture t;
     t.fontAtlas = font ? font : Font::Default();

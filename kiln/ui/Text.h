@@ -41,6 +41,9 @@ class Text : public Graphic {
     // Sizes the rect to the preferred size.
     void SetNativeSize() override;
 
+  protected:
+    void AddMeshInputs(MeshInputs& inputs) const override;
+
   private:
     TextSettings Settings() const;
     mutable TextLayoutResult cached_;

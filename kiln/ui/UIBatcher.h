@@ -2,6 +2,12 @@
 // Turns the canvases into vertex lists for drawing: every visible graphic's mesh, transformed
 // to world space (screen pixels for overlay canvases), in draw order, with consecutive
 // graphics that share a texture merged into one command. Needs no GL: a drawer uploads it.
+//
+// A list is built again every frame but keeps what did not change: graphics keep their own
+// geometry (Graphic::worldGeometry), a command made of the same graphics with the same
+// geometry as last frame keeps its version, and its vertices are not written again while it
+// stays at the same place in the list. A drawer that keeps a command's upload until its
+// version changes uploads nothing in a steady frame.
 #include <cstdint>
 #include <vector>
 
@@ -28,19 +34,40 @@ struct UIDrawCommand {
     Camera* camera = nullptr;  // world space: the camera whose view it is drawn in
     Canvas* canvas = nullptr;  // the group's canvas
     int sortingOrder = 0;
+    // Changes whenever what the command draws changes (unique over all lists).
+    uint64_t version = 0;
 };
 
 struct UIDrawList {
     std::vector<UIVertex> vertices;
     std::vector<uint32_t> indices;
     std::vector<UIDrawCommand> commands;
+
+    // A graphic in a command, with the version of the geometry it gave.
+    struct Source {
+        const Graphic* graphic = nullptr;  // only compared: it may be gone by the next build
+        uint64_t version = 0;
+        bool operator==(const Source&) const = default;
+    };
+    // What the commands were made of: command i holds sources[sourceStart[i]] up to
+    // sources[sourceStart[i + 1]].
+    std::vector<Source> sources;
+    std::vector<uint32_t> sourceStart;
+
     // Scratch kept between builds so that a warm build allocates nothing.
     std::vector<DrawGroup> groups;
-    UIMesh mesh;
+    std::vector<UIDrawCommand> nextCommands;
+    std::vector<Source> nextSources;
+    std::vector<uint32_t> nextSourceStart;
+    std::vector<const Graphic::Geometry*> nextGeometry;
+
+    // Forgets everything: the next build writes every command afresh.
     void Clear() {
         vertices.clear();
         indices.clear();
         commands.clear();
+        sources.clear();
+        sourceStart.clear();
     }
 };
 

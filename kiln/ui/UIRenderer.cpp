@@ -55,23 +55,27 @@ const Material& UIRenderer::MaterialFor(const UITexture& texture, bool overlay) 
 
 void UIRenderer::DrawCommand(RenderContext& ctx, size_t index) {
     const UIDrawCommand& cmd = list_.commands[index];
-    if (meshes_.size() <= index) meshes_.push_back(std::make_shared<Mesh>());
-    Mesh& mesh = *meshes_[index];
-    mesh.name = "UI batch";
-    mesh.vertices.resize(cmd.vertexCount);
-    mesh.uv.resize(cmd.vertexCount);
-    mesh.colors.resize(cmd.vertexCount);
-    for (uint32_t i = 0; i < cmd.vertexCount; ++i) {
-        const UIVertex& v = list_.vertices[cmd.firstVertex + i];
-        mesh.vertices[i] = v.position;
-        mesh.uv[i] = v.uv;
-        mesh.colors[i] = v.color;
+    if (meshes_.size() <= index) meshes_.push_back({std::make_shared<Mesh>(), 0});
+    CommandMesh& slot = meshes_[index];
+    Mesh& mesh = *slot.mesh;
+    if (slot.version != cmd.version) {
+        slot.version = cmd.version;
+        mesh.name = "UI batch";
+        mesh.vertices.resize(cmd.vertexCount);
+        mesh.uv.resize(cmd.vertexCount);
+        mesh.colors.resize(cmd.vertexCount);
+        for (uint32_t i = 0; i < cmd.vertexCount; ++i) {
+            const UIVertex& v = list_.vertices[cmd.firstVertex + i];
+            mesh.vertices[i] = v.position;
+            mesh.uv[i] = v.uv;
+            mesh.colors[i] = v.color;
+        }
+        mesh.normals.clear();
+        mesh.triangles.resize(cmd.indexCount);
+        for (uint32_t i = 0; i < cmd.indexCount; ++i)
+            mesh.triangles[i] = list_.indices[cmd.firstIndex + i] - cmd.firstVertex;
+        mesh.MarkChanged();
     }
-    mesh.normals.clear();
-    mesh.triangles.resize(cmd.indexCount);
-    for (uint32_t i = 0; i < cmd.indexCount; ++i)
-        mesh.triangles[i] = list_.indices[cmd.firstIndex + i] - cmd.firstVertex;
-    mesh.MarkChanged();
     ctx.Draw(mesh, MaterialFor(cmd.texture, cmd.overlay), Matrix4(1.0f));
     ++drawCalls_;
 }

@@ -3,7 +3,8 @@
 // right after the scene (depth-tested against it, seen by their camera), screen-space
 // overlays in RenderPipeline::kOverlayPass on top of everything. Each draw command of the
 // batched list becomes one draw call with an unlit (images) or text (glyphs) material.
-// With the null backend the same work runs and is counted, only nothing is shown.
+// With the null backend the same work runs and is counted, only nothing is shown. A command
+// whose version did not change since the last frame is drawn from the mesh written then.
 #include <map>
 #include <memory>
 #include <tuple>
@@ -42,7 +43,13 @@ class UIRenderer : public WorldService {
     int overlayPass_ = 0;
     UIDrawList list_;
     int drawCalls_ = 0;
-    std::vector<std::shared_ptr<Mesh>> meshes_;  // reused frame to frame, one per command
+    // One mesh per command, reused frame to frame; each is written (and so uploaded) again
+    // only when its command's version changes.
+    struct CommandMesh {
+        std::shared_ptr<Mesh> mesh;
+        uint64_t version = 0;
+    };
+    std::vector<CommandMesh> meshes_;
     std::map<std::tuple<const void*, bool, bool>, std::shared_ptr<Material>> materials_;
 };
 

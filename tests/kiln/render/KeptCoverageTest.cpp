@@ -1,0 +1,233 @@
+// What the pipeline keeps from one frame to the next (where a group lies against a camera's
+// view, a mesh's validity, a renderer's bounding sphere) must never change the picture: after
+// any history of changes, a frame draws exactly what a fresh world in the same state draws.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "RecordingBackend.h"
+#include "kiln/core/Screen.h"
+#include "kiln/core/World.h"
+#include "kiln/render/Camera.h"
+#include "kiln/render/MeshRenderer.h"
+#include "kiln/render/RenderPipeline.h"
+#include "kiln/render/TextMesh.h"
+
+using namespace kiln;
+using kiln::test::BackendScope;
+
+namespace {
+
+// A camera at z = -10 looking along +z at a wall of cubes (x from -14 to 14, y from -8 to 8,
+// each its own material, so each its own group), a row of cubes sharing one material at
+// y = -3 (one group straddling the view's edges; the one at x = 0, "mid", on layer 3), "far"
+// (its own material, well outside the view at x = 40) and "spare" (sharing far's material,
+// disabled, at the centre).
+struct Scene {
+    World world;
+    Camera* camera = nullptr;
+    GameObject *far = nullptr, *spare = nullptr, *mid = nullptr;
+    std::shared_ptr<Mesh> own = std::make_shared<Mesh>(*Mesh::Primitive(PrimitiveType::Cube));
+
+    Scene() {
+        GameObject* cam = world.CreateGameObject("Main Camera");
+        cam->transform()->SetPosition({0, 0, -10});
+        camera = cam->AddComponent<Camera>();
+        own->name = "Own";
+        for (int x = -14; x <= 14; x += 2)
+            for (int y = -8; y <= 8; y += 4) {
+                char name[32];
+                std::snprintf(name, sizeof name, "wall %d,%d", x, y);
+                GameObject* go = CreatePrimitive(PrimitiveType::Cube, name);
+                go->transform()->SetPosition({static_cast<float>(x), static_cast<float>(y), 0});
+                auto mat = std::make_shared<Material>("Standard");
+                mat->name = name;
+                go->GetComponent<MeshRenderer>()->SetSharedMaterial(mat);
+            }
+        for (int x = -20; x <= 20; ++x) {
+            GameObject* go = CreatePrimitive(PrimitiveType::Cube, "row");
+            go->transform()->SetPosition({static_cast<float>(x), -3, 3});
+            if (x == 0) mid = go;
+        }
+        mid->SetLayer(3);
+        auto farMaterial = std::make_shared<Material>("Standard");
+        farMaterial->name = "Far";
+        far = CreatePrimitive(PrimitiveType::Cube, "far");
+        far->transform()->SetPosition({40, 0, 0});
+        far->GetComponent<MeshRenderer>()->SetSharedMaterial(farMaterial);
+        spare = CreatePrimitive(PrimitiveType::Cube, "spare");
+        spare->transform()->SetPosition({0, 0, 1});
+        spare->GetComponent<MeshRenderer>()->SetSharedMaterial(farMaterial);
+        spare->GetComponent<MeshRenderer>()->SetEnabled(false);
+        GameObject* ownMesh = CreatePrimitive(PrimitiveType::Cube, "own mesh");
+        ownMesh->transform()->SetPosition({1, 1, -2});
+        ownMesh->GetComponent<MeshFilter>()->SetSharedMesh(own);
+    }
+};
+
+// "x,y,z material mesh" for every drawn instance, sorted.
+std::vector<std::string> Drawn(const test::RecordingBackend& backend) {
+    std::vector<std::string> out;
+    for (const auto& call : backend.draws) {
+        for (const Vector3& p : call.positions) {
+            char line[128];
+            std::snprintf(line, sizeof line, "%.2f,%.2f,%.2f %s %s", p.x, p.y, p.z,
+                          call.material->name.c_str(), call.mesh->name.c_str());
+            out.push_back(line);
+        }
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// A history of states: `at(scene, k)` sets state k (from nothing but k), for k = 0 (as the
+// scene is built) up to `last`.
+struct History {
+    const char* what;
+    int last;
+    std::function<void(Scene&, int k)> at;
+};
+
+void SetEuler(Scene& s, const Vector3& degrees) {
+    s.camera->transform()->SetEulerAngles(degrees);
+}
+
+}  // namespace
+
+TEST(KeptCoverage, EveryFrameDrawsWhatAFreshWorldInTheSameStateDraws) {
+    const std::vector<History> histories = {
+        {"camera moved sideways", 1,
+         [](Scene& s, int k) {
+             s.camera->transform()->SetPosition({k ? 6.0f : 0.0f, 0, -10});
+         }},
+        {"camera pans a little every frame", 120,
+         [](Scene& s, int k) {
+             s.camera->transform()->SetPosition({0.1f * static_cast<float>(k), 0, -10});
+         }},
+        {"camera moves back and forth along its view", 90,
+         [](Scene& s, int k) {
+             const float z = -10.0f + 8.0f * std::sin(0.1f * static_cast<float>(k));
+             s.camera->transform()->SetPosition({0, 0, z});
+         }},
+        {"camera turned", 1,
+         [](Scene& s, int k) {
+             SetEuler(s, {0, k ? 25.0f : 0.0f, 0});
+         }},
+        {"camera turns a little every frame", 120,
+         [](Scene& s, int k) {
+             SetEuler(s, {0.1f * static_cast<float>(k), 0.3f * static_cast<float>(k), 0});
+         }},
+        {"camera moves and turns", 100,
+         [](Scene& s, int k) {
+             const float f = static_cast<float>(k);
+             s.camera->transform()->SetPosition({0.05f * f, 0.02f * f, -10 + 0.05f * f});
+             SetEuler(s, {0, -0.2f * f, 0.3f * f});
+         }},
+        {"field of view narrowed", 1,
+         [](Scene& s, int k) { s.camera->fieldOfView = k ? 30.0f : 60.0f; }},
+        {"field of view widens every frame", 60,
+         [](Scene& s, int k) { s.camera->fieldOfView = 30.0f + static_cast<float>(k); }},
+        {"aspect changed", 1,
+         [](Scene& s, int k) {
+             if (k)
+                 s.camera->SetAspect(3.0f);
+             else
+                 s.camera->ResetAspect();
+         }},
+        {"far plane brought in", 1,
+         [](Scene& s, int k) { s.camera->farClipPlane = k ? 11.0f : 1000.0f; }},
+        {"turned orthographic", 1,
+         [](Scene& s, int k) {
+             s.camera->orthographic = k > 0;
+             s.camera->orthographicSize = 3;
+         }},
+        {"camera replaced by another looking elsewhere", 1,
+         [](Scene& s, int k) {
+             if (!k) return;
+             Destroy(s.camera->gameObject());
+             GameObject* cam = s.world.CreateGameObject("Other Camera");
+             cam->transform()->SetPosition({30, 0, -10});
+             s.camera = cam->AddComponent<Camera>();
+         }},
+        {"group wholly outside grows into view", 1,
+         [](Scene& s, int k) {
+             s.far->transform()->SetPosition({k ? 3.0f : 40.0f, 0, 0});
+         }},
+        {"group outside creeps into view", 160,
+         [](Scene& s, int k) {
+             s.far->transform()->SetPosition({40.0f - 0.25f * static_cast<float>(k), 0, 0});
+         }},
+        {"a cube of a group straddling the edge moves out of view", 1,
+         [](Scene& s, int k) {
+             s.mid->transform()->SetPosition({0, k ? 30.0f : -3.0f, 3});
+         }},
+        {"a cube of a group straddling the edge creeps out of view", 100,
+         [](Scene& s, int k) {
+             s.mid->transform()->SetPosition({0, -3.0f - 0.1f * static_cast<float>(k), 3});
+         }},
+        {"a layer of a group straddling the edge no longer drawn", 1,
+         [](Scene& s, int k) { s.camera->cullingMask = k ? ~(1u << 3) : ~0u; }},
+        {"renderer enabled in a group wholly outside", 1,
+         [](Scene& s, int k) { s.spare->GetComponent<MeshRenderer>()->SetEnabled(k > 0); }},
+        {"mesh edited in place after its checks were kept", 2,
+         [](Scene& s, int k) {
+             // 1: an index out of range (not drawn), 2: mended and moved.
+             s.own->triangles[0] = k == 1 ? 1000 : 0;
+             for (Vector3& v : s.own->vertices)
+                 v.x = (v.x > 0 ? 0.5f : -0.5f) + (k == 2 ? 3.0f : 0.0f);
+             s.own->MarkChanged();
+         }},
+    };
+    for (const History& h : histories) {
+        SCOPED_TRACE(h.what);
+        BackendScope scope;
+        std::vector<std::vector<std::string>> lived;
+        {
+            Scene s;
+            for (int k = 0; k <= h.last; ++k) {
+                h.at(s, k);
+                s.world.Step(0.02);
+                lived.push_back(Drawn(scope.backend));
+            }
+        }
+        EXPECT_NE(lived.front(), lived.back()) << "the history changes what is seen";
+        for (int k = 0; k <= h.last; ++k) {
+            Scene fresh;
+            h.at(fresh, k);
+            fresh.world.Step(0.02);
+            ASSERT_EQ(lived[k], Drawn(scope.backend)) << "state " << k;
+        }
+    }
+}
+
+// A world-space text keeps its bounding sphere while it stands still: moved or given new
+// text, it is culled by where it is now.
+TEST(KeptCoverage, TextIsCulledWhereItIsNow) {
+    BackendScope scope;
+    World world;
+    world.CreateGameObject("cam")->AddComponent<Camera>()->transform()->SetPosition({0, 0, -10});
+    GameObject* label = world.CreateGameObject("label");
+    auto* text = label->AddComponent<TextMesh>();
+    text->text = "Hi";
+    auto drawn = [&] {
+        world.Step(0.02);
+        return world.GetService<RenderPipeline>().lastFrame().instances;
+    };
+    EXPECT_EQ(drawn(), 1);
+    label->transform()->SetPosition({200, 0, 0});
+    EXPECT_EQ(drawn(), 0);
+    label->transform()->SetPosition({0, 0, 0});
+    EXPECT_EQ(drawn(), 1);
+    // A long line reaching into view from a label whose origin is outside.
+    label->transform()->SetPosition({12, 0, 0});
+    text->anchor = ui::TextAnchor::MiddleRight;
+    text->characterSize = 0.5f;
+    EXPECT_EQ(drawn(), 0);
+    text->text = std::string(80, 'W');
+    EXPECT_EQ(drawn(), 1);
+}

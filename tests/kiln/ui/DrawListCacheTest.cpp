@@ -1,0 +1,356 @@
+// The UI keeps geometry, draw lists, uploaded meshes and layout from frame to frame. Each
+// case here changes one thing the picture depends on, in the middle of a frame as game code
+// would, and checks that the frame draws exactly what a list built from scratch holds.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+
+#include "../render/RecordingBackend.h"
+#include "UITestScene.h"
+#include "kiln/render/Camera.h"
+#include "kiln/render/Mesh.h"
+#include "kiln/ui/CanvasGroup.h"
+#include "kiln/ui/Text.h"
+#include "kiln/ui/UIBatcher.h"
+#include "kiln/ui/UIRenderer.h"
+#include "kiln/ui/UISystem.h"
+
+using namespace uitest;
+
+namespace {
+
+// The draw list as the batcher built it before it kept anything: every graphic populated
+// and transformed afresh, neighbours with one texture merged within a group.
+UIDrawList BuildFromScratch(UISystem& ui) {
+    UIDrawList out;
+    for (const DrawGroup& group : ui.DrawGroups()) {
+        bool groupStarted = false;
+        for (const Graphic* g : group.graphics) {
+            UIMesh mesh;
+            g->PopulateMesh(mesh);
+            if (mesh.indices.empty()) continue;
+            const Matrix4& m = g->rectTransform()->localToWorldMatrix();
+            const auto base = static_cast<uint32_t>(out.vertices.size());
+            for (UIVertex v : mesh.vertices) {
+                v.position = Vector3(m * Vector4(v.position, 1.0f));
+                out.vertices.push_back(v);
+            }
+            const UITexture tex = g->mainTexture();
+            if (!groupStarted || !(out.commands.back().texture == tex)) {
+                UIDrawCommand cmd;
+                cmd.texture = tex;
+                cmd.firstIndex = static_cast<uint32_t>(out.indices.size());
+                cmd.firstVertex = base;
+                cmd.overlay = group.overlay;
+                cmd.camera = group.camera;
+                cmd.canvas = group.canvas;
+                cmd.sortingOrder = group.sortingOrder;
+                out.commands.push_back(cmd);
+                groupStarted = true;
+            }
+            for (uint32_t i : mesh.indices)
+                out.indices.push_back(base + i);
+            out.commands.back().indexCount += static_cast<uint32_t>(mesh.indices.size());
+            out.commands.back().vertexCount += static_cast<uint32_t>(mesh.vertices.size());
+        }
+    }
+    return out;
+}
+
+void ExpectSameVertex(const UIVertex& got, const UIVertex& want, const std::string& what) {
+    EXPECT_EQ(got.position, want.position) << what;
+    EXPECT_EQ(got.uv, want.uv) << what;
+    EXPECT_EQ(got.color, want.color) << what;
+}
+
+void ExpectSameList(const UIDrawList& got, const UIDrawList& want, const std::string& what) {
+    ASSERT_EQ(got.commands.size(), want.commands.size()) << what;
+    for (size_t i = 0; i < got.commands.size(); ++i) {
+        const UIDrawCommand& a = got.commands[i];
+        const UIDrawCommand& b = want.commands[i];
+        const std::string cmd = what + ", command " + std::to_string(i);
+        EXPECT_TRUE(a.texture == b.texture) << cmd;
+        EXPECT_EQ(a.firstIndex, b.firstIndex) << cmd;
+        EXPECT_EQ(a.indexCount, b.indexCount) << cmd;
+        EXPECT_EQ(a.firstVertex, b.firstVertex) << cmd;
+        EXPECT_EQ(a.vertexCount, b.vertexCount) << cmd;
+        EXPECT_EQ(a.overlay, b.overlay) << cmd;
+        EXPECT_EQ(a.camera, b.camera) << cmd;
+        EXPECT_EQ(a.canvas, b.canvas) << cmd;
+        EXPECT_EQ(a.sortingOrder, b.sortingOrder) << cmd;
+    }
+    ASSERT_EQ(got.vertices.size(), want.vertices.size()) << what;
+    for (size_t i = 0; i < got.vertices.size(); ++i)
+        ExpectSameVertex(got.vertices[i], want.vertices[i], what + ", vertex " + std::to_string(i));
+    EXPECT_EQ(got.indices, want.indices) << what;
+}
+
+// Each UI draw call of the frame must show its command's part of the list.
+void ExpectMeshesShowTheList(const test::RecordingBackend& backend, const UIDrawList& list,
+                             const std::string& what) {
+    std::vector<const Mesh*> meshes;
+    for (const auto& call : backend.draws)
+        if (call.mesh->name == "UI batch") meshes.push_back(call.mesh);
+    // World-space commands draw in the pass after the scene, overlays last.
+    std::vector<const UIDrawCommand*> order;
+    for (const auto& c : list.commands)
+        if (!c.overlay && c.camera) order.push_back(&c);
+    for (const auto& c : list.commands)
+        if (c.overlay) order.push_back(&c);
+    ASSERT_EQ(meshes.size(), order.size()) << what;
+    for (size_t i = 0; i < order.size(); ++i) {
+        const UIDrawCommand& c = *order[i];
+        const Mesh& m = *meshes[i];
+        const std::string draw = what + ", draw " + std::to_string(i);
+        ASSERT_EQ(m.vertices.size(), c.vertexCount) << draw;
+        ASSERT_EQ(m.triangles.size(), c.indexCount) << draw;
+        for (uint32_t v = 0; v < c.vertexCount; ++v) {
+            const UIVertex& want = list.vertices[c.firstVertex + v];
+            ExpectSameVertex({m.vertices[v], m.uv[v], m.colors[v]}, want,
+                             draw + ", vertex " + std::to_string(v));
+        }
+        for (uint32_t t = 0; t < c.indexCount; ++t)
+            EXPECT_EQ(m.triangles[t] + c.firstVertex, list.indices[c.firstIndex + t]) << draw;
+    }
+}
+
+// A HUD with a panel (canvas group, icon, fill bar, label, badge), a nested canvas that sorts
+// on its own, a second overlay canvas, and a world-space sign on a moving post.
+struct CacheScene {
+    World world;
+    test::BackendScope backend;
+    Camera* camera = nullptr;
+    Canvas* hud = nullptr;
+    Canvas* popup = nullptr;
+    Canvas* nested = nullptr;
+    Canvas* sign = nullptr;
+    GameObject* panel = nullptr;
+    GameObject* post = nullptr;
+    CanvasGroup* group = nullptr;
+    ui::Image* icon = nullptr;
+    ui::Image* bar = nullptr;
+    ui::Image* badge = nullptr;
+    Text* label = nullptr;
+    Text* signText = nullptr;
+    std::shared_ptr<Texture> atlas = std::make_shared<Texture>(64, 32, 4);
+    std::shared_ptr<Sprite> coin = Sprite::Create(atlas, Rect(0, 0, 32, 32));
+    std::shared_ptr<Sprite> gem = Sprite::Create(atlas, Rect(32, 0, 32, 32));
+
+    CacheScene() {
+        Screen::SetSize(540, 960);
+        GameObject* camGo = world.CreateGameObject("camera");
+        camera = camGo->AddComponent<Camera>();
+        camGo->transform()->SetPosition({0, 0, -10});
+
+        hud = MakeCanvas("hud", 0);
+        panel = MakeImage("panel", hud->transform(), 20, 20, 300, 200)->gameObject();
+        group = panel->AddComponent<CanvasGroup>();
+        icon = MakeImage("icon", panel->transform(), 10, 10, 40, 40);
+        icon->sprite = coin;
+        bar = MakeImage("bar", panel->transform(), 60, 10, 200, 20);
+        bar->type = ImageType::Filled;
+        bar->SetFillAmount(0.5f);
+        GameObject* labelGo = CreateUIObject("label", panel->transform());
+        Place(labelGo, 10, 100, 280, 60);
+        label = labelGo->AddComponent<Text>();
+        label->text = "Score 100";
+        label->fontSize = 24;
+        badge = MakeImage("badge", panel->transform(), 250, 150, 30, 30);
+        badge->sprite = gem;
+
+        GameObject* nestedGo = CreateUIObject("nested", hud->transform());
+        Place(nestedGo, 0, 500, 540, 100);
+        nested = nestedGo->AddComponent<Canvas>();
+        nested->overrideSorting = true;
+        nested->sortingOrder = 5;
+        MakeImage("banner", nestedGo->transform(), 0, 0, 540, 100)->color = Color(0, 0, 1, 0.5f);
+
+        popup = MakeCanvas("popup", 2);
+        MakeImage("dim", popup->transform(), 0, 0, 540, 960)->color = Color(0, 0, 0, 0.3f);
+
+        post = world.CreateGameObject("post");
+        post->transform()->SetPosition({1, 0, 0});
+        sign = MakeCanvas("sign", 0, RenderMode::WorldSpace);
+        sign->worldCamera = camera;
+        sign->transform()->SetParent(post->transform(), false);
+        sign->rectTransform()->SetSizeDelta({200, 100});
+        sign->rectTransform()->SetLocalScale({0.01f, 0.01f, 0.01f});
+        MakeImage("board", sign->transform(), 0, 0, 200, 100);
+        GameObject* signTextGo = CreateUIObject("signText", sign->transform());
+        MakeRectTransform(signTextGo)->StretchToParent(5);
+        signText = signTextGo->AddComponent<Text>();
+        signText->text = "x2";
+        signText->fontSize = 40;
+    }
+
+    // Steps a frame that runs `change` where game code runs (after updates, before drawing).
+    void StepWith(const std::function<void()>& change) {
+        const int hook = world.AddHook(FramePhase::Tweens, [&] {
+            if (change) change();
+        });
+        world.Step(1.0 / 60);
+        world.RemoveHook(hook);
+    }
+
+    // Lays every root canvas out in full, as a frame did before layouts were skipped.
+    void LayOutEverything() {
+        for (Canvas* c : world.GetService<UISystem>().canvases())
+            if (c->isRootCanvas()) {
+                c->rectTransform()->ApplyLayout();
+                c->UpdateLayout();
+            }
+    }
+};
+
+}  // namespace
+
+TEST(DrawListCache, EachChangeDrawsWhatAFreshBuildDraws) {
+    struct Case {
+        const char* name;
+        std::function<void(CacheScene&)> change;
+    };
+    const Case cases[] = {
+        {"nothing", [](CacheScene&) {}},
+        {"text", [](CacheScene& s) { s.label->text = "Score 12345"; }},
+        {"shorter text", [](CacheScene& s) { s.label->text = "1"; }},
+        {"text size", [](CacheScene& s) { s.label->fontSize = 30; }},
+        {"text alignment", [](CacheScene& s) { s.label->alignment = TextAnchor::MiddleCenter; }},
+        {"colour", [](CacheScene& s) { s.label->color = Color::Red(); }},
+        {"tint", [](CacheScene& s) { s.icon->tint = Color(0.5f, 0.5f, 0.5f, 1); }},
+        {"fill amount", [](CacheScene& s) { s.bar->SetFillAmount(0.8f); }},
+        {"fill method", [](CacheScene& s) { s.bar->fillMethod = FillMethod::Radial360; }},
+        {"sprite", [](CacheScene& s) { s.icon->sprite = s.gem; }},
+        {"no sprite", [](CacheScene& s) { s.icon->sprite = nullptr; }},
+        {"sprite region in place", [](CacheScene& s) { s.coin->rect = Rect(0, 0, 16, 16); }},
+        {"preserve aspect",
+         [](CacheScene& s) {
+             s.icon->rectTransform()->SetSizeDelta({80, 40});
+             s.icon->preserveAspect = true;
+         }},
+        {"rect size",
+         [](CacheScene& s) {
+             s.label->rectTransform()->SetSizeDelta({100, 60});
+         }},
+        {"anchors",
+         [](CacheScene& s) {
+             s.badge->rectTransform()->SetAnchors({0.5f, 0.5f}, {1, 1});
+         }},
+        {"pivot",
+         [](CacheScene& s) {
+             s.badge->rectTransform()->SetPivot({1, 1});
+         }},
+        {"parent moved",
+         [](CacheScene& s) {
+             MakeRectTransform(s.panel)->SetAnchoredPosition({100, 300});
+         }},
+        {"parent resized",
+         [](CacheScene& s) {
+             MakeRectTransform(s.panel)->SetSizeDelta({400, 250});
+         }},
+        {"parent moved directly",
+         [](CacheScene& s) {
+             s.panel->transform()->SetLocalPosition({50, 60, 0});
+         }},
+        {"parent scaled",
+         [](CacheScene& s) {
+             s.panel->transform()->SetLocalScale({2, 2, 1});
+         }},
+        {"world-space post moved",
+         [](CacheScene& s) {
+             s.post->transform()->SetPosition({-1, 0.5f, 2});
+         }},
+        {"world-space text", [](CacheScene& s) { s.signText->text = "x10"; }},
+        {"camera moved",
+         [](CacheScene& s) {
+             s.camera->transform()->SetPosition({0, 0, -20});
+         }},
+        {"canvas-group alpha", [](CacheScene& s) { s.group->alpha = 0.25f; }},
+        {"canvas group disabled",
+         [](CacheScene& s) {
+             s.group->alpha = 0.25f;
+             s.group->SetEnabled(false);
+         }},
+        {"graphic disabled", [](CacheScene& s) { s.bar->SetEnabled(false); }},
+        {"object deactivated", [](CacheScene& s) { s.badge->gameObject()->SetActive(false); }},
+        {"panel deactivated", [](CacheScene& s) { s.panel->SetActive(false); }},
+        {"graphic destroyed", [](CacheScene& s) { s.world.Destroy(s.bar->gameObject()); }},
+        {"panel destroyed", [](CacheScene& s) { s.world.Destroy(s.panel); }},
+        {"sibling order", [](CacheScene& s) { s.icon->transform()->SetAsLastSibling(); }},
+        {"first sibling", [](CacheScene& s) { s.badge->transform()->SetAsFirstSibling(); }},
+        {"moved to another canvas",
+         [](CacheScene& s) { s.badge->transform()->SetParent(s.popup->transform(), false); }},
+        {"moved keeping its place",
+         [](CacheScene& s) { s.label->transform()->SetParent(s.nested->transform(), true); }},
+        {"nested canvas sort order", [](CacheScene& s) { s.nested->sortingOrder = -1; }},
+        {"nested canvas stops overriding",
+         [](CacheScene& s) { s.nested->overrideSorting = false; }},
+        {"canvas sort order", [](CacheScene& s) { s.popup->sortingOrder = -3; }},
+        {"canvas disabled", [](CacheScene& s) { s.popup->SetEnabled(false); }},
+        {"screen size", [](CacheScene&) { Screen::SetSize(600, 800); }},
+        {"new graphic",
+         [](CacheScene& s) {
+             MakeImage("new", s.panel->transform(), 5, 5, 10, 10)->color = Color::Green();
+         }},
+        {"new text in front",
+         [](CacheScene& s) {
+             GameObject* go = CreateUIObject("tip", s.panel->transform());
+             Place(go, 0, 0, 200, 40);
+             go->AddComponent<Text>()->text = "tip";
+             go->transform()->SetAsFirstSibling();
+         }},
+    };
+    for (const Case& c : cases) {
+        CacheScene s;
+        // Two frames fill every cache; the third makes the change mid-frame.
+        s.StepWith(nullptr);
+        s.StepWith(nullptr);
+        s.StepWith([&] { c.change(s); });
+        UISystem& ui = s.world.GetService<UISystem>();
+        const UIDrawList& drawn = s.world.GetService<UIRenderer>().lastDrawList();
+        ExpectMeshesShowTheList(s.backend.backend, drawn, c.name);
+        // A full layout must find nothing left to do, and a list built from scratch must
+        // match what was drawn.
+        UIDrawList got;
+        got.vertices = drawn.vertices;
+        got.indices = drawn.indices;
+        got.commands = drawn.commands;
+        s.LayOutEverything();
+        ExpectSameList(got, BuildFromScratch(ui), c.name);
+        // The frame after the change keeps what it built and still draws the same.
+        s.StepWith(nullptr);
+        ExpectSameList(drawn, BuildFromScratch(ui), std::string(c.name) + ", next frame");
+        ExpectMeshesShowTheList(s.backend.backend, drawn, std::string(c.name) + ", next frame");
+        Screen::SetSize(540, 960);
+    }
+}
+
+// What a GL backend would upload: a mesh it has not seen at its current version.
+TEST(DrawListCache, ASteadyFrameUploadsNothingAndAChangeOnlyItsCommand) {
+    CacheScene s;
+    std::map<const Mesh*, uint64_t> uploaded;
+    auto uploads = [&] {
+        int n = 0;
+        for (const auto& call : s.backend.backend.draws) {
+            if (call.mesh->name != "UI batch") continue;
+            auto [it, fresh] = uploaded.try_emplace(call.mesh, call.mesh->version());
+            if (fresh || it->second != call.mesh->version()) ++n;
+            it->second = call.mesh->version();
+        }
+        return n;
+    };
+    s.StepWith(nullptr);
+    const int commands =
+        static_cast<int>(s.world.GetService<UIRenderer>().lastDrawList().commands.size());
+    EXPECT_EQ(uploads(), commands);
+    s.StepWith(nullptr);
+    EXPECT_EQ(uploads(), 0) << "nothing changed";
+    s.StepWith([&] { s.label->text = "Score 101"; });
+    EXPECT_EQ(uploads(), 1) << "only the label's command";
+    s.StepWith([&] { s.label->text = "Score 101"; });
+    EXPECT_EQ(uploads(), 0) << "the same text again";
+    s.StepWith([&] { s.camera->transform()->SetPosition({0, 1, -12}); });
+    EXPECT_EQ(uploads(), 0) << "world-space UI keeps its world vertices when the camera moves";
+    s.StepWith([&] { s.post->transform()->SetPosition({0, 0, 0}); });
+    EXPECT_EQ(uploads(), 2) << "the sign's board and its text";
+}
