@@ -37,7 +37,7 @@ void Image::AddMeshInputs(MeshInputs& inputs) const {
     inputs.Add(fillClockwise);
     inputs.Add(preserveAspect);
     inputs.Add(fillAmount_);
-    inputs.Add(rectTransform()->pivot());
+    // The pivot, which preserveAspect reads, is in the rect already.
 }
 
 void Image::SetNativeSize() {

@@ -84,7 +84,7 @@ void Text::PopulateMesh(UIMesh& mesh) const {
 
 void Text::AddMeshInputs(MeshInputs& inputs) const {
     Graphic::AddMeshInputs(inputs);
-    inputs.Add(activeFont());
+    inputs.Add(font.get());  // null: the default font, the same for the whole run
     inputs.Add(text);
     inputs.Add(fontSize);
     inputs.Add(alignment);

@@ -31,12 +31,14 @@ UISystem::~UISystem() {
 }
 
 void UISystem::Register(Canvas* canvas) {
+    ++registrations_;
     for (auto& c : canvases_)
         if (c.get() == canvas) return;
     canvases_.emplace_back(canvas);
 }
 
 void UISystem::Unregister(Canvas* canvas) {
+    ++registrations_;
     canvases_.erase(
         std::remove_if(canvases_.begin(), canvases_.end(),
                        [&](const Handle<Canvas>& c) { return !c || c.get() == canvas; }),
@@ -44,11 +46,13 @@ void UISystem::Unregister(Canvas* canvas) {
 }
 
 void UISystem::Register(Graphic* graphic) {
+    ++registrations_;
     auto& list = graphics_[graphic->gameObject()];
     if (std::find(list.begin(), list.end(), graphic) == list.end()) list.push_back(graphic);
 }
 
 void UISystem::Unregister(Graphic* graphic) {
+    ++registrations_;
     auto it = graphics_.find(graphic->gameObject());
     if (it == graphics_.end()) return;
     std::erase(it->second, graphic);
@@ -139,18 +143,10 @@ void Collect(const GameObject* go, size_t group, bool groupRoot, CollectContext&
         Canvas* nested = EnabledCanvasOn(go);
         if (nested && nested->overrideSorting) {
             // Read the parent before Next(), which may move the groups.
-            const DrawGroup& parent = (*ctx.out)[group];
-            Canvas* root = parent.root;
-            const bool overlay = parent.overlay;
-            Camera* camera = parent.camera;
-            const float distance = parent.distance;
+            Canvas* root = (*ctx.out)[group].root;
             DrawGroup& g = ctx.Next();
             g.canvas = nested;
             g.root = root;
-            g.overlay = overlay;
-            g.camera = camera;
-            g.distance = distance;
-            g.sortingOrder = nested->sortingOrder;
             Collect(go, ctx.used - 1, true, ctx);
             return;
         }
@@ -171,37 +167,80 @@ std::vector<DrawGroup> UISystem::DrawGroups() {
     return groups;
 }
 
-void UISystem::DrawGroups(std::vector<DrawGroup>& out) {
-    UpdateLayoutIfNew();
-    EnabledCanvases(drawCanvases_);
+bool UISystem::CollectedStillHold() {
+    pendingDestroys_.clear();
+    for (const auto& h : world_.pendingDestroys())
+        if (h) pendingDestroys_.push_back(h.get());
+    bool hold = collectedValid_ && registrations_ == collectedRegistrations_ &&
+                RectTransform::hierarchyChanges() == collectedHierarchy_ &&
+                drawCanvases_ == collectedCanvases_ && pendingDestroys_ == collectedDestroys_;
+    for (size_t i = 0; hold && i < drawCanvases_.size(); ++i)
+        hold = drawCanvases_[i]->overrideSorting == collectedOverrides_[i];
+    return hold;
+}
+
+void UISystem::CollectGroups() {
+    collectedValid_ = true;
+    collectedRegistrations_ = registrations_;
+    collectedHierarchy_ = RectTransform::hierarchyChanges();
+    collectedCanvases_ = drawCanvases_;
+    collectedOverrides_.clear();
+    for (Canvas* c : drawCanvases_)
+        collectedOverrides_.push_back(c->overrideSorting);
+    collectedDestroys_ = pendingDestroys_;
     canvasObjects_.clear();
     for (Canvas* c : drawCanvases_)
         canvasObjects_.push_back(c->gameObject());
     CollectContext ctx;
     ctx.canvasObjects = &canvasObjects_;
     ctx.graphics = &graphics_;
-    ctx.out = &out;
+    ctx.out = &collected_;
     for (Canvas* c : drawCanvases_) {
         if (!c->isRootCanvas()) continue;
-        Camera* camera = nullptr;
-        float distance = 0;
-        const bool overlay = c->drawsAsOverlay();
-        if (!overlay) {
-            camera = c->eventCamera();
-            if (!camera) continue;  // nothing sees it
-            const Transform* cam = camera->transform();
-            distance = glm::dot(c->transform()->position() - cam->position(), cam->forward());
-        }
         DrawGroup& g = ctx.Next();
         g.canvas = c;
         g.root = c;
-        g.overlay = overlay;
-        g.sortingOrder = c->sortingOrder;
-        g.camera = camera;
-        g.distance = distance;
         Collect(c->gameObject(), ctx.used - 1, true, ctx);
     }
-    out.resize(ctx.used);
+    collected_.resize(ctx.used);
+}
+
+void UISystem::DrawGroups(std::vector<DrawGroup>& out) {
+    UpdateLayoutIfNew();
+    EnabledCanvases(drawCanvases_);
+    if (!CollectedStillHold()) CollectGroups();
+    // Where each root is seen from can change every frame (cameras move, Camera::main()
+    // changes); a world-space root no camera sees is left out with its nested groups.
+    size_t used = 0;
+    const Canvas* root = nullptr;
+    bool seen = false, overlay = true;
+    Camera* camera = nullptr;
+    float distance = 0;
+    for (const DrawGroup& kept : collected_) {
+        if (kept.root != root) {
+            root = kept.root;
+            overlay = root->drawsAsOverlay();
+            camera = overlay ? nullptr : root->eventCamera();
+            seen = overlay || camera;
+            distance = 0;
+            if (camera) {
+                const Transform* cam = camera->transform();
+                distance =
+                    glm::dot(root->transform()->position() - cam->position(), cam->forward());
+            }
+        }
+        if (!seen) continue;
+        if (used == out.size()) out.emplace_back();
+        DrawGroup& g = out[used++];
+        g.canvas = kept.canvas;
+        g.root = kept.root;
+        g.overlay = overlay;
+        g.camera = camera;
+        g.distance = distance;
+        g.sortingOrder = kept.canvas->sortingOrder;
+        g.graphics.assign(kept.graphics.begin(), kept.graphics.end());
+    }
+    out.resize(used);
     StableSortInPlace(out.begin(), out.end(), [](const DrawGroup& a, const DrawGroup& b) {
         if (a.overlay != b.overlay) return !a.overlay;
         if (!a.overlay && a.camera->depth != b.camera->depth)

@@ -58,9 +58,17 @@ class UISystem : public WorldService {
     // Every group of active, enabled graphics in draw order: world-space groups (by camera
     // depth, sort order, then far to near), then overlay groups by sort order. New UI is
     // laid out first.
+    //
+    // Which graphics each group holds is kept from call to call until a graphic or canvas is
+    // enabled or disabled, a rect transform is made or moved in the hierarchy, an object is
+    // queued for destruction, or a canvas starts or stops overriding sorting; cameras,
+    // distances and sort orders are read every time.
     std::vector<DrawGroup> DrawGroups();
     // The same into `out`, reusing its groups' graphic lists: once warm, nothing allocates.
     void DrawGroups(std::vector<DrawGroup>& out);
+    // Makes the next DrawGroups walk the hierarchy again (for a change it cannot see, such as
+    // a plain transform moved within a canvas's tree).
+    void ForgetDrawGroups() { collectedValid_ = false; }
 
     // Things in the world that can hide world-space UI from a camera: given a ray and a
     // layer mask, the distance to the nearest blocker (physics sets this up, or a game).
@@ -84,6 +92,19 @@ class UISystem : public WorldService {
     // Scratch lists reused frame to frame.
     std::vector<Canvas*> layoutCanvases_, drawCanvases_;
     std::vector<const GameObject*> canvasObjects_;
+
+    // The groups as last collected from the hierarchy (in collection order, world-space roots
+    // included whether or not a camera sees them), and what they were collected from.
+    bool CollectedStillHold();
+    void CollectGroups();
+    std::vector<DrawGroup> collected_;
+    bool collectedValid_ = false;
+    uint64_t registrations_ = 0;  // graphics and canvases enabled or disabled
+    uint64_t collectedRegistrations_ = 0;
+    uint64_t collectedHierarchy_ = 0;
+    std::vector<Canvas*> collectedCanvases_;
+    std::vector<bool> collectedOverrides_;
+    std::vector<const GameObject*> collectedDestroys_, pendingDestroys_;
 };
 
 }  // namespace kiln::ui

@@ -20,10 +20,12 @@ using namespace uitest;
 
 namespace {
 
-// The draw list as the batcher built it before it kept anything: every graphic populated
-// and transformed afresh, neighbours with one texture merged within a group.
+// The draw list as the batcher built it before it kept anything: the groups collected from
+// the hierarchy again, every graphic populated and transformed afresh, neighbours with one
+// texture merged within a group.
 UIDrawList BuildFromScratch(UISystem& ui) {
     UIDrawList out;
+    ui.ForgetDrawGroups();
     for (const DrawGroup& group : ui.DrawGroups()) {
         bool groupStarted = false;
         for (const Graphic* g : group.graphics) {
