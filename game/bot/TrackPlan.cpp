@@ -35,6 +35,7 @@ bool Live(const TrackPlan::Feature& f) {
 void TrackPlan::Clear() {
     features_.clear();
     row_.clear();
+    outlooks_.clear();
     block_.reset();
     hasBlockSpan_ = false;
 }
@@ -83,6 +84,7 @@ void TrackPlan::Build(kiln::Transform* map, CutBlock* block) {
     std::sort(features_.begin(), features_.end(),
               [](const Feature& a, const Feature& b) { return a.zMin < b.zMin; });
     row_.reserve(features_.size());
+    outlooks_.reserve(features_.size());
 
     if (block) {
         // The block's cubes lie on the cube layer: their extent across the lane.
@@ -147,13 +149,29 @@ bool TrackPlan::CanMelt(float left, float distance, const RunPlayer& runner) {
     return left <= flame->longPower * hands * seconds;
 }
 
-float TrackPlan::Worth(const Feature& f, float centreX, float x, const RunPlayer& runner) const {
-    const float gap = std::fabs(x - centreX);
-    const bool touches = gap < f.halfWidth + kBodyRadius - kTouchMargin;
-    const bool near = gap < f.halfWidth + kBodyRadius + kAvoidMargin;
+TrackPlan::Outlook TrackPlan::Look(const Feature& f, float seconds, const RunPlayer& runner) const {
+    Outlook o;
+    o.centreX = PredictX(f, seconds);
+    o.touchGap = f.halfWidth + kBodyRadius - kTouchMargin;
+    o.nearGap = f.halfWidth + kBodyRadius + kAvoidMargin;
+    o.flameGap = f.halfWidth - 0.05f;
+    for (int k = 0; k < 8; ++k)
+        o.worth[k] = WorthIf(f, k & 1, k & 2, k & 4, runner);
+    return o;
+}
+
+float TrackPlan::Worth(const Outlook& o, float x, const RunPlayer& runner) {
+    const float gap = std::fabs(x - o.centreX);
+    const bool touches = gap < o.touchGap;
+    const bool near = gap < o.nearGap;
     // The flames sit at the runner's x, or 0.3 to either side with the second hand.
     const float flameGap = runner.IsDoubleHand ? std::fabs(gap - 0.3f) : gap;
-    const bool flames = flameGap < f.halfWidth - 0.05f;
+    const bool flames = flameGap < o.flameGap;
+    return o.worth[(touches ? 1 : 0) | (near ? 2 : 0) | (flames ? 4 : 0)];
+}
+
+float TrackPlan::WorthIf(const Feature& f, bool touches, bool near, bool flames,
+                         const RunPlayer& runner) const {
     const float distance = f.zMin - runner.transform()->position().z;
     switch (f.kind) {
         case Kind::Rebound:
@@ -220,17 +238,19 @@ float TrackPlan::ChooseX(const RunPlayer& runner, float maxX) {
         }
         row_.push_back(i);
     }
+    outlooks_.clear();
+    for (int i : row_) {
+        const Feature& f = features_[i];
+        outlooks_.push_back(Look(f, std::max(f.zMin - at.z, 0.0f) / speed, runner));
+    }
     float bestX = at.x;
     float best = -1e9f;
     const int steps = static_cast<int>(std::floor(2 * maxX / kStep + 0.5f));
     for (int s = 0; s <= steps; ++s) {
         const float x = -maxX + s * kStep;
         float worth = -0.01f * std::fabs(x - runner.m_TargetPosition);
-        for (int i : row_) {
-            const Feature& f = features_[i];
-            const float seconds = std::max(f.zMin - at.z, 0.0f) / speed;
-            worth += Worth(f, PredictX(f, seconds), x, runner);
-        }
+        for (const Outlook& o : outlooks_)
+            worth += Worth(o, x, runner);
         if (worth > best) {
             best = worth;
             bestX = x;

@@ -58,8 +58,17 @@ class TrackPlan {
   private:
     // Where a feature's centre will be when the runner reaches it.
     float PredictX(const Feature& f, float seconds) const;
-    // What being at x with the body (or the flame) is worth for this feature now.
-    float Worth(const Feature& f, float centreX, float x, const RunPlayer& runner) const;
+    // What a feature is worth now with the body touching it, near it, or its flames on it:
+    // everything but the x, worked out once a frame instead of once per candidate x.
+    struct Outlook {
+        float centreX;                      // where it will be when the runner gets there
+        float touchGap, nearGap, flameGap;  // the body is within these of its centre
+        float worth[8];                     // by touches | near << 1 | flames << 2
+    };
+    Outlook Look(const Feature& f, float seconds, const RunPlayer& runner) const;
+    static float Worth(const Outlook& o, float x, const RunPlayer& runner);
+    float WorthIf(const Feature& f, bool touches, bool near, bool flames,
+                  const RunPlayer& runner) const;
     // What passing a gate is worth: the share by which it changes the flame, in per cent.
     static float GateWorth(const Door& gate, const RunPlayer& runner);
     // Whether the flames can melt `left` (of a lock or a safe) before the body reaches it,
@@ -67,7 +76,8 @@ class TrackPlan {
     static bool CanMelt(float left, float distance, const RunPlayer& runner);
 
     std::vector<Feature> features_;
-    std::vector<int> row_;  // the features being decided on (reused every frame)
+    std::vector<int> row_;           // the features being decided on (reused every frame)
+    std::vector<Outlook> outlooks_;  // theirs, this frame
     kiln::Handle<CutBlock> block_;
     float blockXMin_ = 0, blockXMax_ = 0;
     bool hasBlockSpan_ = false;

@@ -1,5 +1,7 @@
 #include "kiln/assets/ObjectPool.h"
 
+#include <algorithm>
+
 #include "kiln/assets/Instantiate.h"
 #include "kiln/assets/Resources.h"
 #include "kiln/core/Log.h"
@@ -62,6 +64,8 @@ GameObject* ObjectPool::CreateInstance(const std::string& name, Entry& entry, Tr
     if (!go) return nullptr;
     auto* mark = go->AddComponent<PooledObject>();
     mark->templateName_ = name;
+    if (++entry.made > entry.free.capacity())
+        entry.free.reserve(std::max<size_t>(8, 2 * entry.made));
     return go;
 }
 

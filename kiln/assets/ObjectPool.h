@@ -56,7 +56,10 @@ class ObjectPool : public WorldService {
   private:
     struct Entry {
         PrefabPtr prefab;
+        // Room for every instance made: giving one back (often in a frame that spawns
+        // nothing) never grows the list.
         std::vector<Handle<GameObject>> free;
+        size_t made = 0;
     };
     GameObject* CreateInstance(const std::string& name, Entry& entry, Transform* parent);
 
