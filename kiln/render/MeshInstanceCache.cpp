@@ -30,14 +30,16 @@ struct MeshInstanceCache::Group {
     // answers of a group straddling the view's edge are kept like a group's own. Reset when
     // the slot is written.
     std::vector<KeptCoverage> slotKept;
-    // The models one camera sees, when it sees only some; kept while no slot changed and no
-    // slot's answer did (visibleFor says for which view, slots and layers).
-    std::vector<Matrix4> visible;
+    // For a camera that sees only some slots, those it sees come first: slots [0, shown) are
+    // drawn straight from `models`. The order stays while no slot changes and no slot's answer
+    // does (shownFor says for which view, slots and layers).
+    size_t shown = 0;
     struct {
         uint64_t viewId = 0, slotsVersion = 0;
         uint32_t cullingMask = 0;
-    } visibleFor;
-    uint64_t slotsVersion = 1;  // changes whenever a slot is written, added or removed
+    } shownFor;
+    std::vector<Matrix4> visible;  // the same for a camera that keeps no answers: a copy
+    uint64_t slotsVersion = 1;     // changes whenever a slot is written, added or removed
 
     // A box around every slot's sphere and the union of their layers. Slots that moved or
     // left may leave them larger than needed (`loose`), which never changes what is drawn:
@@ -66,9 +68,14 @@ struct MeshInstanceCache::Group {
             Grow(spheres[i], layerBits[i]);
         loose = false;
     }
-    // Fills `visible` with the slots on `mask`'s layers in the queue's view, unless it
-    // already holds them; returns how many slots were outside.
-    int See(uint32_t mask, const RenderQueue& queue) {
+    // The models of the slots on `mask`'s layers in the queue's view (`count` of them), and
+    // how many of those slots were outside it.
+    struct Seen {
+        const Matrix4* models;
+        size_t count;
+        int outside;
+    };
+    Seen See(uint32_t mask, const RenderQueue& queue) {
         const uint64_t viewId = queue.keptViewId();
         int outside = 0;
         if (viewId == 0) {
@@ -80,25 +87,37 @@ struct MeshInstanceCache::Group {
                 else
                     visible.push_back(models[i]);
             }
-            visibleFor = {};
-            return outside;
+            return {visible.data(), visible.size(), outside};
         }
-        bool same = visibleFor.viewId == viewId && visibleFor.slotsVersion == slotsVersion &&
-                    visibleFor.cullingMask == mask;
+        bool same = shownFor.viewId == viewId && shownFor.slotsVersion == slotsVersion &&
+                    shownFor.cullingMask == mask;
         for (size_t i = 0; i < owners.size(); ++i) {
             if (!(layerBits[i] & mask)) continue;
-            const bool was = slotKept[i].viewId == viewId && slotKept[i].cover == Coverage::Outside;
             const bool out = queue.Outside(spheres[i], slotKept[i]);
-            same = same && out == was;
+            same = same && out == (i >= shown);
             outside += out;
         }
-        if (same) return outside;
-        visible.clear();
-        for (size_t i = 0; i < owners.size(); ++i)
-            if ((layerBits[i] & mask) && slotKept[i].cover != Coverage::Outside)
-                visible.push_back(models[i]);
-        visibleFor = {viewId, slotsVersion, mask};
-        return outside;
+        if (!same) {
+            // Slots in view to the front; moving them changes no slot.
+            size_t front = 0;
+            for (size_t i = 0; i < owners.size(); ++i) {
+                if (!(layerBits[i] & mask) || slotKept[i].cover == Coverage::Outside) continue;
+                if (i != front) Swap(i, front);
+                ++front;
+            }
+            shown = front;
+            shownFor = {viewId, slotsVersion, mask};
+        }
+        return {models.data(), shown, outside};
+    }
+    void Swap(size_t a, size_t b) {
+        std::swap(models[a], models[b]);
+        std::swap(spheres[a], spheres[b]);
+        std::swap(layerBits[a], layerBits[b]);
+        std::swap(owners[a], owners[b]);
+        std::swap(slotKept[a], slotKept[b]);
+        owners[a]->slot_ = a;
+        owners[b]->slot_ = b;
     }
     // Ready for another mesh and material, keeping the arrays' room.
     void Reset() {
@@ -305,9 +324,10 @@ int MeshInstanceCache::Gather(const Camera& camera, RenderQueue& queue,
         const Matrix4* models = g.models.data();
         size_t count = g.models.size();
         if (!everyLayer || cover != RenderQueue::Coverage::Inside) {
-            culled += g.See(camera.cullingMask, queue);
-            models = g.visible.data();
-            count = g.visible.size();
+            const Group::Seen seen = g.See(camera.cullingMask, queue);
+            culled += seen.outside;
+            models = seen.models;
+            count = seen.count;
             if (count == 0) continue;
         }
         // Another kind of renderer drawing the same mesh and material shares its batch.
