@@ -313,8 +313,13 @@ void World::RunList(List which) {
 }
 
 void World::RunPendingStarts() {
+    // The two lists trade places each round, so both keep their room; a nested call (a
+    // Start that steps the world) gets a list of its own.
+    std::vector<Handle<Component>> nested;
+    std::vector<Handle<Component>>& batch = startBatchInUse_ ? nested : startBatch_;
+    const bool outermost = !startBatchInUse_;
+    startBatchInUse_ = true;
     while (!pendingStart_.empty()) {
-        std::vector<Handle<Component>> batch;
         batch.swap(pendingStart_);
         for (auto& h : batch) {
             Component* c = h.get();
@@ -325,7 +330,9 @@ void World::RunPendingStarts() {
             c->Start();
             if (h && c->enabledCalled_) AddToLists(c);
         }
+        batch.clear();
     }
+    if (outermost) startBatchInUse_ = false;
 }
 
 // ---------------------------------------------------------------- hooks

@@ -164,6 +164,9 @@ class World {
     std::vector<Component*> lists_[3];
     size_t listHoles_[3] = {0, 0, 0};
     std::vector<Handle<Component>> pendingStart_;
+    // The list a round of starts runs over, kept so that queuing a start does not allocate.
+    std::vector<Handle<Component>> startBatch_;
+    bool startBatchInUse_ = false;
     std::vector<Handle<GameObject>> destroyQueue_;
     std::vector<Handle<Component>> componentDestroyQueue_;
     std::vector<Hook> hooks_[static_cast<int>(FramePhase::Count)];
