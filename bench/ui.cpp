@@ -72,6 +72,27 @@ void BM_BuildDrawList(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildDrawList)->Arg(50)->Arg(200)->Arg(800)->Complexity();
 
+// The same with one label counting up every build: the cost should follow that one text,
+// not the size of the HUD.
+void BM_BuildDrawListOneTextChanging(benchmark::State& state) {
+    World world;
+    BuildHud(static_cast<int>(state.range(0)));
+    UISystem& ui = world.GetService<UISystem>();
+    Text* counter = nullptr;
+    for (Canvas* c : ui.canvases())
+        if (!counter) counter = c->gameObject()->GetComponentInChildren<Text>();
+    UIDrawList list;
+    BuildDrawList(ui, list);
+    int n = 0;
+    for (auto _ : state) {
+        counter->text = std::to_string(++n);
+        BuildDrawList(ui, list);
+        benchmark::DoNotOptimize(list.vertices.data());
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_BuildDrawListOneTextChanging)->Arg(50)->Arg(200)->Arg(800)->Complexity();
+
 void BM_TextLayoutParagraph(benchmark::State& state) {
     auto font = Font::Default();
     TextSettings s;

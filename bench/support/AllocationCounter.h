@@ -7,4 +7,8 @@ namespace bench {
 // Allocations made so far by the whole process (read around a step to get its share).
 long long AllocationCount();
 
+// Called on every allocation while set (null: none); it must not allocate itself.
+using AllocationHook = void (*)();
+void SetAllocationHook(AllocationHook hook);
+
 }  // namespace bench

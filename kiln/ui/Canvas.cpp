@@ -44,23 +44,29 @@ RenderMode Canvas::effectiveRenderMode() const {
 }
 
 Camera* Canvas::eventCamera() const {
-    const Canvas* root = rootCanvas();
-    switch (root->renderMode) {
+    return rootCanvas()->eventCameraAsRoot();
+}
+
+Camera* Canvas::eventCameraAsRoot() const {
+    switch (renderMode) {
         case RenderMode::ScreenSpaceOverlay:
             return nullptr;
         case RenderMode::ScreenSpaceCamera:
-            return root->worldCamera.get();
+            return worldCamera.get();
         case RenderMode::WorldSpace:
             break;
     }
-    if (Camera* c = root->worldCamera.get()) return c;
+    if (Camera* c = worldCamera.get()) return c;
     return Camera::main();
 }
 
 bool Canvas::drawsAsOverlay() const {
-    const Canvas* root = rootCanvas();
-    return root->renderMode == RenderMode::ScreenSpaceOverlay ||
-           (root->renderMode == RenderMode::ScreenSpaceCamera && !root->worldCamera);
+    return rootCanvas()->drawsAsOverlayAsRoot();
+}
+
+bool Canvas::drawsAsOverlayAsRoot() const {
+    return renderMode == RenderMode::ScreenSpaceOverlay ||
+           (renderMode == RenderMode::ScreenSpaceCamera && !worldCamera);
 }
 
 int Canvas::renderOrder() const {

@@ -54,6 +54,9 @@ class Canvas : public Component {
     Camera* eventCamera() const;
     // Drawn over every camera in screen pixels (overlay, or screen-space camera without one).
     bool drawsAsOverlay() const;
+    // The same two for a canvas known to be a root, without looking up the hierarchy.
+    Camera* eventCameraAsRoot() const;
+    bool drawsAsOverlayAsRoot() const;
     // Sort order this canvas draws with: its own when root or overriding, else its parent's.
     int renderOrder() const;
     // Canvas units to screen pixels (root screen-space canvases; 1 otherwise).

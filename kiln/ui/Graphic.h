@@ -38,15 +38,12 @@ struct UITexture {
 };
 
 // What a graphic's geometry was built from, as raw bytes. A round of Add calls between Begin
-// and End compares each value with the one at the same place last round and stores it, so
-// End tells whether anything differed. Only values without padding go in (numbers, enums,
-// vectors, pointers), so equal bytes mean equal inputs.
+// and End writes this round's values; End compares them with the last round's in one go.
+// Only values without padding go in (numbers, enums, vectors, pointers), so equal bytes
+// mean equal inputs.
 class MeshInputs {
   public:
-    void Begin() {
-        at_ = 0;
-        changed_ = false;
-    }
+    void Begin() { size_ = 0; }
     template <class T>
     void Add(const T& value) {
         // Plain values only (glm's types count, though they are not trivially copyable in
@@ -62,29 +59,24 @@ class MeshInputs {
     void Add(const std::string& text) { Add(std::string_view(text)); }
     // Whether this round's values differ from the last round's (always, the first time).
     bool End() {
-        if (at_ != bytes_.size()) {
-            changed_ = true;
-            bytes_.resize(at_);
-        }
-        const bool first = !ended_;
+        const bool changed = !ended_ || size_ != lastSize_ ||
+                             (size_ && std::memcmp(next_.data(), last_.data(), size_) != 0);
         ended_ = true;
-        return changed_ || first;
+        if (changed) {
+            next_.swap(last_);
+            lastSize_ = size_;
+        }
+        return changed;
     }
 
   private:
     void AddBytes(const void* p, size_t n) {
-        if (!changed_ && at_ + n <= bytes_.size() && std::memcmp(bytes_.data() + at_, p, n) == 0) {
-            at_ += n;
-            return;
-        }
-        changed_ = true;
-        if (bytes_.size() < at_ + n) bytes_.resize(at_ + n);
-        if (n) std::memcpy(bytes_.data() + at_, p, n);
-        at_ += n;
+        if (size_ + n > next_.size()) next_.resize(2 * (size_ + n));
+        if (n) std::memcpy(next_.data() + size_, p, n);
+        size_ += n;
     }
-    std::vector<unsigned char> bytes_;
-    size_t at_ = 0;
-    bool changed_ = false;
+    std::vector<unsigned char> next_, last_;  // this round's values, the last round's
+    size_t size_ = 0, lastSize_ = 0;
     bool ended_ = false;
 };
 

@@ -20,16 +20,18 @@ uint64_t NewCommandVersion() {
     return ++last;
 }
 
-// Gathers this frame's commands and the graphics each is made of into out.next*.
+// Gathers this frame's commands and the graphics each is made of into out.next*. The
+// commands are written over the list's spare ones, so that a texture already in a slot is
+// not copied again (no reference counting in a steady frame).
 void GatherCommands(UIDrawList& out) {
     auto& commands = out.nextCommands;
     auto& sources = out.nextSources;
     auto& starts = out.nextSourceStart;
     auto& geometry = out.nextGeometry;
-    commands.clear();
     sources.clear();
     starts.clear();
     geometry.clear();
+    size_t used = 0;
     uint32_t vertexCount = 0, indexCount = 0;
     for (const DrawGroup& group : out.groups) {
         bool groupStarted = false;
@@ -37,16 +39,19 @@ void GatherCommands(UIDrawList& out) {
             const Graphic::Geometry& geo = g->worldGeometry();
             if (geo.indices.empty()) continue;
             // A new group always starts a new command: its sort order and camera differ.
-            if (!groupStarted || !(commands.back().texture == geo.texture)) {
-                UIDrawCommand cmd;
-                cmd.texture = geo.texture;
+            if (!groupStarted || !(commands[used - 1].texture == geo.texture)) {
+                if (used == commands.size()) commands.emplace_back();
+                UIDrawCommand& cmd = commands[used++];
+                if (!(cmd.texture == geo.texture)) cmd.texture = geo.texture;
                 cmd.firstIndex = indexCount;
+                cmd.indexCount = 0;
                 cmd.firstVertex = vertexCount;
+                cmd.vertexCount = 0;
                 cmd.overlay = group.overlay;
                 cmd.camera = group.camera;
                 cmd.canvas = group.canvas;
                 cmd.sortingOrder = group.sortingOrder;
-                commands.push_back(cmd);
+                cmd.version = 0;
                 starts.push_back(static_cast<uint32_t>(sources.size()));
                 groupStarted = true;
             }
@@ -54,12 +59,13 @@ void GatherCommands(UIDrawList& out) {
             geometry.push_back(&geo);
             const auto vertices = static_cast<uint32_t>(geo.vertices.size());
             const auto indices = static_cast<uint32_t>(geo.indices.size());
-            commands.back().vertexCount += vertices;
-            commands.back().indexCount += indices;
+            commands[used - 1].vertexCount += vertices;
+            commands[used - 1].indexCount += indices;
             vertexCount += vertices;
             indexCount += indices;
         }
     }
+    commands.resize(used);
     starts.push_back(static_cast<uint32_t>(sources.size()));
 }
 

@@ -28,7 +28,7 @@ UIRenderer::~UIRenderer() {
     }
 }
 
-const Material& UIRenderer::MaterialFor(const UITexture& texture, bool overlay) {
+const std::shared_ptr<Material>& UIRenderer::MaterialFor(const UITexture& texture, bool overlay) {
     const bool text = static_cast<bool>(texture.fontAtlas);
     const void* key = text ? static_cast<const void*>(texture.fontAtlas.get())
                            : static_cast<const void*>(texture.image.get());
@@ -50,14 +50,17 @@ const Material& UIRenderer::MaterialFor(const UITexture& texture, bool overlay) 
         else
             slot->SetMainTexture(texture.image ? texture.image : Texture::White());
     }
-    return *slot;
+    return slot;
 }
 
 void UIRenderer::DrawCommand(RenderContext& ctx, size_t index) {
     const UIDrawCommand& cmd = list_.commands[index];
-    if (meshes_.size() <= index) meshes_.push_back({std::make_shared<Mesh>(), 0});
+    if (meshes_.size() <= index) meshes_.push_back({std::make_shared<Mesh>(), 0, nullptr, false});
     CommandMesh& slot = meshes_[index];
     Mesh& mesh = *slot.mesh;
+    if (slot.version != cmd.version || slot.overlay != cmd.overlay || !slot.material)
+        slot.material = MaterialFor(cmd.texture, cmd.overlay);
+    slot.overlay = cmd.overlay;
     if (slot.version != cmd.version) {
         slot.version = cmd.version;
         mesh.name = "UI batch";
@@ -76,7 +79,7 @@ void UIRenderer::DrawCommand(RenderContext& ctx, size_t index) {
             mesh.triangles[i] = list_.indices[cmd.firstIndex + i] - cmd.firstVertex;
         mesh.MarkChanged();
     }
-    ctx.Draw(mesh, MaterialFor(cmd.texture, cmd.overlay), Matrix4(1.0f));
+    ctx.Draw(mesh, *slot.material, Matrix4(1.0f));
     ++drawCalls_;
 }
 

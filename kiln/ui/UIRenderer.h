@@ -36,7 +36,7 @@ class UIRenderer : public WorldService {
     void DrawWorldSpace(RenderContext& ctx);
     void DrawOverlay(RenderContext& ctx);
     void DrawCommand(RenderContext& ctx, size_t index);
-    const Material& MaterialFor(const UITexture& texture, bool overlay);
+    const std::shared_ptr<Material>& MaterialFor(const UITexture& texture, bool overlay);
 
     World& world_;
     int worldPass_ = 0;
@@ -48,6 +48,8 @@ class UIRenderer : public WorldService {
     struct CommandMesh {
         std::shared_ptr<Mesh> mesh;
         uint64_t version = 0;
+        std::shared_ptr<Material> material;  // for the version's texture, drawn as `overlay`
+        bool overlay = false;
     };
     std::vector<CommandMesh> meshes_;
     std::map<std::tuple<const void*, bool, bool>, std::shared_ptr<Material>> materials_;

@@ -104,9 +104,10 @@ void UISystem::UpdateLayout() {
     laidOutCreated_ = RectTransform::createdCount();
     laidOutWidth_ = Screen::width();
     laidOutHeight_ = Screen::height();
-    EnabledCanvases(layoutCanvases_);
-    for (Canvas* c : layoutCanvases_)
-        if (c->isRootCanvas()) c->UpdateLayout();
+    RefreshGroups();
+    // The kept groups list every root canvas, each before its nested ones.
+    for (const DrawGroup& g : collected_)
+        if (g.canvas == g.root) g.root->UpdateLayout();
 }
 
 namespace {
@@ -205,10 +206,14 @@ void UISystem::CollectGroups() {
     collected_.resize(ctx.used);
 }
 
-void UISystem::DrawGroups(std::vector<DrawGroup>& out) {
-    UpdateLayoutIfNew();
+void UISystem::RefreshGroups() {
     EnabledCanvases(drawCanvases_);
     if (!CollectedStillHold()) CollectGroups();
+}
+
+void UISystem::DrawGroups(std::vector<DrawGroup>& out) {
+    UpdateLayoutIfNew();
+    RefreshGroups();
     // Where each root is seen from can change every frame (cameras move, Camera::main()
     // changes); a world-space root no camera sees is left out with its nested groups.
     size_t used = 0;
@@ -219,8 +224,8 @@ void UISystem::DrawGroups(std::vector<DrawGroup>& out) {
     for (const DrawGroup& kept : collected_) {
         if (kept.root != root) {
             root = kept.root;
-            overlay = root->drawsAsOverlay();
-            camera = overlay ? nullptr : root->eventCamera();
+            overlay = root->drawsAsOverlayAsRoot();
+            camera = overlay ? nullptr : root->eventCameraAsRoot();
             seen = overlay || camera;
             distance = 0;
             if (camera) {

@@ -90,13 +90,14 @@ class UISystem : public WorldService {
     int laidOutWidth_ = 0, laidOutHeight_ = 0;
     int hookRender_ = 0;
     // Scratch lists reused frame to frame.
-    std::vector<Canvas*> layoutCanvases_, drawCanvases_;
+    std::vector<Canvas*> drawCanvases_;
     std::vector<const GameObject*> canvasObjects_;
 
     // The groups as last collected from the hierarchy (in collection order, world-space roots
     // included whether or not a camera sees them), and what they were collected from.
     bool CollectedStillHold();
     void CollectGroups();
+    void RefreshGroups();  // collects again if what was kept no longer holds
     std::vector<DrawGroup> collected_;
     bool collectedValid_ = false;
     uint64_t registrations_ = 0;  // graphics and canvases enabled or disabled
