@@ -103,8 +103,10 @@ std::vector<Transform*> BuildScene(int cubes) {
     return placed;
 }
 
-// `moving` of the cubes (spread through the block) bob up and down every frame.
-void RunFrames(benchmark::State& state, bool draw, int moving = 0) {
+// `moving` of the cubes (spread through the block) bob up and down every frame; with `pan` the
+// camera stands inside the block's edge and sways sideways a little every frame, so that the
+// cubes' groups straddle its view and each cube's answer is kept or found again.
+void RunFrames(benchmark::State& state, bool draw, int moving = 0, bool pan = false) {
     const int cubes = static_cast<int>(state.range(0));
     WindowPlatform* window = nullptr;
     if (draw) {
@@ -123,11 +125,20 @@ void RunFrames(benchmark::State& state, bool draw, int moving = 0) {
     {
         World world;
         const std::vector<Transform*> placed = BuildScene(cubes);
+        Transform* eye = Camera::main()->transform();
+        if (pan) {
+            eye->SetPosition({2.5f, 0, -6});
+            eye->SetRotation(Quaternion(1, 0, 0, 0));
+        }
         world.StepFrames(3, 1.0 / 60);  // uploads and layout happen once, outside the timing
         double stepSeconds = 0;
         int frame = 0;
         for (auto _ : state) {
             const auto t0 = std::chrono::steady_clock::now();
+            if (pan) {
+                const int swing = frame % 100 < 50 ? frame % 50 : 50 - frame % 50;
+                eye->SetPosition({2.5f + 0.02f * static_cast<float>(swing), 0, -6});
+            }
             const float bob = (++frame % 2) ? 0.05f : -0.05f;
             for (int i = 0; i < moving; ++i)
                 placed[static_cast<size_t>(i) * placed.size() / static_cast<size_t>(moving)]
@@ -156,6 +167,10 @@ void BM_NullBackendFrame(benchmark::State& state) {
 void BM_NullBackendFrameMoving(benchmark::State& state) {
     RunFrames(state, false, static_cast<int>(state.range(1)));
 }
+// A camera swaying at the block's edge: the frame's cost follows the cubes crossing it.
+void BM_NullBackendFramePanning(benchmark::State& state) {
+    RunFrames(state, false, 0, true);
+}
 
 }  // namespace
 
@@ -171,3 +186,4 @@ BENCHMARK(BM_NullBackendFrameMoving)
     ->Args({6912, 691})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+BENCHMARK(BM_NullBackendFramePanning)->Arg(6912)->Unit(benchmark::kMillisecond)->UseRealTime();

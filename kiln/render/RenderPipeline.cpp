@@ -404,22 +404,34 @@ void RenderPipeline::DrawCamera(RenderContext& ctx, Camera& camera) {
     for (const InstanceBatch& b : opaqueDraws_)
         ctx.Draw(DrawBatch{b.mesh, b.material, b.models, b.count});
     // Transparent: back to front, keeping sorting orders; neighbours that match still batch.
-    auto& transparent = queue_.transparent();
-    // A total order (ties by the order added) so an unstable sort gives the stable result
-    // without std::stable_sort's heap buffer.
-    std::sort(transparent.begin(), transparent.end(), [](const RenderItem& a, const RenderItem& b) {
+    // The items' indices are sorted, not the items (a matrix each), by a total order (ties by
+    // the order added) so an unstable sort gives the stable result without a heap buffer.
+    const auto& transparent = queue_.transparent();
+    std::vector<uint32_t>& order = transparentOrder_;
+    order.resize(transparent.size());
+    for (uint32_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::sort(order.begin(), order.end(), [&transparent](uint32_t x, uint32_t y) {
+        const RenderItem &a = transparent[x], &b = transparent[y];
         if (a.renderQueue != b.renderQueue) return a.renderQueue < b.renderQueue;
         if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
         if (a.distance != b.distance) return a.distance > b.distance;
         return a.order < b.order;
     });
-    for (size_t i = 0; i < transparent.size();) {
-        size_t j = i;
-        batchModels_.clear();
-        while (j < transparent.size() && SameBatch(transparent[i], transparent[j]))
-            batchModels_.push_back(transparent[j++].model);
-        ctx.Draw(DrawBatch{transparent[i].mesh, transparent[i].material, batchModels_.data(),
-                           batchModels_.size()});
+    for (size_t i = 0; i < order.size();) {
+        const RenderItem& first = transparent[order[i]];
+        size_t j = i + 1;
+        while (j < order.size() && SameBatch(first, transparent[order[j]]))
+            ++j;
+        if (j == i + 1) {
+            ctx.Draw(DrawBatch{first.mesh, first.material, &first.model, 1});
+        } else {
+            batchModels_.clear();
+            for (size_t k = i; k < j; ++k)
+                batchModels_.push_back(transparent[order[k]].model);
+            ctx.Draw(
+                DrawBatch{first.mesh, first.material, batchModels_.data(), batchModels_.size()});
+        }
         i = j;
     }
 }

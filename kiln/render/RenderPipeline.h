@@ -230,6 +230,7 @@ class RenderPipeline : public WorldService {
     RenderQueue queue_;
     ViewTracker views_;
     std::vector<Matrix4> batchModels_;
+    std::vector<uint32_t> transparentOrder_;  // indices into the queue's transparent items
     FrameStats stats_;
     bool rendering_ = false;
 };
