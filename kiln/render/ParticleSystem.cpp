@@ -219,22 +219,12 @@ void ParticleSystem::Collect(RenderQueue& queue, const Camera& camera) {
         normalsBack_ = back;
         normalsCount_ = n;
     }
-    // Over-lifetime curves that do not change give every particle the same size or colour
-    // (a + (a - a) t is a): worked out once.
-    const auto colorAt = [this](float t) {
-        const Color over = Lerp(colorOverLifetimeStart, colorOverLifetimeEnd, t);
-        return Color(startColor.r * over.r, startColor.g * over.g, startColor.b * over.b,
-                     startColor.a * over.a);
-    };
-    const bool oneColor = colorOverLifetimeStart == colorOverLifetimeEnd;
-    const bool oneSize = sizeSpan == 0;
-    const Color sameColor = colorAt(0);
-    const float sameHalf = 0.5f * startSize * sizeOverLifetimeStart;
     for (const Particle& p : particles_) {
         const float t = std::clamp(p.age / p.lifetime, 0.0f, 1.0f);
-        const float half =
-            oneSize ? sameHalf : 0.5f * startSize * (sizeOverLifetimeStart + sizeSpan * t);
-        const Color c = oneColor ? sameColor : colorAt(t);
+        const float half = 0.5f * startSize * (sizeOverLifetimeStart + sizeSpan * t);
+        const Color over = Lerp(colorOverLifetimeStart, colorOverLifetimeEnd, t);
+        const Color c(startColor.r * over.r, startColor.g * over.g, startColor.b * over.b,
+                      startColor.a * over.a);
         const Vector3 centre = local ? Vector3(toWorld * Vector4(p.position, 1.0f)) : p.position;
         const Vector3 r = right * half, u = up * half;
         v[0] = centre - r - u;
