@@ -131,7 +131,7 @@ void Canvas::UpdateLayout() {
                              laidOutHierarchy_ != RectTransform::hierarchyChanges();
     laidOutCreated_ = RectTransform::createdCount();
     laidOutHierarchy_ = RectTransform::hierarchyChanges();
-    if (!isRootCanvas() || renderMode == RenderMode::WorldSpace) {
+    if (renderMode == RenderMode::WorldSpace || !isRootCanvas()) {
         if (treeChanged) rt->ApplyLayout();
         return;
     }

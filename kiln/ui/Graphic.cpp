@@ -36,16 +36,14 @@ void Graphic::PopulateMesh(UIMesh& mesh) const {
                  {{r.xMax(), r.yMax(), 0}, {1, 1}, c}, {{r.xMax(), r.yMin(), 0}, {1, 0}, c});
 }
 
-void Graphic::AddMeshInputs(MeshInputs& inputs) const {
-    inputs.Add(rectTransform()->rect());
-    inputs.Add(drawColor());
-}
-
 const Graphic::Geometry& Graphic::worldGeometry() const {
     static std::atomic<uint64_t> lastVersion{0};
-    const Matrix4& m = rectTransform()->localToWorldMatrix();
+    const RectTransform* rt = rectTransform();
+    const Matrix4& m = rt->localToWorldMatrix();
     builtFrom_.Begin();
     builtFrom_.Add(m);
+    builtFrom_.Add(rt->rect());
+    builtFrom_.Add(drawColor());
     AddMeshInputs(builtFrom_);
     if (!builtFrom_.End()) return geometry_;
     // Scratch shared by the thread's graphics, so that building allocates only as it grows.

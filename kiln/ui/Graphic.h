@@ -122,10 +122,10 @@ class Graphic : public Component {
     }
 
   protected:
-    // Everything PopulateMesh and mainTexture read. The base adds the rect and the draw colour
-    // (the world matrix is added for it); a subclass with fields of its own adds them after
-    // calling the base.
-    virtual void AddMeshInputs(MeshInputs& inputs) const;
+    // Everything PopulateMesh and mainTexture read besides the world matrix, the rect and the
+    // draw colour (which worldGeometry adds for every graphic): a subclass with fields of its
+    // own must add them here.
+    virtual void AddMeshInputs(MeshInputs& inputs) const { (void)inputs; }
 
     void Awake() override;
     void OnEnable() override;

@@ -19,25 +19,24 @@ UITexture Image::mainTexture() const {
 }
 
 void Image::AddMeshInputs(MeshInputs& inputs) const {
-    Graphic::AddMeshInputs(inputs);
+    // The settings in one value of 4-byte fields, so there is no padding to compare.
+    struct Settings {
+        int32_t type, fillMethod, fillOrigin, fillClockwise, preserveAspect;
+        float fillAmount;
+    };
+    static_assert(sizeof(Settings) == 6 * 4);
+    inputs.Add(Settings{static_cast<int32_t>(type), static_cast<int32_t>(fillMethod),
+                        static_cast<int32_t>(fillOrigin), fillClockwise ? 1 : 0,
+                        preserveAspect ? 1 : 0, fillAmount_});
+    // The pivot, which preserveAspect reads, is in the rect already.
     inputs.Add(sprite.get());
     if (sprite) {
         // A sprite's region and texture can be changed in place.
         const Texture* texture = sprite->texture.get();
         inputs.Add(texture);
         inputs.Add(sprite->rect);
-        if (texture) {
-            inputs.Add(texture->width());
-            inputs.Add(texture->height());
-        }
+        if (texture) inputs.Add(Vector2(texture->width(), texture->height()));
     }
-    inputs.Add(type);
-    inputs.Add(fillMethod);
-    inputs.Add(fillOrigin);
-    inputs.Add(fillClockwise);
-    inputs.Add(preserveAspect);
-    inputs.Add(fillAmount_);
-    // The pivot, which preserveAspect reads, is in the rect already.
 }
 
 void Image::SetNativeSize() {

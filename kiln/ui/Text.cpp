@@ -83,17 +83,18 @@ void Text::PopulateMesh(UIMesh& mesh) const {
 }
 
 void Text::AddMeshInputs(MeshInputs& inputs) const {
-    Graphic::AddMeshInputs(inputs);
+    // The settings in one value of 4-byte fields, so there is no padding to compare.
+    struct Settings {
+        float fontSize, lineSpacing;
+        int32_t alignment, horizontalOverflow, verticalOverflow, bestFit, minSize, maxSize;
+    };
+    static_assert(sizeof(Settings) == 8 * 4);
     inputs.Add(font.get());  // null: the default font, the same for the whole run
+    inputs.Add(Settings{fontSize, lineSpacing, static_cast<int32_t>(alignment),
+                        static_cast<int32_t>(horizontalOverflow),
+                        static_cast<int32_t>(verticalOverflow), resizeTextForBestFit ? 1 : 0,
+                        resizeTextMinSize, resizeTextMaxSize});
     inputs.Add(text);
-    inputs.Add(fontSize);
-    inputs.Add(alignment);
-    inputs.Add(horizontalOverflow);
-    inputs.Add(verticalOverflow);
-    inputs.Add(lineSpacing);
-    inputs.Add(resizeTextForBestFit);
-    inputs.Add(resizeTextMinSize);
-    inputs.Add(resizeTextMaxSize);
 }
 
 UITexture Text::mainTexture() const {
