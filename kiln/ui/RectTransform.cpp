@@ -96,10 +96,6 @@ Rect RectTransform::ComputeRect(const Rect& parentRect) const {
     return {-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y};
 }
 
-Rect RectTransform::rect() const {
-    return hasLaidOut_ ? rect_ : ComputeRect(ParentRect());
-}
-
 void RectTransform::GetLocalCorners(Vector3 corners[4]) const {
     const Rect r = rect();
     corners[0] = {r.xMin(), r.yMin(), 0};

@@ -64,8 +64,8 @@ class RectTransform : public Transform {
     void StretchToParent(float inset = 0);
 
     // The rect in local coordinates (its pivot at the origin), as of the last layout (which
-    // every setter and every UI raycast or draw runs).
-    Rect rect() const;
+    // every setter and every UI raycast or draw runs). Inline: every graphic reads it each frame.
+    Rect rect() const { return hasLaidOut_ ? rect_ : ComputeRect(ParentRect()); }
     // Corners in local / world space: bottom-left, top-left, top-right, bottom-right.
     void GetLocalCorners(Vector3 corners[4]) const;
     void GetWorldCorners(Vector3 corners[4]) const;

@@ -273,6 +273,19 @@ TEST(DrawListCache, EachChangeDrawsWhatAFreshBuildDraws) {
              s.group->alpha = 0.25f;
              s.group->SetEnabled(false);
          }},
+        {"group of its own ignoring the panel's",
+         [](CacheScene& s) {
+             s.group->alpha = 0.25f;
+             auto* own = s.bar->gameObject()->AddComponent<CanvasGroup>();
+             own->alpha = 0.5f;
+             own->ignoreParentGroups = true;
+         }},
+        {"group between the panel and a graphic",
+         [](CacheScene& s) {
+             GameObject* holder = CreateUIObject("holder", s.panel->transform());
+             holder->AddComponent<CanvasGroup>()->alpha = 0.5f;
+             s.badge->transform()->SetParent(holder->transform(), true);
+         }},
         {"graphic disabled", [](CacheScene& s) { s.bar->SetEnabled(false); }},
         {"object deactivated", [](CacheScene& s) { s.badge->gameObject()->SetActive(false); }},
         {"panel deactivated", [](CacheScene& s) { s.panel->SetActive(false); }},
