@@ -5,7 +5,7 @@
 
 #include "game/bot/UpgradeChoice.h"
 #include "game/core/GameContral.h"
-#include "game/core/GameReport.h"
+#include "game/core/UiClickPoint.h"
 #include "game/data/DataContral.h"
 #include "game/runner/CameraControl.h"
 #include "game/runner/RunPlayer.h"
@@ -24,15 +24,6 @@ constexpr int kTapRest = 12;          // frames between two taps on a panel
 constexpr int kMaxTapsOnPanel = 8;    // then the panel is left alone
 constexpr float kNeedleBest = 4.5f;   // folded needle angle of the top multiplier
 constexpr int kNeedlePatience = 240;  // frames to wait for the needle before taking any
-
-// The panel open under that class name, if any.
-BasePanel* OpenPanel(const char* className) {
-    UIRoot* ui = UIRoot::Inst();
-    if (!ui) return nullptr;
-    for (BasePanel* panel : ui->OpenPanels())
-        if (PanelClassName(panel, typeid(*panel)) == className) return panel;
-    return nullptr;
-}
 
 // The needle's angle about the screen axis, in (-180, 180].
 float SignedAngle(float degrees) {
@@ -53,7 +44,7 @@ AutoPlayer::~AutoPlayer() {
     world_.RemoveHook(hook_);
 }
 
-bool AutoPlayer::TapThenRest(const std::string& target, int frames) {
+bool AutoPlayer::TapThenRest(std::string_view target, int frames) {
     if (!finger_.Tap(target)) return false;
     ++tapsOnPanel_;
     rest_ = frames;
@@ -106,19 +97,19 @@ bool AutoPlayer::FollowDetours() {
                                            {"SaveNoticePanel", "SaveNoticePanel/Root/Close"},
                                            {"SettingPanel", "SettingPanel/Root/Close"}};
     for (const Dismiss& d : kDismiss)
-        if (BasePanel* panel = OpenPanel(d.panel)) {
+        if (BasePanel* panel = FindOpenPanel(d.panel)) {
             if (MayTapOn(panel)) TapThenRest(d.button, kTapRest);
             return true;
         }
-    if (OpenPanel("ADPanel")) return true;  // an advert plays out
+    if (FindOpenPanel("ADPanel")) return true;  // an advert plays out
     // The first-start tutorial points at the main panel's Home button: a player taps it,
     // visits the free mode and comes back to the level with its Back button.
-    if (BasePanel* tutorial = OpenPanel("TutorialPanel")) {
+    if (BasePanel* tutorial = FindOpenPanel("TutorialPanel")) {
         if (ui->Get<MainPanel>() && MayTapOn(tutorial))
             TapThenRest("MainPanel/Buttom/Home", kTapRest);
         return true;
     }
-    if (BasePanel* free = OpenPanel("FreePanel")) {
+    if (BasePanel* free = FindOpenPanel("FreePanel")) {
         if (MayTapOn(free)) TapThenRest("FreePanel/Root/Back", kTapRest * 3);
         return true;
     }
@@ -136,7 +127,7 @@ bool AutoPlayer::OnResultPanels() {
         finger_.Lift();
         if (!MayTapOn(finish)) return true;
         const WorldModel* w = DataContral::CurrentWorld();
-        const std::string card = w ? ChooseUpgrade(*w, FinishPanel::kClassName) : "";
+        const std::string_view card = w ? ChooseUpgrade(*w, FinishPanel::kClassName) : "";
         if (card.empty() || !TapThenRest(card, kTapRest))
             TapThenRest("FinishPanel/Root/Get", kTapRest);
         return true;
@@ -153,14 +144,14 @@ bool AutoPlayer::BeforeStart() {
     if (UIRoot::Inst()->OpenPanels().back() != main) return false;  // something on top
     if (!MayTapOn(main)) return true;
     const WorldModel* w = DataContral::CurrentWorld();
-    const std::string card = w ? ChooseUpgrade(*w, MainPanel::kClassName) : "";
+    const std::string_view card = w ? ChooseUpgrade(*w, MainPanel::kClassName) : "";
     if (!card.empty() && TapThenRest(card, kTapRest)) return true;
     TapThenRest("MainPanel/Buttom/Start", kTapRest);
     return true;
 }
 
 bool AutoPlayer::OnWinPanel() {
-    BasePanel* win = OpenPanel("WinPanel");
+    BasePanel* win = FindOpenPanel("WinPanel");
     if (!win) {
         needleFrames_ = 0;
         return false;

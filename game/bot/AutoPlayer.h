@@ -8,6 +8,7 @@
 // never moves the runner or calls game code, and it draws on no random source, so a
 // recording of its input replays the same run.
 #include <string>
+#include <string_view>
 
 #include "game/bot/AutoPlay.h"
 #include "game/bot/BotFinger.h"
@@ -36,7 +37,7 @@ class AutoPlayer final : public kiln::WorldService {
     bool FollowDetours();
     void Steer(RunPlayer& runner);
     // Taps `target` and rests `frames` frames, as a person would between taps.
-    bool TapThenRest(const std::string& target, int frames);
+    bool TapThenRest(std::string_view target, int frames);
     // Counts taps on one panel, so a tap that does nothing cannot repeat forever.
     bool MayTapOn(const void* panel);
 

@@ -24,7 +24,7 @@ void BotFinger::Lift() {
     down_ = false;
 }
 
-bool BotFinger::Tap(const std::string& target) {
+bool BotFinger::Tap(std::string_view target) {
     kiln::Vector2 at;
     std::string why;
     if (!FindUiClickPoint(target, at, why)) return false;

@@ -3,6 +3,7 @@
 // as a person's touch would (press, drag, lift, tap on a UI element), so the game cannot
 // tell it from a player and --record writes it down like any other input.
 #include <string>
+#include <string_view>
 
 #include "kiln/core/Math.h"
 
@@ -24,7 +25,7 @@ class BotFinger {
     void Lift();
     // Presses and releases at the centre of "<PanelClass>/<child path>"; false (nothing
     // pressed) when that element is not on screen.
-    bool Tap(const std::string& target);
+    bool Tap(std::string_view target);
 
   private:
     kiln::InputSystem& input_;

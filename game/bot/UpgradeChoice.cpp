@@ -14,19 +14,10 @@ struct Card {
     const char* path;
 };
 
-// The item's value at `level`, read through a probe record so the saved one is untouched.
-float ValueAt(const BaseItemModel& item, int level) {
-    BaseItemInfo probe;
-    probe.Lv = level;
-    BaseItemModel model;
-    model.Init(item.ID(), &probe, {item.MaxLv()});
-    return model.Value();
-}
-
 // How much better the item's effect gets with one more level, as a fraction.
 float Gain(const BaseItemModel& item) {
-    const float now = ValueAt(item, item.LV());
-    const float next = ValueAt(item, item.LV() + 1);
+    const float now = item.ValueAtLevel(item.LV());
+    const float next = item.ValueAtLevel(item.LV() + 1);
     switch (item.ID()) {
         case BaseItemModel::kSpeedId: {
             // Speed shortens the time between hits: 1 - 0.0006 x value, at least 0.1 s.
@@ -43,7 +34,7 @@ float Gain(const BaseItemModel& item) {
 
 }  // namespace
 
-std::string ChooseUpgrade(const WorldModel& world, const std::string& panel) {
+std::string_view ChooseUpgrade(const WorldModel& world, std::string_view panel) {
     const Card cards[] = {{&world.Power, "MainPanel", "MainPanel/Buttom/Power"},
                           {&world.Speed, "MainPanel", "MainPanel/Buttom/Speed"},
                           {&world.Length, "FinishPanel", "FinishPanel/Root/Length"},

@@ -5,6 +5,7 @@
 // main panel, Length and Income on the finish panel); the bot buys on a panel only what it
 // judges best of all four, so the money is not spent early on a poorer card.
 #include <string>
+#include <string_view>
 
 namespace meltrun {
 
@@ -12,6 +13,6 @@ class WorldModel;
 
 // The card to tap on `panel` ("MainPanel" or "FinishPanel"), e.g. "FinishPanel/Root/Income",
 // or "" when nothing there is the best affordable buy.
-std::string ChooseUpgrade(const WorldModel& world, const std::string& panel);
+std::string_view ChooseUpgrade(const WorldModel& world, std::string_view panel);
 
 }  // namespace meltrun

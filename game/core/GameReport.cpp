@@ -4,7 +4,9 @@
 
 #include <cstdlib>
 #include <memory>
+#include <typeindex>
 #include <typeinfo>
+#include <unordered_map>
 
 #include "game/core/GameContral.h"
 #include "game/core/LevelLog.h"
@@ -20,13 +22,17 @@
 
 namespace meltrun {
 
-std::string PanelClassName(const void*, const std::type_info& type) {
+const std::string& PanelClassName(const void*, const std::type_info& type) {
+    thread_local std::unordered_map<std::type_index, std::string> names;
+    auto [it, added] = names.try_emplace(std::type_index(type));
+    if (!added) return it->second;
     int status = 0;
     std::unique_ptr<char, void (*)(void*)> demangled(
         abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
     std::string name = status == 0 && demangled ? demangled.get() : type.name();
     const size_t colon = name.rfind("::");
-    return colon == std::string::npos ? name : name.substr(colon + 2);
+    it->second = colon == std::string::npos ? name : name.substr(colon + 2);
+    return it->second;
 }
 
 nlohmann::json BuildGameReport(kiln::World& world) {

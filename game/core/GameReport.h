@@ -15,7 +15,8 @@ class World;
 namespace meltrun {
 
 nlohmann::json BuildGameReport(kiln::World& world);
-// The class name of a panel object as the UI calls it ("MainPanel").
-std::string PanelClassName(const void* panel, const std::type_info& type);
+// The class name of a panel object as the UI calls it ("MainPanel"); worked out once per
+// class, so asking every frame takes no heap.
+const std::string& PanelClassName(const void* panel, const std::type_info& type);
 
 }  // namespace meltrun

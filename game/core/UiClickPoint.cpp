@@ -9,21 +9,29 @@
 
 namespace meltrun {
 
-bool FindUiClickPoint(const std::string& target, kiln::Vector2& out, std::string& why) {
-    const size_t slash = target.find('/');
-    const std::string panelName = target.substr(0, slash);
+BasePanel* FindOpenPanel(std::string_view className) {
     UIRoot* root = UIRoot::Inst();
-    if (!root) {
+    if (!root) return nullptr;
+    for (size_t i = 0, n = root->OpenPanelCount(); i < n; ++i) {
+        BasePanel* panel = root->OpenPanelAt(i);
+        if (PanelClassName(panel, typeid(*panel)) == className) return panel;
+    }
+    return nullptr;
+}
+
+bool FindUiClickPoint(std::string_view target, kiln::Vector2& out, std::string& why) {
+    const size_t slash = target.find('/');
+    const std::string_view panelName = target.substr(0, slash);
+    if (!UIRoot::Inst()) {
         why = "no UI root";
         return false;
     }
-    for (BasePanel* panel : root->OpenPanels()) {
-        if (PanelClassName(panel, typeid(*panel)) != panelName) continue;
+    if (BasePanel* panel = FindOpenPanel(panelName)) {
         kiln::Transform* t = panel->transform();
-        if (slash != std::string::npos) t = t->Find(target.substr(slash + 1));
+        if (slash != std::string_view::npos) t = t->Find(std::string(target.substr(slash + 1)));
         auto* rect = t ? dynamic_cast<kiln::ui::RectTransform*>(t) : nullptr;
         if (!rect) {
-            why = "no UI element \"" + target + "\"";
+            why = "no UI element \"" + std::string(target) + "\"";
             return false;
         }
         kiln::Vector3 corners[4];
@@ -35,7 +43,7 @@ bool FindUiClickPoint(const std::string& target, kiln::Vector2& out, std::string
             canvas ? canvas->eventCamera() : nullptr, centre);
         return true;
     }
-    why = "no open panel " + panelName;
+    why = "no open panel " + std::string(panelName);
     return false;
 }
 

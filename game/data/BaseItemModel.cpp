@@ -92,9 +92,8 @@ int BaseItemModel::TierStart() const {
     return m_MaxList[previous];
 }
 
-BaseItemModel::Row BaseItemModel::CurrentRow() const {
+BaseItemModel::Row BaseItemModel::RowAtLevel(int lv) const {
     const config::GameConfigurations* data = DataContral::ExcleData();
-    const int lv = LV();
     if (!data) {
         if (m_ReportedLv != lv) {
             kiln::Log::Error("BaseItemModel: item ", m_ID,
@@ -119,6 +118,10 @@ bool BaseItemModel::HasRow() const {
 
 float BaseItemModel::Value() const {
     return HasTable(m_ID) ? CurrentRow().value : 1.0f;
+}
+
+float BaseItemModel::ValueAtLevel(int lv) const {
+    return HasTable(m_ID) ? RowAtLevel(lv).value : 1.0f;
 }
 
 float BaseItemModel::Consume() const {

@@ -35,6 +35,8 @@ class BaseItemModel {
     int MaxLv() const;
     // The effect at the current level; 1 for an id outside 1 to 4.
     virtual float Value() const;
+    // The same at any level, the saved record untouched (what a level more would give).
+    float ValueAtLevel(int lv) const;
     // The price of the next level, bought from the current one; 1 for an id outside 1 to 4.
     virtual float Consume() const;
     // The fraction of the current tier completed, 0 to 1.
@@ -70,7 +72,8 @@ class BaseItemModel {
     };
     // The row at the current level; a missing row (or missing tables) is logged once per
     // level and answered with the table's last row, or zeros for an empty table.
-    Row CurrentRow() const;
+    Row CurrentRow() const { return RowAtLevel(LV()); }
+    Row RowAtLevel(int lv) const;
     // The lower cap of the current tier (0 for the first).
     int TierStart() const;
 

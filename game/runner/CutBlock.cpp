@@ -102,18 +102,24 @@ void CutBlock::RefreshProgress() {
     if (Scale) Scale->text = std::to_string(static_cast<long long>(std::trunc(p * 100))) + "%";
 }
 
+namespace {
+// Runs on the tool manager: the block may be switched off while it waits. (A routine of its
+// own, not a queued std::function: the block's handle would not fit in one without heap.)
+kiln::Routine MoveLater(float delay, kiln::Handle<CutBlock> self) {
+    co_await kiln::WaitForSeconds(delay);
+    if (!self) co_return;
+    if (!self->NextPoint) {
+        kiln::Log::Error("CutBlock ", self->transform()->Path(), ": no NextPoint to move to");
+        co_return;
+    }
+    self->transform()->SetPosition(self->NextPoint->position());
+}
+}  // namespace
+
 void CutBlock::MoveToNext() {
     if (IsNext) return;
     IsNext = true;
-    kiln::Handle<CutBlock> self(this);
-    ToolManager::inst()->DoAction(kMoveDelay, [self] {
-        if (!self) return;
-        if (!self->NextPoint) {
-            kiln::Log::Error("CutBlock ", self->transform()->Path(), ": no NextPoint to move to");
-            return;
-        }
-        self->transform()->SetPosition(self->NextPoint->position());
-    });
+    kiln::StartRoutine(ToolManager::inst(), MoveLater(kMoveDelay, kiln::Handle<CutBlock>(this)));
 }
 
 }  // namespace meltrun

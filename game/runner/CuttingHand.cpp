@@ -65,9 +65,7 @@ void CuttingHand::OnEnter(kiln::Collider*) {
 void CuttingHand::OnExit(kiln::Collider*) {
     if (AttackPoint && ChildCollider) {
         const float radius = ChildCollider->radius() - 0.025f;
-        if (kiln::Physics::OverlapSphere(AttackPoint->position(), radius, stillTouching_,
-                                         kCubeLayerMask) > 0)
-            return;
+        if (kiln::Physics::CheckSphere(AttackPoint->position(), radius, kCubeLayerMask)) return;
     }
     if (RunPlayer* player = RunPlayer::Inst()) player->ExitBlock();
 }

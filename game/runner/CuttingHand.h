@@ -45,7 +45,6 @@ class CuttingHand : public kiln::Component {
 
   private:
     kiln::Handle<ChildTriggerEvent> trigger_;  // the relay may go first when the tool is destroyed
-    std::vector<kiln::Collider*> stillTouching_;  // OnExit's query results, reused
 };
 
 }  // namespace meltrun

@@ -6,6 +6,7 @@
 
 #include "game/runner/IFlame.h"
 #include "kiln/core/World.h"
+#include "kiln/physics/Physics.h"
 
 namespace kiln {
 class Beam;
@@ -46,7 +47,8 @@ class Flamethrower : public kiln::Component, public IFlame {
     void Update() override;
 
   private:
-    std::vector<kiln::Collider*> hits_;  // OnceHit's query results, reused
+    // OnceHit's query results, reused.
+    std::vector<kiln::Collider*> hits_ = kiln::Physics::KeptResults();
 };
 
 }  // namespace meltrun

@@ -99,6 +99,11 @@ std::vector<BasePanel*> UIRoot::OpenPanels() const {
     return out;
 }
 
+size_t UIRoot::OpenPanelCount() const {
+    Prune();
+    return m_currentUI.size();
+}
+
 BasePanel* UIRoot::FindPanel(const std::type_info& type) const {
     Prune();
     for (const auto& p : m_currentUI)

@@ -65,6 +65,10 @@ class UIRoot : public kiln::Component {
 
     // The open panels, oldest first.
     std::vector<BasePanel*> OpenPanels() const;
+    // The same without a copy, for lookups made every frame: OpenPanelAt(0 ..
+    // OpenPanelCount() - 1), valid until a panel opens or closes.
+    size_t OpenPanelCount() const;
+    BasePanel* OpenPanelAt(size_t index) const { return m_currentUI[index].panel.get(); }
 
     // True in a level (a level controller exists) when the open panels are only the main
     // panel, or the main panel and then the tutorial panel.

@@ -64,6 +64,12 @@ size_t Physics::OverlapSphere(const Vector3& center, float radius, std::vector<C
     return results.size();
 }
 
+bool Physics::CheckSphere(const Vector3& center, float radius, int layerMask,
+                          QueryTriggers triggers) {
+    auto* p = Current("CheckSphere");
+    return p && p->CheckSphere(center, radius, layerMask, triggers);
+}
+
 bool Physics::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit,
                       float maxDistance, int layerMask, QueryTriggers triggers) {
     auto* p = Current("Raycast");

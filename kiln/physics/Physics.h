@@ -98,6 +98,17 @@ class Physics {
     static size_t OverlapSphere(const Vector3& center, float radius,
                                 std::vector<Collider*>& results, int layerMask = AllLayers,
                                 QueryTriggers triggers = QueryTriggers::Collide);
+    // Whether any collider overlaps the sphere: OverlapSphere's answer is not empty, asked
+    // without making the list.
+    static bool CheckSphere(const Vector3& center, float radius, int layerMask = AllLayers,
+                            QueryTriggers triggers = QueryTriggers::Collide);
+    // An empty list for those, with room for a busy moment already made: a component
+    // keeping one as a member takes no heap on its first queries either.
+    static std::vector<Collider*> KeptResults(size_t room = 32) {
+        std::vector<Collider*> list;
+        list.reserve(room);
+        return list;
+    }
     // Nearest collider hit along the ray within maxDistance. A zero direction hits nothing.
     static bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit,
                         float maxDistance = kInfinity, int layerMask = AllLayers,

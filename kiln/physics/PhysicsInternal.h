@@ -195,9 +195,10 @@ struct WorldImpl {
     bool LayersIgnored(int a, int b) const { return (ignore[a & 31] >> (b & 31)) & 1u; }
     void SetLayersIgnored(int a, int b, bool ignored);
 
-    // Fills `out` (cleared first) with the colliders touching the shape, in creation order.
+    // Fills `out` (cleared first) with the colliders touching the shape, in creation order;
+    // with `firstOnly`, with the first one found, if any (for a yes-or-no question).
     void Overlap(const ColliderShape& query, const Vector3& center, int layerMask,
-                 QueryTriggers triggers, std::vector<Collider*>& out);
+                 QueryTriggers triggers, std::vector<Collider*>& out, bool firstOnly = false);
     bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit,
                  float maxDistance, int layerMask, QueryTriggers triggers);
 
@@ -268,6 +269,7 @@ struct WorldImpl {
     std::vector<Contact> previous, current, exits, enters;
     std::vector<ColliderState*> candidates;
     std::vector<ColliderState*> overlapFound;  // Overlap's broadphase hits, reused
+    std::vector<Collider*> checkFound;         // CheckSphere's answer, reused
     size_t insertedSinceOptimize = 0;
     std::vector<ColliderState*> bodyColliders;  // Detect's, reused
     std::vector<NearbyEntry> nearbyStore, nearbySpare;
@@ -275,14 +277,19 @@ struct WorldImpl {
 
     PhysicsWorld::Stats stats;
 
-    // Bullet shapes are immutable once built: colliders of one size (a block of cubes) share
-    // one instead of each allocating and building its own.
-    std::shared_ptr<btCollisionShape> ShapeFor(const ColliderShape& shape);
+    // Colliders of one size (a block of cubes) share one Bullet shape instead of each
+    // allocating and building its own. Sets `s.btShape` for `shape`; `s.shape` is still the
+    // collider's old shape.
+    void SetShape(ColliderState& s, const ColliderShape& shape);
     struct ShapeKey {
         int kind, axis;
         float x, y, z;
         bool operator==(const ShapeKey&) const = default;
     };
+    static ShapeKey KeyOf(const ColliderShape& shape);
+    // Re-keys the collider's own shape to `key` and resizes it in place, when no other
+    // collider shares it: an object that grows or melts takes a new size every frame.
+    bool ReshapeOwn(ColliderState& s, const ColliderShape& shape, const ShapeKey& key);
     struct ShapeKeyHash {
         size_t operator()(const ShapeKey& k) const;
     };

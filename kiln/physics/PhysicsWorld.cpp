@@ -172,22 +172,53 @@ bool BoxesTouch(const btVector3& amin, const btVector3& amax, const btVector3& b
            amin.z() <= bmax.z() + kTol && bmin.z() <= amax.z() + kTol;
 }
 
-std::unique_ptr<btCollisionShape> BuildShape(const ColliderShape& s) {
+// Gives a shape made for `s`'s kind (and a capsule's axis) the sizes `s` describes: a
+// shape built fresh and one resized in place come out the same, bit for bit.
+void Reshape(btCollisionShape& held, const ColliderShape& s) {
     using K = ColliderShape::Kind;
     switch (s.kind) {
         case K::Box: {
-            auto box = std::make_unique<btBoxShape>(ToBt(s.halfExtents));
-            box->setMargin(BoxMargin(s.halfExtents));
-            return box;
+            auto& box = static_cast<btBoxShape&>(held);
+            box = btBoxShape(ToBt(s.halfExtents));
+            box.setMargin(BoxMargin(s.halfExtents));
+            return;
         }
         case K::Sphere:
-            return std::make_unique<btSphereShape>(s.radius);
+            static_cast<btSphereShape&>(held) = btSphereShape(s.radius);
+            return;
         case K::Capsule: {
             const float cylinder = std::max(0.0f, s.height - 2 * s.radius);
-            if (s.axis == 0) return std::make_unique<btCapsuleShapeX>(s.radius, cylinder);
-            if (s.axis == 2) return std::make_unique<btCapsuleShapeZ>(s.radius, cylinder);
-            return std::make_unique<btCapsuleShape>(s.radius, cylinder);
+            if (s.axis == 0)
+                static_cast<btCapsuleShapeX&>(held) = btCapsuleShapeX(s.radius, cylinder);
+            else if (s.axis == 2)
+                static_cast<btCapsuleShapeZ&>(held) = btCapsuleShapeZ(s.radius, cylinder);
+            else
+                static_cast<btCapsuleShape&>(held) = btCapsuleShape(s.radius, cylinder);
+            return;
         }
+        case K::ConvexMesh:
+            return;  // hulls are never shared, so never resized
+    }
+}
+
+std::unique_ptr<btCollisionShape> BuildShape(const ColliderShape& s) {
+    using K = ColliderShape::Kind;
+    std::unique_ptr<btCollisionShape> shape;
+    switch (s.kind) {
+        case K::Box:
+            shape = std::make_unique<btBoxShape>(btVector3(1, 1, 1));
+            break;
+        case K::Sphere:
+            shape = std::make_unique<btSphereShape>(1.0f);
+            break;
+        case K::Capsule:
+            if (s.axis == 0)
+                shape = std::make_unique<btCapsuleShapeX>(1.0f, 1.0f);
+            else if (s.axis == 2)
+                shape = std::make_unique<btCapsuleShapeZ>(1.0f, 1.0f);
+            else
+                shape = std::make_unique<btCapsuleShape>(1.0f, 1.0f);
+            break;
         case K::ConvexMesh: {
             auto hull = std::make_unique<btConvexHullShape>();
             for (const Vector3& v : *s.vertices)
@@ -197,7 +228,8 @@ std::unique_ptr<btCollisionShape> BuildShape(const ColliderShape& s) {
             return hull;
         }
     }
-    return nullptr;
+    if (shape) Reshape(*shape, s);
+    return shape;
 }
 
 // Where a collider's shape sits in its body's frame, from the local transforms between the
@@ -388,6 +420,7 @@ WorldImpl::WorldImpl(World& w) : world(w) {
     for (auto* list : {&previous, &current})
         list->reserve(kContactsReserve);
     exits.reserve(kContactsReserve / 4);
+    checkFound.reserve(1);  // all a yes-or-no query keeps
     enters.reserve(kContactsReserve / 4);
     candidates.reserve(kContactsReserve);
     overlapFound.reserve(kContactsReserve);
@@ -434,9 +467,8 @@ size_t WorldImpl::ShapeKeyHash::operator()(const ShapeKey& k) const {
     return static_cast<size_t>(h ^ (h >> 29));
 }
 
-std::shared_ptr<btCollisionShape> WorldImpl::ShapeFor(const ColliderShape& shape) {
+WorldImpl::ShapeKey WorldImpl::KeyOf(const ColliderShape& shape) {
     using K = ColliderShape::Kind;
-    if (shape.kind == K::ConvexMesh) return BuildShape(shape);
     ShapeKey key{static_cast<int>(shape.kind), 0, 0, 0, 0};
     if (shape.kind == K::Box) {
         key.x = shape.halfExtents.x;
@@ -449,21 +481,58 @@ std::shared_ptr<btCollisionShape> WorldImpl::ShapeFor(const ColliderShape& shape
             key.axis = shape.axis;
         }
     }
-    // Colliders come in runs of one size (a level's cubes): try the last one first.
-    if (lastShape && key == lastShapeKey) return lastShape;
-    lastShapeKey = key;
-    if (auto it = sharedShapes.find(key); it != sharedShapes.end()) {
-        lastShape = it->second;
-        return lastShape;
+    return key;
+}
+
+void WorldImpl::SetShape(ColliderState& s, const ColliderShape& shape) {
+    if (shape.kind == ColliderShape::Kind::ConvexMesh) {
+        s.btShape = BuildShape(shape);
+        return;
     }
+    const ShapeKey key = KeyOf(shape);
+    // Colliders come in runs of one size (a level's cubes): try the last one first.
+    if (lastShape && key == lastShapeKey) {
+        s.btShape = lastShape;
+        return;
+    }
+    if (auto it = sharedShapes.find(key); it != sharedShapes.end()) {
+        lastShapeKey = key;
+        lastShape = it->second;
+        s.btShape = lastShape;
+        return;
+    }
+    if (ReshapeOwn(s, shape, key)) return;
     if (sharedShapes.size() >= sweepSharedAt) {
         std::erase_if(sharedShapes,
                       [](const auto& entry) { return entry.second.use_count() == 1; });
         sweepSharedAt = std::max<size_t>(64, sharedShapes.size() * 2);
     }
+    lastShapeKey = key;
     lastShape = BuildShape(shape);
     sharedShapes.emplace(key, lastShape);
-    return lastShape;
+    s.btShape = lastShape;
+}
+
+bool WorldImpl::ReshapeOwn(ColliderState& s, const ColliderShape& shape, const ShapeKey& key) {
+    using K = ColliderShape::Kind;
+    if (!s.hasShape || !s.btShape || s.shape.kind == K::ConvexMesh) return false;
+    const ShapeKey oldKey = KeyOf(s.shape);
+    // The same Bullet class: capsules along different axes are different classes.
+    if (oldKey.kind != key.kind || oldKey.axis != key.axis) return false;
+    const auto it = sharedShapes.find(oldKey);
+    if (it == sharedShapes.end() || it->second != s.btShape) return false;
+    // Held by the map, this collider and perhaps the one-entry cache: nobody else. (The
+    // collider is out of the worlds by now, and its body is rebuilt before the next step.)
+    const long cached = lastShape == s.btShape ? 1 : 0;
+    if (s.btShape.use_count() != 2 + cached) return false;
+    Reshape(*s.btShape, shape);
+    // Moving the map's node to its new key takes no heap.
+    auto node = sharedShapes.extract(it);
+    node.key() = key;
+    sharedShapes.insert(std::move(node));
+    lastShapeKey = key;
+    lastShape = s.btShape;
+    return true;
 }
 
 void WorldImpl::SetLayersIgnored(int a, int b, bool ignored) {
@@ -784,7 +853,7 @@ void WorldImpl::SyncCollider(ColliderState& s) {
         DetachFromBody(s);
         RemoveFromWorlds(s);
         if (shapeChanged) {
-            s.btShape = ShapeFor(shape);
+            SetShape(s, shape);
             s.shape = shape;
             s.hasShape = true;
         }
@@ -1283,7 +1352,7 @@ bool WorldImpl::Accepts(const ColliderState& s, int layerMask, QueryTriggers tri
 }
 
 void WorldImpl::Overlap(const ColliderShape& query, const Vector3& center, int layerMask,
-                        QueryTriggers triggers, std::vector<Collider*>& out) {
+                        QueryTriggers triggers, std::vector<Collider*>& out, bool firstOnly) {
     out.clear();
     SyncMoved();
     const bool isBox = query.kind == ColliderShape::Kind::Box;
@@ -1298,8 +1367,9 @@ void WorldImpl::Overlap(const ColliderShape& query, const Vector3& center, int l
     const ExactShape probe = MakeExact(query, center, glm::mat3(1.0f));
     const btVector3 qmin = ToBt(center - reach), qmax = ToBt(center + reach);
     const btTransform queryPose(btQuaternion::getIdentity(), ToBt(center));
+    // The caller's list grows with what touches, not with the broadphase's candidates:
+    // those outnumber the hits, and a kept list would grow again with each new high.
     std::unique_ptr<btCollisionShape> shape;  // built on demand for non-exact shapes
-    out.reserve(found.size());                // the caller's list grows once, if at all
     for (ColliderState* s : found) {
         if (!Accepts(*s, layerMask, triggers)) continue;
         if (!BoxesTouch(qmin, qmax, s->aabbMin, s->aabbMax)) continue;
@@ -1311,7 +1381,9 @@ void WorldImpl::Overlap(const ColliderShape& query, const Vector3& center, int l
             touching =
                 GjkTouch(shape.get(), queryPose, s->btShape.get(), s->detect.getWorldTransform());
         }
-        if (touching) out.push_back(s->owner);
+        if (!touching) continue;
+        out.push_back(s->owner);
+        if (firstOnly) return;
     }
     std::sort(out.begin(), out.end(), [](Collider* a, Collider* b) { return a->id() < b->id(); });
 }
@@ -1384,17 +1456,33 @@ void PhysicsWorld::OverlapBox(const Vector3& center, const Vector3& halfExtents,
     impl_->Overlap(q, center, layerMask, triggers, out);
 }
 
+namespace {
+// The query shape of a sphere query; false (logged) for a bad centre or radius.
+bool SphereQuery(const char* what, const Vector3& center, float radius, ColliderShape& q) {
+    if (!physics_detail::Finite(center) || !std::isfinite(radius) || radius < 0) {
+        Log::Error("Physics.", what, ": bad centre or radius ", radius);
+        return false;
+    }
+    q.kind = ColliderShape::Kind::Sphere;
+    q.radius = radius;
+    return true;
+}
+}  // namespace
+
 void PhysicsWorld::OverlapSphere(const Vector3& center, float radius, std::vector<Collider*>& out,
                                  int layerMask, QueryTriggers triggers) {
     out.clear();
-    if (!physics_detail::Finite(center) || !std::isfinite(radius) || radius < 0) {
-        Log::Error("Physics.OverlapSphere: bad centre or radius ", radius);
-        return;
-    }
     ColliderShape q;
-    q.kind = ColliderShape::Kind::Sphere;
-    q.radius = radius;
-    impl_->Overlap(q, center, layerMask, triggers, out);
+    if (SphereQuery("OverlapSphere", center, radius, q))
+        impl_->Overlap(q, center, layerMask, triggers, out);
+}
+
+bool PhysicsWorld::CheckSphere(const Vector3& center, float radius, int layerMask,
+                               QueryTriggers triggers) {
+    ColliderShape q;
+    if (!SphereQuery("CheckSphere", center, radius, q)) return false;
+    impl_->Overlap(q, center, layerMask, triggers, impl_->checkFound, /*firstOnly=*/true);
+    return !impl_->checkFound.empty();
 }
 
 bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit,

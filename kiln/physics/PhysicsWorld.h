@@ -28,6 +28,8 @@ class PhysicsWorld : public WorldService {
                     int layerMask, QueryTriggers triggers);
     void OverlapSphere(const Vector3& center, float radius, std::vector<Collider*>& out,
                        int layerMask, QueryTriggers triggers);
+    // Whether any collider overlaps the sphere (it stops at the first one found).
+    bool CheckSphere(const Vector3& center, float radius, int layerMask, QueryTriggers triggers);
     bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit,
                  float maxDistance, int layerMask, QueryTriggers triggers);
 

@@ -44,6 +44,28 @@ TEST(BaseItemModel, ANewItemIsAtRowZero) {
     EXPECT_FALSE(power.IsMax());
 }
 
+// What a level more would give, read without buying it: the table's row at that level,
+// the saved level left as it was; a level past the table reads its last row.
+TEST(BaseItemModel, ValueAtLevelReadsAnyLevelAndLeavesTheRecordAlone) {
+    LoadedGame game(/*itemRows=*/5);
+    BaseItemModel& power = game.world().Power;
+    power.SetLV(2);
+    kiln::LogCapture log;
+    struct Case {
+        int level;
+        float value;
+    };
+    const Case cases[] = {
+        {0, RowValue(0)}, {2, RowValue(2)}, {3, RowValue(3)}, {4, RowValue(4)}, {9, RowValue(4)}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(power.ValueAtLevel(c.level), c.value) << "level " << c.level;
+        EXPECT_EQ(power.LV(), 2);
+        EXPECT_EQ(game.info().Power.Lv, 2);
+    }
+    EXPECT_EQ(power.Value(), RowValue(2));
+    EXPECT_TRUE(log.Contains("level 9"));
+}
+
 TEST(BaseItemModel, AtTheCapNothingIsLeftToBuyButThePriceStillReads) {
     LoadedGame game;
     BaseItemModel& speed = game.world().Speed;

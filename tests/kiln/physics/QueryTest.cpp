@@ -51,6 +51,38 @@ TEST(PhysicsQuery, OverlapIntoAVectorReplacesItsContents) {
     EXPECT_TRUE(hits.empty());
 }
 
+// CheckSphere says whether OverlapSphere would find anything; its answer kept from one
+// query never leaks into the next (each case runs right after the one before).
+TEST(PhysicsQuery, CheckSphereAnswersWhetherOverlapSphereFindsAny) {
+    World world;
+    MakeBox(world, "Solid", {2, 0, 0}, {1, 1, 1}, false)->SetLayer(3);
+    MakeSphere(world, "Trigger", {0, 0, 0}, 0.5f, true);
+    world.Step(kStep);
+    struct Case {
+        const char* name;
+        Vector3 center;
+        float radius;
+        int mask;
+        QueryTriggers triggers;
+        bool found;
+    };
+    const Case cases[] = {
+        {"both", {1, 0, 0}, 1.2f, Physics::AllLayers, QueryTriggers::Collide, true},
+        {"nothing there", {50, 0, 0}, 1, Physics::AllLayers, QueryTriggers::Collide, false},
+        {"the trigger", {0, 0, 0}, 0.1f, Physics::AllLayers, QueryTriggers::Collide, true},
+        {"triggers left out", {0, 0, 0}, 0.1f, Physics::AllLayers, QueryTriggers::Ignore, false},
+        {"touching the face", {3.1f, 0, 0}, 0.6f, Physics::AllLayers, QueryTriggers::Collide, true},
+        {"masked off", {2, 0, 0}, 0.1f, 1 << 0, QueryTriggers::Collide, false},
+        {"its layer", {2, 0, 0}, 0.1f, 1 << 3, QueryTriggers::Collide, true},
+        {"bad radius", {2, 0, 0}, -1, Physics::AllLayers, QueryTriggers::Collide, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Physics::CheckSphere(c.center, c.radius, c.mask, c.triggers), c.found);
+        EXPECT_EQ(Physics::OverlapSphere(c.center, c.radius, c.mask, c.triggers).empty(), !c.found);
+    }
+}
+
 TEST(PhysicsQuery, OverlapBoxCountsTouchingEdgesAndFacesEveryTime) {
     World world;
     // Cubes in a 0.25 grid, as a block of triggers is built.

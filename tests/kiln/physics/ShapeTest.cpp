@@ -286,6 +286,62 @@ TEST(PhysicsShape, CollidersOfOneSizeKeepTheirOwnShapeWhenOthersChange) {
     EXPECT_NEAR(top(5), 0.5f, 1e-3f);
 }
 
+// A collider alone at its size has its shape resized in place when it grows or shrinks (a
+// snowball every frame). Each step goes through a size other colliders have, one nobody
+// has, back again, and across kinds; every collider must answer with its own size each
+// time, and a body resting on the ground must rest on its new size.
+TEST(PhysicsShape, ResizedCollidersNeverLeaveOthersWithTheirOldSize) {
+    World world;
+    Physics::SetGravity({0, -10, 0});
+    auto top = [](float x) {
+        RaycastHit hit;
+        if (!Physics::Raycast({x, 20, 0}, {0, -1, 0}, hit)) return -100.0f;
+        return hit.point.y;
+    };
+    MakeBox(world, "Ground", {0, -0.5f, 0}, {100, 1, 100}, false);
+    GameObject* grower = MakeSphere(world, "Grower", {0, 5, 0}, 0.5f, false);
+    MakeKinematic(grower);
+    GameObject* twin = MakeSphere(world, "Twin", {5, 5, 0}, 0.5f, false);
+    GameObject* ball = MakeSphere(world, "Ball", {10, 0.5f, 0}, 0.5f, false);
+    ball->AddComponent<Rigidbody>();
+    auto* growing = grower->GetComponent<SphereCollider>();
+    auto* rolling = ball->GetComponent<SphereCollider>();
+    struct Case {
+        const char* name;
+        float grower;  // radius; 0: a unit box instead
+        float twin;
+        float ball;
+    };
+    const Case cases[] = {
+        {"all one size", 0.5f, 0.5f, 0.5f},
+        {"one grows away from the shared size", 0.6f, 0.5f, 0.5f},
+        {"it keeps growing alone", 0.7f, 0.5f, 0.5f},
+        {"the body grows too", 0.7f, 0.5f, 0.8f},
+        {"and again", 0.7f, 0.5f, 0.9f},
+        {"another joins the grower's size", 0.7f, 0.7f, 0.9f},
+        {"the grower leaves it there", 0.8f, 0.7f, 0.9f},
+        {"back to the first size", 0.5f, 0.7f, 0.5f},
+        {"the grower turns into a box", 0, 0.7f, 0.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.grower > 0) {
+            growing->SetRadius(c.grower);
+        } else if (growing) {
+            world.Destroy(growing);
+            growing = nullptr;
+            grower->AddComponent<BoxCollider>();
+        }
+        twin->GetComponent<SphereCollider>()->SetRadius(c.twin);
+        rolling->SetRadius(c.ball);
+        for (int i = 0; i < 150; ++i)
+            world.Step(kStep);
+        EXPECT_NEAR(top(0), c.grower > 0 ? 5 + c.grower : 5.5f, 1e-3f);
+        EXPECT_NEAR(top(5), 5 + c.twin, 1e-3f);
+        EXPECT_NEAR(top(10), 2 * c.ball, 0.02f);  // resting on the ground
+    }
+}
+
 TEST(PhysicsShape, BoundsOfEachShape) {
     World world;
     GameObject* g = world.CreateGameObject("Shapes");
