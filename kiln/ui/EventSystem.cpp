@@ -46,6 +46,15 @@ EventSystem::EventSystem(World& world) : world_(world) {
     // After the input module (order 0) has read this frame's events.
     hook_ = world_.AddHook(
         FramePhase::Input, [this] { ProcessFrame(); }, 100);
+    // Pointer events come seldom and the first may come mid-level: the lists they work in
+    // take room for a typical screen now, not at the first tap.
+    groups_.reserve(16);
+    uiRaycasters_.reserve(8);
+    topHits_.reserve(32);
+    sceneHits_.reserve(16);
+    hoverNow_.reserve(16);
+    hoverBefore_.reserve(16);
+    hovered_.reserve(16);
 }
 
 EventSystem::~EventSystem() {
@@ -167,7 +176,22 @@ bool EventSystem::Release(GameObject* hit, const RaycastResult& top, const Vecto
 }
 
 void EventSystem::UpdateHover(GameObject* hit, const Vector2& screenPoint) {
-    std::vector<Handle<GameObject>> now;
+    // Works in kept lists; a handler that moves the pointer again from inside an enter or
+    // exit gets lists of its own, so the ones being walked here stay as they are.
+    if (updatingHover_) {
+        std::vector<Handle<GameObject>> now, before;
+        UpdateHoverIn(hit, screenPoint, now, before);
+        return;
+    }
+    updatingHover_ = true;
+    UpdateHoverIn(hit, screenPoint, hoverNow_, hoverBefore_);
+    updatingHover_ = false;
+}
+
+void EventSystem::UpdateHoverIn(GameObject* hit, const Vector2& screenPoint,
+                                std::vector<Handle<GameObject>>& now,
+                                std::vector<Handle<GameObject>>& before) {
+    now.clear();
     for (GameObject* g = hit; g; g = g->parentObject())
         now.emplace_back(g);
     auto contains = [](const std::vector<Handle<GameObject>>& list, const GameObject* g) {
@@ -179,8 +203,8 @@ void EventSystem::UpdateHover(GameObject* hit, const Vector2& screenPoint) {
     data.eventSystem = this;
     data.position = screenPoint;
     // Exits first (innermost first), then enters (outermost first).
-    const std::vector<Handle<GameObject>> before = std::move(hovered_);
-    hovered_ = now;
+    before.assign(hovered_.begin(), hovered_.end());
+    hovered_.assign(now.begin(), now.end());
     for (const auto& h : before) {
         GameObject* g = h.get();
         if (!g || contains(now, g)) continue;

@@ -100,6 +100,11 @@ class EventSystem : public WorldService {
     bool pointerOverUI_ = false;
     void UpdateHover(GameObject* hit, const Vector2& screenPoint);
     std::vector<Handle<GameObject>> hovered_;  // the hit object and its ancestors
+    void UpdateHoverIn(GameObject* hit, const Vector2& screenPoint,
+                       std::vector<Handle<GameObject>>& now,
+                       std::vector<Handle<GameObject>>& before);
+    std::vector<Handle<GameObject>> hoverNow_, hoverBefore_;  // kept for UpdateHover
+    bool updatingHover_ = false;
     Vector2 lastPointerPosition_{-1, -1};
 };
 

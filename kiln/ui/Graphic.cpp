@@ -1,5 +1,6 @@
 #include "kiln/ui/Graphic.h"
 
+#include <algorithm>
 #include <atomic>
 
 #include "kiln/core/GameObject.h"
@@ -10,6 +11,16 @@
 #include "kiln/ui/UISystem.h"
 
 namespace kiln::ui {
+
+Graphic::Graphic() {
+    MarkKind<Graphic>();
+    // Room for what most graphics build, taken as the object is made: a graphic that shows
+    // for the first time later (a panel opening, a label coming into view) builds without
+    // asking the heap.
+    builtFrom_.Reserve(160);
+    geometry_.vertices.reserve(16);
+    geometry_.indices.reserve(24);
+}
 
 RectTransform* Graphic::rectTransform() const {
     if (RectTransform* rt = rect_.get(); rt && rt == gameObject()->transform()) return rt;
@@ -50,13 +61,15 @@ const Graphic::Geometry& Graphic::worldGeometry() const {
     thread_local UIMesh local;
     local.Clear();
     PopulateMesh(local);
-    geometry_.vertices.resize(local.vertices.size());
+    // Four quads' room at least: most graphics are one quad, short texts a few.
+    ResizeKept(geometry_.vertices, local.vertices.size(), 16);
     for (size_t i = 0; i < local.vertices.size(); ++i) {
         UIVertex v = local.vertices[i];
         v.position = Vector3(m * Vector4(v.position, 1.0f));
         geometry_.vertices[i] = v;
     }
-    geometry_.indices.assign(local.indices.begin(), local.indices.end());
+    ResizeKept(geometry_.indices, local.indices.size(), 24);
+    std::copy(local.indices.begin(), local.indices.end(), geometry_.indices.begin());
     geometry_.texture = mainTexture();
     geometry_.version = ++lastVersion;
     return geometry_;

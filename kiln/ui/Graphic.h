@@ -38,12 +38,22 @@ struct UITexture {
 };
 
 // What a graphic's geometry was built from, as raw bytes. A round of Add calls between Begin
-// and End writes this round's values; End compares them with the last round's in one go.
-// Only values without padding go in (numbers, enums, vectors, pointers), so equal bytes
-// mean equal inputs.
+// and End writes this round's values over the last round's, comparing as it goes; End tells
+// whether anything differed. Only values without padding go in (numbers, enums, vectors,
+// pointers), so equal bytes mean equal inputs.
+//
+// One buffer: a steady round only compares, and a changed one writes in place from the first
+// difference on, so the buffer never trades places with another of a different size.
 class MeshInputs {
   public:
-    void Begin() { size_ = 0; }
+    // Room for a round of `bytes` without growing (a graphic takes it as it is made).
+    void Reserve(size_t bytes) {
+        if (bytes > values_.size()) values_.resize(bytes);
+    }
+    void Begin() {
+        size_ = 0;
+        changed_ = !ended_;
+    }
     template <class T>
     void Add(const T& value) {
         // Plain values only (glm's types count, though they are not trivially copyable in
@@ -59,31 +69,33 @@ class MeshInputs {
     void Add(const std::string& text) { Add(std::string_view(text)); }
     // Whether this round's values differ from the last round's (always, the first time).
     bool End() {
-        const bool changed = !ended_ || size_ != lastSize_ ||
-                             (size_ && std::memcmp(next_.data(), last_.data(), size_) != 0);
+        const bool changed = changed_ || size_ != lastSize_;
         ended_ = true;
-        if (changed) {
-            next_.swap(last_);
-            lastSize_ = size_;
-        }
+        lastSize_ = size_;
         return changed;
     }
 
   private:
     void AddBytes(const void* p, size_t n) {
-        if (size_ + n > next_.size()) next_.resize(2 * (size_ + n));
-        if (n) std::memcpy(next_.data() + size_, p, n);
+        if (!changed_ && size_ + n <= lastSize_ &&
+            (n == 0 || std::memcmp(values_.data() + size_, p, n) == 0)) {
+            size_ += n;
+            return;
+        }
+        changed_ = true;
+        if (size_ + n > values_.size()) values_.resize(2 * (size_ + n));
+        if (n) std::memcpy(values_.data() + size_, p, n);
         size_ += n;
     }
-    std::vector<unsigned char> next_, last_;  // this round's values, the last round's
+    std::vector<unsigned char> values_;  // the last round's values, then this round's
     size_t size_ = 0, lastSize_ = 0;
-    bool ended_ = false;
+    bool changed_ = false, ended_ = false;
 };
 
 class Graphic : public Component {
   public:
     using KindSelf = Graphic;
-    Graphic() { MarkKind<Graphic>(); }
+    Graphic();
     // Serialised fields, for prefabs (defined in UIReflection.cpp).
     template <class Table>
     static void DeclareFields(Table& fields);

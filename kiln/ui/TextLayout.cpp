@@ -86,6 +86,9 @@ void LayoutAtSize(const Font& font, std::u32string_view text, const TextSettings
                   TextLayoutResult& r, std::vector<LineSpan>& spans) {
     r.glyphs.clear();
     r.lines.clear();
+    // At most one glyph per character; room for twice as many lets a counter that gains a
+    // digit or two keep its list.
+    if (r.glyphs.capacity() < text.size()) r.glyphs.reserve(std::max<size_t>(8, 2 * text.size()));
     r.width = r.height = 0;
     r.truncated = r.brokeWord = false;
     r.fontSize = fontSize;

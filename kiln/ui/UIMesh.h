@@ -1,5 +1,7 @@
 #pragma once
 // Vertices a graphic produces for drawing, in its rect transform's local space.
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -12,6 +14,15 @@ struct UIVertex {
     Vector2 uv{0, 0};
     Color color;
 };
+
+// Resizes a list kept from build to build. When it must grow it takes room for twice the
+// new size (and never less than `least`), so a graphic whose mesh grows a little at a time (a
+// counter gaining digits) reallocates once or twice in its life, not at every step.
+template <class List>
+void ResizeKept(List& list, size_t size, size_t least) {
+    if (size > list.capacity()) list.reserve(std::max(least, 2 * size));
+    list.resize(size);
+}
 
 struct UIMesh {
     std::vector<UIVertex> vertices;

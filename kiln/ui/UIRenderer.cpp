@@ -64,9 +64,10 @@ void UIRenderer::DrawCommand(RenderContext& ctx, size_t index) {
     if (slot.version != cmd.version) {
         slot.version = cmd.version;
         mesh.name = "UI batch";
-        mesh.vertices.resize(cmd.vertexCount);
-        mesh.uv.resize(cmd.vertexCount);
-        mesh.colors.resize(cmd.vertexCount);
+        // A slot draws whichever command lands at its index, so its lists grow with headroom.
+        ResizeKept(mesh.vertices, cmd.vertexCount, 16);
+        ResizeKept(mesh.uv, cmd.vertexCount, 16);
+        ResizeKept(mesh.colors, cmd.vertexCount, 16);
         for (uint32_t i = 0; i < cmd.vertexCount; ++i) {
             const UIVertex& v = list_.vertices[cmd.firstVertex + i];
             mesh.vertices[i] = v.position;
@@ -74,7 +75,7 @@ void UIRenderer::DrawCommand(RenderContext& ctx, size_t index) {
             mesh.colors[i] = v.color;
         }
         mesh.normals.clear();
-        mesh.triangles.resize(cmd.indexCount);
+        ResizeKept(mesh.triangles, cmd.indexCount, 24);
         for (uint32_t i = 0; i < cmd.indexCount; ++i)
             mesh.triangles[i] = list_.indices[cmd.firstIndex + i] - cmd.firstVertex;
         mesh.MarkChanged();

@@ -216,12 +216,13 @@ void UISystem::DrawGroups(std::vector<DrawGroup>& out) {
     RefreshGroups();
     // Where each root is seen from can change every frame (cameras move, Camera::main()
     // changes); a world-space root no camera sees is left out with its nested groups.
-    size_t used = 0;
+    order_.clear();
     const Canvas* root = nullptr;
     bool seen = false, overlay = true;
     Camera* camera = nullptr;
     float distance = 0;
-    for (const DrawGroup& kept : collected_) {
+    for (size_t i = 0; i < collected_.size(); ++i) {
+        const DrawGroup& kept = collected_[i];
         if (kept.root != root) {
             root = kept.root;
             overlay = root->drawsAsOverlayAsRoot();
@@ -234,26 +235,51 @@ void UISystem::DrawGroups(std::vector<DrawGroup>& out) {
                     glm::dot(root->transform()->position() - cam->position(), cam->forward());
             }
         }
-        if (!seen) continue;
-        if (used == out.size()) out.emplace_back();
-        DrawGroup& g = out[used++];
+        if (seen) order_.push_back({i, overlay, camera, kept.canvas->sortingOrder, distance});
+    }
+    // The order is sorted, not the groups: each of `out`'s graphic lists stays in its slot
+    // and keeps its room, whichever group lands there.
+    StableSortInPlace(order_.begin(), order_.end(),
+                      [this](const GroupPlace& a, const GroupPlace& b) {
+                          if (a.overlay != b.overlay) return !a.overlay;
+                          if (!a.overlay && a.camera->depth != b.camera->depth)
+                              return a.camera->depth < b.camera->depth;
+                          if (a.sortingOrder != b.sortingOrder)
+                              return a.sortingOrder < b.sortingOrder;
+                          if (!a.overlay && collected_[a.kept].root != collected_[b.kept].root)
+                              return a.distance > b.distance;
+                          return false;
+                      });
+    // Slots past the end keep their lists' room in spareLists_ for when a group shows again.
+    while (out.size() > order_.size()) {
+        spareLists_.push_back(std::move(out.back().graphics));
+        out.pop_back();
+    }
+    while (out.size() < order_.size()) {
+        out.emplace_back();
+        if (spareLists_.empty()) {
+            out.back().graphics.reserve(32);  // most groups hold fewer
+            continue;
+        }
+        out.back().graphics = std::move(spareLists_.back());
+        spareLists_.pop_back();
+    }
+    for (size_t k = 0; k < order_.size(); ++k) {
+        const GroupPlace& place = order_[k];
+        const DrawGroup& kept = collected_[place.kept];
+        DrawGroup& g = out[k];
         g.canvas = kept.canvas;
         g.root = kept.root;
-        g.overlay = overlay;
-        g.camera = camera;
-        g.distance = distance;
-        g.sortingOrder = kept.canvas->sortingOrder;
+        g.overlay = place.overlay;
+        g.camera = place.camera;
+        g.distance = place.distance;
+        g.sortingOrder = place.sortingOrder;
+        // A slot takes groups of different sizes as panels come and go: room for twice the
+        // largest it has held.
+        if (kept.graphics.size() > g.graphics.capacity())
+            g.graphics.reserve(2 * kept.graphics.size());
         g.graphics.assign(kept.graphics.begin(), kept.graphics.end());
     }
-    out.resize(used);
-    StableSortInPlace(out.begin(), out.end(), [](const DrawGroup& a, const DrawGroup& b) {
-        if (a.overlay != b.overlay) return !a.overlay;
-        if (!a.overlay && a.camera->depth != b.camera->depth)
-            return a.camera->depth < b.camera->depth;
-        if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
-        if (!a.overlay && a.root != b.root) return a.distance > b.distance;
-        return false;
-    });
 }
 
 }  // namespace kiln::ui

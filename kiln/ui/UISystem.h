@@ -106,6 +106,16 @@ class UISystem : public WorldService {
     std::vector<Canvas*> collectedCanvases_;
     std::vector<bool> collectedOverrides_;
     std::vector<const GameObject*> collectedDestroys_, pendingDestroys_;
+    // A seen group's place in the draw order, sorted in place of the groups themselves.
+    struct GroupPlace {
+        size_t kept;  // index in collected_
+        bool overlay;
+        Camera* camera;
+        int sortingOrder;
+        float distance;
+    };
+    std::vector<GroupPlace> order_;
+    std::vector<std::vector<Graphic*>> spareLists_;
 };
 
 }  // namespace kiln::ui

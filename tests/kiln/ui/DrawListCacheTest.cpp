@@ -356,3 +356,45 @@ TEST(DrawListCache, ASteadyFrameUploadsNothingAndAChangeOnlyItsCommand) {
     s.StepWith([&] { s.post->transform()->SetPosition({0, 0, 0}); });
     EXPECT_EQ(uploads(), 2) << "the sign's board and its text";
 }
+
+// Kept lists are reused across frames by place: a draw-group slot takes whichever group sorts
+// there, and geometry keeps room for more than it holds. Changes pile up frame after frame in
+// one scene so that each slot and list has held something else before.
+TEST(DrawListCache, ChangesFrameAfterFrameDrawWhatAFreshBuildDraws) {
+    CacheScene s;
+    struct Step {
+        const char* name;
+        std::function<void(CacheScene&)> change;
+    };
+    const Step steps[] = {
+        {"nothing", [](CacheScene&) {}},
+        {"popup below the hud", [](CacheScene& s) { s.popup->sortingOrder = -3; }},
+        {"nested on top", [](CacheScene& s) { s.nested->sortingOrder = 10; }},
+        {"popup on top again", [](CacheScene& s) { s.popup->sortingOrder = 20; }},
+        {"popup hidden", [](CacheScene& s) { s.popup->SetEnabled(false); }},
+        {"nested no longer apart", [](CacheScene& s) { s.nested->overrideSorting = false; }},
+        {"popup shown", [](CacheScene& s) { s.popup->SetEnabled(true); }},
+        {"nested apart again", [](CacheScene& s) { s.nested->overrideSorting = true; }},
+        {"counter 1", [](CacheScene& s) { s.label->text = "1"; }},
+        {"counter 12", [](CacheScene& s) { s.label->text = "12"; }},
+        {"counter 123", [](CacheScene& s) { s.label->text = "123"; }},
+        {"counter 12345678", [](CacheScene& s) { s.label->text = "12345678"; }},
+        {"counter 9", [](CacheScene& s) { s.label->text = "9"; }},
+        {"sign text grows", [](CacheScene& s) { s.signText->text = "x1000"; }},
+        {"sign text shrinks", [](CacheScene& s) { s.signText->text = "x"; }},
+        {"popup and nested swap",
+         [](CacheScene& s) {
+             s.popup->sortingOrder = 5;
+             s.nested->sortingOrder = 20;
+         }},
+        {"badge moved to the popup",
+         [](CacheScene& s) { s.badge->transform()->SetParent(s.popup->transform(), false); }},
+    };
+    UISystem& ui = s.world.GetService<UISystem>();
+    const UIDrawList& drawn = s.world.GetService<UIRenderer>().lastDrawList();
+    for (const Step& step : steps) {
+        s.StepWith([&] { step.change(s); });
+        ExpectMeshesShowTheList(s.backend.backend, drawn, step.name);
+        ExpectSameList(drawn, BuildFromScratch(ui), step.name);
+    }
+}

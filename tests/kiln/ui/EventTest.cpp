@@ -329,6 +329,32 @@ TEST_F(EventTest, EnterAndExitFollowThePointerAndPressShowsOnlyInside) {
     EXPECT_EQ(topClicks, 1);
 }
 
+// The hover lists are kept between moves; an enter handler that moves the pointer again (a
+// tooltip that jumps it away, a bot) gets the exits of the nested move, and the outer move
+// still finishes its own enters.
+TEST_F(EventTest, APointerMovedFromAnEnterHandlerLeavesWhatItEntered) {
+    struct Jumper : HoverProbe {
+        EventSystem* events = nullptr;
+        bool jumped = false;
+        void OnPointerEnter(PointerEventData& data) override {
+            HoverProbe::OnPointerEnter(data);
+            if (jumped) return;
+            jumped = true;
+            events->PointerMove({10, 10});  // over nothing
+        }
+    };
+    std::vector<std::string> log;
+    auto* jumper = top->gameObject()->AddComponent<Jumper>();
+    jumper->log = &log;
+    jumper->events = &events;
+    canvas->gameObject()->AddComponent<HoverProbe>()->log = &log;
+    events.PointerMove({200, 200});
+    events.PointerMove({200, 200});  // back: entered again, and this time it stays
+    events.PointerMove({320, 320});  // still over the top button: nothing new
+    EXPECT_EQ(log, (std::vector<std::string>{"enter canvas", "enter top", "exit top", "exit canvas",
+                                             "enter canvas", "enter top"}));
+}
+
 // Panels close themselves from their own buttons all the time: nothing may dangle.
 TEST_F(EventTest, ListenersMayDestroyOrHideWhatWasClicked) {
     top->onClick.AddListener([this] { Destroy(top->gameObject()); });

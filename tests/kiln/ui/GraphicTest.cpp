@@ -232,3 +232,40 @@ TEST(TextGraphic, EachNewValueShowsExactlyItsOwnGlyphs) {
         }
     }
 }
+
+// Rounds of inputs compared in place in one buffer: each round must be told apart from the
+// one before it whatever part of it differs, including after a longer or shorter round.
+TEST(MeshInputs, TellsARoundFromTheOneBefore) {
+    struct Round {
+        std::vector<int> values;
+        std::string text;
+        bool changed;
+    };
+    const Round rounds[] = {
+        {{1, 2, 3}, "ab", true},  // the first round always counts as changed
+        {{1, 2, 3}, "ab", false},
+        {{1, 2, 4}, "ab", true},  // the last value
+        {{9, 2, 4}, "ab", true},  // the first value, the rest written after it
+        {{9, 2, 4}, "ab", false},
+        {{9, 2, 4}, "abc", true},  // longer
+        {{9, 2, 4}, "abc", false},
+        {{9, 2, 4}, "a", true},  // shorter: the tail of the last round is no longer there
+        {{9, 2, 4}, "a", false},
+        {{9, 2}, "a", true},  // one value fewer, the same bytes up to the end
+        {{9, 2, 4}, "a", true},
+        {{9, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18}, "a long text to grow", true},
+        {{9, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18},
+         "a long text to grow",
+         false},
+        {{}, "", true},
+        {{}, "", false},
+    };
+    MeshInputs inputs;
+    for (size_t i = 0; i < std::size(rounds); ++i) {
+        inputs.Begin();
+        for (int v : rounds[i].values)
+            inputs.Add(v);
+        inputs.Add(rounds[i].text);
+        EXPECT_EQ(inputs.End(), rounds[i].changed) << "round " << i;
+    }
+}
