@@ -282,7 +282,7 @@ void Transform::AddWatcher(TransformWatcher* watcher) {
 }
 
 void Transform::RemoveWatcher(TransformWatcher* watcher) {
-    watchers_.erase(std::remove(watchers_.begin(), watchers_.end(), watcher), watchers_.end());
+    watchers_.erase(watcher);
 }
 
 }  // namespace kiln

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "kiln/core/Component.h"
+#include "kiln/core/InlineList.h"
 #include "kiln/core/Math.h"
 
 namespace kiln {
@@ -102,7 +103,8 @@ class Transform : public Component {
     Vector3 localScale_{1, 1, 1};
     Vector3 eulerHint_{0, 0, 0};
     bool eulerHintValid_ = true;
-    std::vector<TransformWatcher*> watchers_;
+    // Usually a renderer and a collider: enabling one does not allocate.
+    InlineList<TransformWatcher*, 2> watchers_;
 
     mutable Matrix4 world_{1.0f};
     mutable Quaternion worldRotation_{1, 0, 0, 0};

@@ -13,6 +13,13 @@ constexpr double kStepEpsilon = 1e-9;
 World::World(std::unique_ptr<Clock> clock) : clock_(std::move(clock)) {
     manualClock_ = dynamic_cast<ManualClock*>(clock_.get());
     startTime_ = lastNow_ = clock_->Now();
+    // Room for a level's worth of updating components and a burst of new ones, so that
+    // objects coming and going in play do not grow the lists (disabled ones leave holes
+    // until the list's next run).
+    for (auto& list : lists_)
+        list.reserve(kListRoom);
+    pendingStart_.reserve(kStartRoom);
+    startBatch_.reserve(kStartRoom);
     previous_ = g_current;
     g_current = this;
 }

@@ -161,6 +161,7 @@ class World {
     SceneRegistry scenes_;
 
     std::vector<std::unique_ptr<GameObject>> objects_;
+    static constexpr size_t kListRoom = 512, kStartRoom = 128;
     std::vector<Component*> lists_[3];
     size_t listHoles_[3] = {0, 0, 0};
     std::vector<Handle<Component>> pendingStart_;

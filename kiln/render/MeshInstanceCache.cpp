@@ -119,6 +119,17 @@ struct MeshInstanceCache::Group {
         owners[a]->slot_ = a;
         owners[b]->slot_ = b;
     }
+    // Room for a typical group's slots, so that one filling up in play does not grow its
+    // arrays one after the other (a spare group keeps whatever room it had).
+    static constexpr size_t kStartRoom = 32;
+    void Reserve(size_t n) {
+        models.reserve(n);
+        spheres.reserve(n);
+        layerBits.reserve(n);
+        owners.reserve(n);
+        slotKept.reserve(n);
+        visible.reserve(n);
+    }
     // Ready for another mesh and material, keeping the arrays' room.
     void Reset() {
         mesh.reset();
@@ -183,6 +194,7 @@ MeshInstanceCache::Group& MeshInstanceCache::GroupFor(const std::shared_ptr<Mesh
     if (it == groups_.end()) {
         if (spare_.empty()) {
             it = groups_.emplace(key, std::make_unique<Group>()).first;
+            it->second->Reserve(Group::kStartRoom);
         } else {
             // A group emptied earlier, with its node and its arrays' room.
             Groups::node_type node = std::move(spare_.back());
@@ -244,6 +256,8 @@ void MeshInstanceCache::Write(MeshRenderer* r) {
         g->FollowMesh();  // before the new slot, whose values are not set yet
         r->group_ = g;
         r->slot_ = g->owners.size();
+        // A full group makes room for twice as many in every array at once.
+        if (g->owners.size() == g->owners.capacity()) g->Reserve(2 * g->owners.size());
         g->models.emplace_back();
         g->spheres.emplace_back();
         g->layerBits.emplace_back();

@@ -186,7 +186,11 @@ RenderBatch& RenderQueue::BatchFor(const Mesh* mesh, const Material* material) {
     if (lastBatch_ && lastBatch_->mesh == mesh && lastBatch_->material == material)
         return *lastBatch_;
     std::unique_ptr<RenderBatch>& slot = batchIndex_[MeshMaterialKey{mesh, material}];
-    if (!slot) slot = std::make_unique<RenderBatch>();
+    if (!slot) {
+        // Room for a typical batch: one filling up over the frames does not grow step by step.
+        slot = std::make_unique<RenderBatch>();
+        slot->models.reserve(kBatchRoom);
+    }
     RenderBatch* b = slot.get();
     if (b->frame != frame_) {
         // First use since the last Clear: the key's mesh or material may be a new object at
@@ -253,6 +257,12 @@ void RenderContext::Draw(const DrawBatch& batch) {
 RenderPipeline::RenderPipeline(World& world) : world_(world) {
     hookId_ = world.AddHook(FramePhase::Render, [this] { Render(); });
     AddPass(kScenePass, [this](RenderContext& ctx) { DrawScene(ctx); });
+    // Room for a level's draws, so that the per-frame lists do not grow in play.
+    opaqueDraws_.reserve(kDrawRoom);
+    batchModels_.reserve(kDrawRoom);
+    transparentOrder_.reserve(kDrawRoom);
+    collectScratch_.reserve(kDrawRoom);
+    renderers_.reserve(kDrawRoom);
 }
 
 RenderPipeline::~RenderPipeline() {
@@ -328,6 +338,7 @@ void RenderPipeline::Render() {
     RenderContext ctx(be, w, h, stats_);
     // Walk a copy of the list (a pass may add or remove passes); the shared handles keep a
     // removed pass alive until it has run, and the kept copy's storage is reused.
+    if (passScratch_.capacity() < passes_.size()) passScratch_.reserve(passes_.capacity());
     passScratch_.assign(passes_.begin(), passes_.end());
     for (const std::shared_ptr<Pass>& p : passScratch_)
         p->fn(ctx);
@@ -381,6 +392,9 @@ void RenderPipeline::DrawCamera(RenderContext& ctx, Camera& camera) {
     queue_.SetFrustum(view.projection * view.view,
                       &views_.Follow(&camera, view.view, view.projection, view.position));
     // Collect may enable or disable renderers (particles finishing): iterate over a copy.
+    // assign would make room for exactly this many: a renderer more next frame would grow it.
+    if (collectScratch_.capacity() < renderers_.size())
+        collectScratch_.reserve(renderers_.capacity());
     collectScratch_.assign(renderers_.begin(), renderers_.end());
     for (Renderer* r : collectScratch_) {
         if (r->gameObject()->isDestroying() || !camera.DrawsLayer(r->gameObject()->layer()))

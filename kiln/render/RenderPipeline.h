@@ -130,6 +130,7 @@ class RenderQueue {
     void Keep(KeptCoverage& kept, Coverage cover, float margin, const Vector3& centre, float radius,
               uint64_t boundsVersion) const;
 
+    static constexpr size_t kBatchRoom = 64;
     // Batches stay in the index from frame to frame, so that looking one up allocates
     // nothing once warm; opaqueBatches_ lists those started since the last Clear.
     std::unordered_map<MeshMaterialKey, std::unique_ptr<RenderBatch>, MeshMaterialKey::Hash>
@@ -216,6 +217,7 @@ class RenderPipeline : public WorldService {
     void DrawCamera(RenderContext& ctx, Camera& camera);
     LightingState CurrentLighting() const;
 
+    static constexpr size_t kDrawRoom = 256;
     World& world_;
     int hookId_;
     int nextPassId_ = 1;

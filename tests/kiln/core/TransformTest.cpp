@@ -136,3 +136,52 @@ TEST(Transform, WatchersHearEachChangeBurstOnce) {
     EXPECT_EQ(w.calls, 2);
     child->RemoveWatcher(&w);
 }
+
+// The first watchers sit inside the transform, more move to the heap: whatever the count,
+// and after removals and re-adds, each watcher still there is told once and no removed one
+// is told, also once the transform has been swapped for a subclass.
+TEST(Transform, WatchersKeptAcrossAddRemoveAndReplace) {
+    struct Watcher : TransformWatcher {
+        int calls = 0;
+        void OnTransformChanged(Transform*) override { ++calls; }
+    };
+    struct Replacement : Transform {};
+    struct Case {
+        int added;
+        std::vector<int> removed;  // indices, removed in this order
+        bool readd;                // the first removed one comes back
+    };
+    const Case cases[] = {
+        {1, {}, false},     {2, {0}, false},      {3, {}, false},        {3, {1}, true},
+        {5, {0, 4}, false}, {5, {2, 3, 1}, true}, {3, {0, 1, 2}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.added << " watchers, " << c.removed.size()
+                                        << " removed, readd " << c.readd);
+        World world;
+        GameObject* go = world.CreateGameObject("t");
+        std::vector<Watcher> w(static_cast<size_t>(c.added));
+        for (Watcher& x : w)
+            go->transform()->AddWatcher(&x);
+        std::vector<bool> present(w.size(), true);
+        for (int i : c.removed) {
+            go->transform()->RemoveWatcher(&w[static_cast<size_t>(i)]);
+            present[static_cast<size_t>(i)] = false;
+        }
+        if (c.readd && !c.removed.empty()) {
+            go->transform()->AddWatcher(&w[static_cast<size_t>(c.removed[0])]);
+            present[static_cast<size_t>(c.removed[0])] = true;
+        }
+        for (int round = 1; round <= 2; ++round) {
+            if (round == 2) go->AddComponent<Replacement>();
+            go->transform()->localToWorldMatrix();  // arm
+            for (Watcher& x : w)
+                x.calls = 0;
+            go->transform()->SetLocalPosition({static_cast<float>(round), 0, 0});
+            for (size_t i = 0; i < w.size(); ++i)
+                EXPECT_EQ(w[i].calls, present[i] ? 1 : 0) << "watcher " << i << ", round " << round;
+        }
+        for (size_t i = 0; i < w.size(); ++i)
+            if (present[i]) go->transform()->RemoveWatcher(&w[i]);
+    }
+}
