@@ -4,6 +4,7 @@
 
 #include "game/core/EvtDispatcher.h"
 #include "game/core/GameContral.h"
+#include "game/core/GameReport.h"
 #include "game/tutorial/TutorialPanel.h"
 #include "game/ui/MainPanel.h"
 #include "game/ui/NumberText.h"
@@ -189,6 +190,7 @@ BasePanel* UIRoot::AddPanel(const std::type_info& type, const std::string& class
     raycaster->ignoreReversedGraphics = false;
 
     m_currentUI.push_back({kiln::Handle<BasePanel>(panel), handedOut});
+    PanelClassName(panel, type);  // named now, as it opens, not on a later frame's lookup
     panel->Init();
     panel->Show();
     return panel;

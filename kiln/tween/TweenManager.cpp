@@ -7,6 +7,7 @@ namespace kiln {
 using tween_detail::TweenState;
 
 TweenManager::TweenManager(World& world) : world_(world) {
+    tweens_.reserve(kTweensReserve);
     hookId_ = world_.AddHook(FramePhase::Tweens, [this] { Tick(); });
 }
 

@@ -47,6 +47,10 @@ class TweenManager : public WorldService {
     static void End(tween_detail::TweenState& tween, bool complete);
 
   private:
+    // Room for the tweens of a busy moment from the start, so the list does not grow in
+    // the middle of a level.
+    static constexpr size_t kTweensReserve = 256;
+
     void Add(std::shared_ptr<tween_detail::TweenState> state);
     void Tick();
 
