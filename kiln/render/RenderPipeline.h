@@ -70,6 +70,9 @@ struct RenderBatch {
 
 class RenderQueue {
   public:
+    // Room for a level's transparent items (sprites, texts, particle systems), so that the
+    // list does not double its way up during play.
+    RenderQueue() { transparent_.reserve(kTransparentRoom); }
     void Add(const Mesh* mesh, const Material* material, const Matrix4& model,
              int sortingOrder = 0);
     // The same with the item's BoundingSphere already known (see KeptSphere).
@@ -130,7 +133,7 @@ class RenderQueue {
     void Keep(KeptCoverage& kept, Coverage cover, float margin, const Vector3& centre, float radius,
               uint64_t boundsVersion) const;
 
-    static constexpr size_t kBatchRoom = 64;
+    static constexpr size_t kBatchRoom = 64, kTransparentRoom = 1024;
     // Batches stay in the index from frame to frame, so that looking one up allocates
     // nothing once warm; opaqueBatches_ lists those started since the last Clear.
     std::unordered_map<MeshMaterialKey, std::unique_ptr<RenderBatch>, MeshMaterialKey::Hash>
