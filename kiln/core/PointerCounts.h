@@ -3,6 +3,7 @@
 // address: it keeps its capacity, so an object counted again after it dropped to zero
 // needs no allocation, and a lookup among a few dozen entries is a short binary search.
 #include <algorithm>
+#include <cstddef>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -14,6 +15,7 @@ class PointerCounts {
   public:
     bool contains(const T* key) const { return Find(key) != entries_.end(); }
     bool empty() const { return entries_.empty(); }
+    void reserve(size_t keys) { entries_.reserve(keys); }
 
     void Add(const T* key) {
         auto it = LowerBound(key);

@@ -42,6 +42,7 @@ void RoutineHandle::Stop() const {
 
 RoutineScheduler::RoutineScheduler(World& world) : world_(world) {
     tasks_.reserve(kTasksReserve);
+    tasksPerObject_.reserve(kTasksReserve);
     hookId_ = world_.AddHook(FramePhase::Routines, [this] { Tick(); });
     listenerId_ =
         world_.AddDeactivationListener([this](GameObject* object) { OnDeactivated(object); });
