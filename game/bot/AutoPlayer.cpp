@@ -51,7 +51,7 @@ bool AutoPlayer::TapThenRest(std::string_view target, int frames) {
     return true;
 }
 
-bool AutoPlayer::MayTapOn(const void* panel) {
+bool AutoPlayer::MayTapOn(const kiln::Component* panel) {
     if (panel != tapPanel_) {
         tapPanel_ = panel;
         tapsOnPanel_ = 0;
@@ -65,7 +65,7 @@ void AutoPlayer::Tick() {
         return;
     }
     GameContral* level = GameContral::Inst();
-    if (level && level->Map && level->Map != plannedMap_) {
+    if (level && level->Map && plannedMap_ != level->Map) {
         plannedMap_ = level->Map;
         plan_.Build(level->Map, level->cutBlock);
     }

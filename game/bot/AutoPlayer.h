@@ -13,6 +13,7 @@
 #include "game/bot/AutoPlay.h"
 #include "game/bot/BotFinger.h"
 #include "game/bot/TrackPlan.h"
+#include "kiln/core/Handle.h"
 #include "kiln/core/World.h"
 
 namespace meltrun {
@@ -39,15 +40,16 @@ class AutoPlayer final : public kiln::WorldService {
     // Taps `target` and rests `frames` frames, as a person would between taps.
     bool TapThenRest(std::string_view target, int frames);
     // Counts taps on one panel, so a tap that does nothing cannot repeat forever.
-    bool MayTapOn(const void* panel);
+    bool MayTapOn(const kiln::Component* panel);
 
     kiln::World& world_;
     int hook_ = 0;
     BotFinger finger_;
     TrackPlan plan_;
-    const void* plannedMap_ = nullptr;
+    // Handles, not addresses: a new map or panel may be built where the old one was.
+    kiln::Handle<kiln::Transform> plannedMap_;
     int rest_ = 0;
-    const void* tapPanel_ = nullptr;
+    kiln::Handle<const kiln::Component> tapPanel_;
     int tapsOnPanel_ = 0;
     float sweepTo_ = 1;  // which edge of the cut block the sweep heads for (+1 or -1)
     float needlePrev_ = 0;

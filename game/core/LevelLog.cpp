@@ -41,7 +41,7 @@ LevelLog::~LevelLog() {
 void LevelLog::Watch() {
     GameContral* level = GameContral::Inst();
     WorldModel* w = DataContral::CurrentWorld();
-    if (level && level->Map && level->Map != map_ && w) {
+    if (level && level->Map && map_ != level->Map && w) {
         map_ = level->Map;
         LevelEntry entry;
         entry.level = DataContral::playerData ? DataContral::playerData->Level : 0;

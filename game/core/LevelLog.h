@@ -12,6 +12,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "kiln/core/Handle.h"
+#include "kiln/core/Transform.h"
 #include "kiln/core/World.h"
 
 namespace meltrun {
@@ -50,7 +52,8 @@ class LevelLog final : public kiln::WorldService {
     kiln::World& world_;
     int hook_ = 0;
     std::vector<LevelEntry> entries_;
-    const void* map_ = nullptr;  // the map object of the open entry
+    // The map object of the open entry; a handle, as the next map may be built where it was.
+    kiln::Handle<kiln::Transform> map_;
     bool running_ = false;
     double startTime_ = 0;
     float money_ = 0;

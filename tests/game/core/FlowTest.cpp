@@ -3,12 +3,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "game/core/CoreComponents.h"
 #include "game/core/DevTools.h"
 #include "game/core/EvtDispatcher.h"
 #include "game/core/GameContral.h"
 #include "game/core/GameSupport.h"
+#include "game/core/LevelLog.h"
 #include "game/core/SDKManager.h"
 #include "game/data/DataContral.h"
 #include "game/data/PlayerModel.h"
@@ -259,4 +261,29 @@ TEST_F(FlowTest, FpsCounterMeasuresRealTime) {
     world.StepFrames(40, 1.0 / 60.0);
     EXPECT_NEAR(counter->fps(), 60.0f, 3.0f);  // the first frame counts before any time passed
     EXPECT_EQ(counter->Label().rfind("FPS:", 0), 0u);
+}
+
+// Each map built is a new level to the log, even when the new map object happens to sit
+// where the last one was freed (the allocator hands the same address straight back).
+TEST_F(FlowTest, TheLevelLogOpensAnEntryForEveryMapBuilt) {
+    kiln::World world;
+    kiln::LogCapture quiet;  // it has no runner here, and says so
+    auto* contral = world.CreateGameObject("S1")->AddComponent<GameContral>();
+    contral->SetEnabled(false);  // the test builds the maps
+    LevelLog& levels = world.GetService<LevelLog>();
+    std::set<const void*> addresses;
+    constexpr int kMaps = 4;
+    for (int i = 0; i < kMaps; ++i) {
+        DataContral::playerData->Level = i;
+        kiln::GameObject* map = world.CreateGameObject("Map");
+        addresses.insert(map->transform());
+        contral->Map = map->transform();
+        world.Step(1.0 / 60.0);
+        contral->Map = nullptr;
+        world.DestroyImmediate(map);
+    }
+    ASSERT_EQ(levels.entries().size(), static_cast<size_t>(kMaps));
+    for (int i = 0; i < kMaps; ++i)
+        EXPECT_EQ(levels.entries()[i].level, i);
+    RecordProperty("distinctMapAddresses", static_cast<int>(addresses.size()));
 }
