@@ -1,6 +1,7 @@
 #include "kiln/ui/Canvas.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "kiln/core/GameObject.h"
 #include "kiln/core/Screen.h"
@@ -58,6 +59,10 @@ Camera* Canvas::eventCameraAsRoot() const {
     }
     if (Camera* c = worldCamera.get()) return c;
     return Camera::main();
+}
+
+Camera* Canvas::eventCameraAsRoot(Camera* mainCamera) const {
+    return seenByMainCameraAsRoot() ? mainCamera : eventCameraAsRoot();
 }
 
 bool Canvas::drawsAsOverlay() const {
@@ -123,20 +128,119 @@ bool Drive(RectTransform* rt, const Vector3& position, const Quaternion& rotatio
 }
 }  // namespace
 
+namespace detail {
+// Everything a root screen-space canvas's drive reads: the screen, the scaler, the camera and
+// the rect's own pose. Plain 4- and 8-byte values in pairs, so no padding is compared.
+struct DriveInputs {
+    const CanvasScaler* scaler = nullptr;
+    const Camera* camera = nullptr;
+    int32_t screenWidth = 0, screenHeight = 0;
+    int32_t renderMode = 0, scalerEnabled = 0;
+    int32_t scaleMode = 0, orthographic = 0;
+    float constantScale = 0, match = 0;
+    Vector2 referenceResolution{0, 0};
+    Rect cameraRect;
+    float planeDistance = 0, nearClip = 0, fieldOfView = 0, orthographicSize = 0;
+    float aspect = 0;
+    Vector3 cameraPosition{0, 0, 0};
+    Quaternion cameraRotation{1, 0, 0, 0};
+    Vector2 anchorMin{0, 0}, anchorMax{0, 0}, pivot{0, 0}, sizeDelta{0, 0};
+    Vector3 position{0, 0, 0};
+    Quaternion rotation{1, 0, 0, 0};
+    Vector3 localScale{0, 0, 0}, parentScale{0, 0, 0};
+    float pad = 0;
+};
+}  // namespace detail
+
+namespace {
+using detail::DriveInputs;
+static_assert(sizeof(DriveInputs) ==
+              2 * 8 + 10 * 4 + 16 + 5 * 4 + 12 + 16 + 4 * 8 + 12 + 16 + 2 * 12 + 4);
+
+DriveInputs ReadDriveInputs(const Canvas& canvas, const RectTransform* rt, const Camera* cam) {
+    DriveInputs in;
+    in.screenWidth = Screen::width();
+    in.screenHeight = Screen::height();
+    in.renderMode = static_cast<int32_t>(canvas.renderMode);
+    in.scaler = canvas.GetComponent<CanvasScaler>();
+    if (in.scaler) {
+        in.scalerEnabled = in.scaler->enabled() ? 1 : 0;
+        in.scaleMode = static_cast<int32_t>(in.scaler->uiScaleMode);
+        in.constantScale = in.scaler->scaleFactor;
+        in.referenceResolution = in.scaler->referenceResolution;
+        in.match = in.scaler->matchWidthOrHeight;
+    }
+    in.camera = cam;
+    if (cam) {
+        in.cameraRect = cam->rect;
+        in.planeDistance = canvas.planeDistance;
+        in.nearClip = cam->nearClipPlane;
+        in.fieldOfView = cam->fieldOfView;
+        in.orthographicSize = cam->orthographicSize;
+        in.orthographic = cam->orthographic ? 1 : 0;
+        in.aspect = cam->aspect();
+        in.cameraPosition = cam->transform()->position();
+        in.cameraRotation = cam->transform()->rotation();
+    }
+    in.anchorMin = rt->anchorMin();
+    in.anchorMax = rt->anchorMax();
+    in.pivot = rt->pivot();
+    in.sizeDelta = rt->sizeDelta();
+    in.position = rt->position();
+    in.rotation = rt->rotation();
+    in.localScale = rt->localScale();
+    in.parentScale = rt->parent() ? rt->parent()->lossyScale() : Vector3(1, 1, 1);
+    return in;
+}
+}  // namespace
+
+Canvas::Canvas() {
+    MarkKind<Canvas>();
+}
+Canvas::~Canvas() = default;
+
+namespace {
+// Lays out the rects moved in the hierarchy under `root` by changes `from` + 1 up to `to`.
+// False when that cannot stand for laying out the whole tree: too many moves to tell, or the
+// root itself moved.
+bool LayOutMoved(RectTransform* root, uint64_t from, uint64_t to) {
+    if (to - from > RectTransform::kKeptMoves) return false;
+    for (uint64_t n = from + 1; n <= to; ++n) {
+        RectTransform* moved = RectTransform::MovedBy(n);
+        if (!moved || !moved->IsChildOf(root)) continue;  // gone, or not in this tree now
+        if (moved == root) return false;
+        moved->ApplyLayout();
+    }
+    return true;
+}
+}  // namespace
+
 void Canvas::UpdateLayout() {
     RectTransform* rt = rectTransform();
     // Rect setters lay out their subtree at once and direct moves need no layout, so the tree
-    // needs one only when rects were made or moved in the hierarchy since this canvas's last.
-    const bool treeChanged = laidOutCreated_ != RectTransform::createdCount() ||
-                             laidOutHierarchy_ != RectTransform::hierarchyChanges();
+    // needs one only when rects were made since this canvas's last layout; rects moved in the
+    // hierarchy since need one of their own subtree.
+    const bool made = laidOutCreated_ != RectTransform::createdCount();
+    const uint64_t movedFrom = laidOutHierarchy_, movedTo = RectTransform::hierarchyChanges();
     laidOutCreated_ = RectTransform::createdCount();
-    laidOutHierarchy_ = RectTransform::hierarchyChanges();
+    laidOutHierarchy_ = movedTo;
+    // Whether the whole tree needs laying out (having laid out what moved, if not).
+    auto wholeTree = [&] {
+        return made || (movedFrom != movedTo && !LayOutMoved(rt, movedFrom, movedTo));
+    };
     if (renderMode == RenderMode::WorldSpace || !isRootCanvas()) {
-        if (treeChanged) rt->ApplyLayout();
+        if (wholeTree()) rt->ApplyLayout();
+        return;
+    }
+    const Camera* cam = renderMode == RenderMode::ScreenSpaceCamera ? worldCamera.get() : nullptr;
+    // A drive is a function of what DriveInputs holds: the same inputs as a drive that
+    // changed nothing change nothing again, and need none of its maths.
+    const detail::DriveInputs inputs = ReadDriveInputs(*this, rt, cam);
+    if (steadyDrive_ && std::memcmp(steadyDrive_.get(), &inputs, sizeof(inputs)) == 0) {
+        if (wholeTree()) rt->AdoptLocalPosition();
         return;
     }
     const float s = scaleFactor();
-    const Camera* cam = renderMode == RenderMode::ScreenSpaceCamera ? worldCamera.get() : nullptr;
     bool driven = false;
     if (!cam) {
         // Screen pixels are the overlay's world space: the root rect covers the screen.
@@ -156,8 +260,14 @@ void Canvas::UpdateLayout() {
         driven = Drive(rt, cam->ScreenToWorldPoint({centre.x, centre.y, d}),
                        cam->transform()->rotation(), worldPerPixel * s, view.size() / s);
     }
+    if (driven) {
+        steadyDrive_.reset();
+    } else {
+        if (!steadyDrive_) steadyDrive_ = std::make_unique<detail::DriveInputs>();
+        *steadyDrive_ = inputs;
+    }
     // The anchored position follows the driven pose; lays the tree out.
-    if (driven || treeChanged) rt->AdoptLocalPosition();
+    if (driven || wholeTree()) rt->AdoptLocalPosition();
 }
 
 void Canvas::Awake() {

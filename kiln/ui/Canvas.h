@@ -14,6 +14,7 @@
 // Higher sortingOrder draws on top. A canvas nested in another draws as part of its parent
 // (in hierarchy order) unless overrideSorting is set: then it draws with its own sortingOrder.
 #include <cstdint>
+#include <memory>
 
 #include "kiln/core/Component.h"
 #include "kiln/core/Handle.h"
@@ -25,13 +26,17 @@ class Camera;
 namespace kiln::ui {
 
 class RectTransform;
+namespace detail {
+struct DriveInputs;
+}
 
 enum class RenderMode { ScreenSpaceOverlay, ScreenSpaceCamera, WorldSpace };
 
 class Canvas : public Component {
   public:
     using KindSelf = Canvas;
-    Canvas() { MarkKind<Canvas>(); }
+    Canvas();
+    ~Canvas() override;
     // Serialised fields, for prefabs (defined in UIReflection.cpp).
     template <class Table>
     static void DeclareFields(Table& fields);
@@ -57,14 +62,20 @@ class Canvas : public Component {
     // The same two for a canvas known to be a root, without looking up the hierarchy.
     Camera* eventCameraAsRoot() const;
     bool drawsAsOverlayAsRoot() const;
+    // eventCameraAsRoot() given Camera::main(), for a caller that asks of many canvases.
+    Camera* eventCameraAsRoot(Camera* mainCamera) const;
+    // Whether eventCameraAsRoot() is the main camera (a world-space canvas without its own).
+    bool seenByMainCameraAsRoot() const {
+        return renderMode == RenderMode::WorldSpace && !worldCamera.get();
+    }
     // Sort order this canvas draws with: its own when root or overriding, else its parent's.
     int renderOrder() const;
     // Canvas units to screen pixels (root screen-space canvases; 1 otherwise).
     float scaleFactor() const;
 
     // Sizes and places a root screen-space canvas for the screen (or its camera's view), then
-    // lays out every rect below it if that changed anything or rects were made or moved in
-    // the hierarchy since this canvas's last layout.
+    // lays out every rect below it if that changed anything or rects were made since this
+    // canvas's last layout, or else the rects moved in the hierarchy below it since.
     void UpdateLayout();
 
   protected:
@@ -73,6 +84,8 @@ class Canvas : public Component {
     void OnDisable() override;
 
   private:
+    // The inputs of this root's last drive that found nothing to change (see Canvas.cpp).
+    std::unique_ptr<detail::DriveInputs> steadyDrive_;
     // RectTransform's counters as of this canvas's last layout.
     uint64_t laidOutCreated_ = ~uint64_t(0);
     uint64_t laidOutHierarchy_ = ~uint64_t(0);

@@ -25,6 +25,18 @@ float CanvasGroup::AlphaAt(const GameObject* object) {
     return a;
 }
 
+int CanvasGroup::GroupsAt(const GameObject* object, const CanvasGroup** out, int room,
+                          bool& stopped) {
+    int n = 0;
+    stopped = false;
+    ForEachGroup(object, [&](const CanvasGroup& g) {
+        if (n < room) out[n] = &g;
+        ++n;
+        stopped = g.ignoreParentGroups;
+    });
+    return n;
+}
+
 bool CanvasGroup::InteractableAt(const GameObject* object) {
     bool ok = true;
     ForEachGroup(object, [&](const CanvasGroup& g) { ok = ok && g.interactable; });

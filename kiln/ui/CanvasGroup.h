@@ -24,13 +24,29 @@ class CanvasGroup : public Component {
     static bool InteractableAt(const GameObject* object);
     static bool BlocksRaycastsAt(const GameObject* object);
 
+    // The groups those combine, nearest first, into `out` (room for `room`): how many there
+    // are (more than `room` when they do not fit), and in `stopped` whether the last one
+    // ignores its parents. AlphaAt is 1 times each one's alpha in this order.
+    static int GroupsAt(const GameObject* object, const CanvasGroup** out, int room, bool& stopped);
+    // Counts groups being enabled or disabled anywhere: while it stays, the groups found at
+    // an object stay the same as long as the object keeps its place in the hierarchy and
+    // none of them changes ignoreParentGroups.
+    static uint64_t changes() { return changes_; }
+
   protected:
-    void OnEnable() override { ++enabledCount_; }
-    void OnDisable() override { --enabledCount_; }
+    void OnEnable() override {
+        ++enabledCount_;
+        ++changes_;
+    }
+    void OnDisable() override {
+        --enabledCount_;
+        ++changes_;
+    }
 
   private:
     // While no group is enabled anywhere the queries need not walk up the hierarchy.
     static inline int enabledCount_ = 0;
+    static inline uint64_t changes_ = 0;
     template <class Fn>
     friend void ForEachGroup(const GameObject* object, Fn&& fn);
 };

@@ -7,7 +7,6 @@
 #include <cstring>
 #include <iterator>
 #include <limits>
-#include <mutex>
 
 #include "kiln/core/FileReader.h"
 #include "kiln/core/Log.h"
@@ -207,17 +206,18 @@ std::shared_ptr<Font> Font::LoadAtlas(const std::string& path, std::string* erro
     return font;
 }
 
-std::shared_ptr<Font> Font::Default() {
-    static std::once_flag once;
-    static std::shared_ptr<Font> font;
-    std::call_once(once, [] {
+const std::shared_ptr<Font>& Font::Default() {
+    // A local static, not call_once: texts ask for it as they build, and after the first
+    // call this is one check, with no reference counting.
+    static const std::shared_ptr<Font> font = [] {
         std::string error;
-        font = LoadAtlas(KILN_FONT_ATLAS, &error);
-        if (font) return;
+        std::shared_ptr<Font> f = LoadAtlas(KILN_FONT_ATLAS, &error);
+        if (f) return f;
         Log::Warning(error, "; baking ", kDefaultPath, " instead (text is soft when large)");
-        font = Load(kDefaultPath, kDefaultBakeSize, &error);
-        if (!font) Log::Error(error, " (install fonts-dejavu-core)");
-    });
+        f = Load(kDefaultPath, kDefaultBakeSize, &error);
+        if (!f) Log::Error(error, " (install fonts-dejavu-core)");
+        return f;
+    }();
     return font;
 }
 

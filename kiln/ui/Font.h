@@ -43,7 +43,7 @@ class Font {
     static std::shared_ptr<Font> LoadAtlas(const std::string& path, std::string* error = nullptr);
     // DejaVu Sans, loaded once per process: the build's distance-field atlas, or (if that
     // cannot be read) a 40 px bake of the font file. Null (with one logged error) if missing.
-    static std::shared_ptr<Font> Default();
+    static const std::shared_ptr<Font>& Default();
 
     ~Font();
     Font(const Font&) = delete;

@@ -7,8 +7,12 @@
 // the tint for their transitions, so game code owns `color`.
 //
 // Game code sets the fields directly, so a graphic cannot be told when it changes. Instead it
-// keeps the geometry it drew last and the inputs it was built from (MeshInputs), and builds
-// again only when those differ: a steady frame costs one comparison per graphic.
+// keeps the geometry it drew last and the inputs it was built from, and builds again only
+// when those differ. The world matrix is the one input it can be told about: a graphic
+// watches its transform and compares the matrix only after the transform said it may have
+// moved, and keeps the canvas groups above it until one is enabled or disabled or its
+// transform moves (which a new parent does too). A steady frame compares a few plain values.
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -19,12 +23,15 @@
 #include "kiln/core/Component.h"
 #include "kiln/core/Handle.h"
 #include "kiln/core/Math.h"
+#include "kiln/core/Rect.h"
+#include "kiln/core/Transform.h"
 #include "kiln/render/Texture.h"
 #include "kiln/ui/UIMesh.h"
 
 namespace kiln::ui {
 
 class Canvas;
+class CanvasGroup;
 class Font;
 class RectTransform;
 
@@ -60,12 +67,21 @@ class MeshInputs {
         // every build); strings and owning pointers go in by their contents or address.
         static_assert(std::is_standard_layout_v<T> && std::is_trivially_destructible_v<T>,
                       "add the value's parts one by one");
-        AddBytes(&value, sizeof(T));
+        // A known size compares inline, without a call: this runs for every graphic each frame.
+        constexpr size_t n = sizeof(T);
+        if (!changed_ && size_ + n <= lastSize_ &&
+            std::memcmp(values_.data() + size_, &value, n) == 0) {
+            size_ += n;
+            return;
+        }
+        Write(&value, n);
     }
     void Add(std::string_view text) {
         Add(text.size());
-        AddBytes(text.data(), text.size());
+        AddContents(text);
     }
+    // The characters alone, for a caller that added the length already.
+    void AddContents(std::string_view text) { AddBytes(text.data(), text.size()); }
     void Add(const std::string& text) { Add(std::string_view(text)); }
     // Whether this round's values differ from the last round's (always, the first time).
     bool End() {
@@ -77,22 +93,38 @@ class MeshInputs {
 
   private:
     void AddBytes(const void* p, size_t n) {
-        if (!changed_ && size_ + n <= lastSize_ &&
-            (n == 0 || std::memcmp(values_.data() + size_, p, n) == 0)) {
+        if (!changed_ && size_ + n <= lastSize_ && SameBytes(values_.data() + size_, p, n)) {
             size_ += n;
             return;
         }
-        changed_ = true;
-        if (size_ + n > values_.size()) values_.resize(2 * (size_ + n));
-        if (n) std::memcpy(values_.data() + size_, p, n);
-        size_ += n;
+        Write(p, n);
     }
+    // Short runs (most texts) in two overlapping words each, without a call.
+    static bool SameBytes(const unsigned char* a, const void* bp, size_t n) {
+        const auto* b = static_cast<const unsigned char*>(bp);
+        if (n > 16) return std::memcmp(a, b, n) == 0;
+        auto word = [](const unsigned char* q, auto w) {
+            std::memcpy(&w, q, sizeof(w));
+            return w;
+        };
+        if (n >= 8)
+            return (word(a, uint64_t()) ^ word(b, uint64_t())) == 0 &&
+                   (word(a + n - 8, uint64_t()) ^ word(b + n - 8, uint64_t())) == 0;
+        if (n >= 4)
+            return word(a, uint32_t()) == word(b, uint32_t()) &&
+                   word(a + n - 4, uint32_t()) == word(b + n - 4, uint32_t());
+        for (size_t i = 0; i < n; ++i)
+            if (a[i] != b[i]) return false;
+        return true;
+    }
+    // Out of line, so that a steady round's comparisons stay small.
+    void Write(const void* p, size_t n);
     std::vector<unsigned char> values_;  // the last round's values, then this round's
     size_t size_ = 0, lastSize_ = 0;
     bool changed_ = false, ended_ = false;
 };
 
-class Graphic : public Component {
+class Graphic : public Component, private TransformWatcher {
   public:
     using KindSelf = Graphic;
     Graphic();
@@ -144,9 +176,38 @@ class Graphic : public Component {
     void OnDisable() override;
 
   private:
+    void OnTransformChanged(Transform*) override { moved_ = true; }
+    // CanvasGroup::AlphaAt(gameObject()), from the groups found last time while they hold.
+    float GroupAlpha() const;
+    // Builds the geometry again (the mesh too if `rebuild`, else only its placement). Out of
+    // line: most calls find nothing changed and should not pay for what building needs.
+    [[gnu::noinline]] const Geometry& Place(bool rebuild) const;
+
     mutable Handle<RectTransform> rect_;  // the object's transform, once it is a rect one
     mutable Geometry geometry_;
-    mutable MeshInputs builtFrom_;  // the inputs geometry_ was built from
+    mutable std::vector<UIVertex> local_;  // geometry_'s vertices in local space
+    // What geometry_ was built from: the values every graphic has, then the subclass's.
+    struct BaseInputs {
+        Matrix4 matrix{1.0f};
+        Rect rect;
+        Color color, tint;
+        float alpha = 1;
+    };
+    mutable BaseInputs built_;
+    mutable MeshInputs builtFrom_;
+    mutable bool everBuilt_ = false;
+    // Set by the transform when the world pose may have changed (and while not watching);
+    // until then `kept_` is still the object's rect transform and its matrix is built_.matrix.
+    bool watching_ = false;
+    mutable bool moved_ = true;
+    mutable const RectTransform* kept_ = nullptr;
+    // The enabled canvas groups at and above the object, nearest first, as found when
+    // CanvasGroup::changes() was groupsChanges_ (count -1: look again; more than fit: walk).
+    static constexpr int kKeptGroups = 4;
+    mutable const CanvasGroup* groups_[kKeptGroups] = {};
+    mutable int groupCount_ = -1;
+    mutable bool groupsStopped_ = false;  // the last one ignores its parents
+    mutable uint64_t groupsChanges_ = 0;
 };
 
 }  // namespace kiln::ui

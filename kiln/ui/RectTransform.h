@@ -11,13 +11,17 @@
 //
 // The local position (x, y) follows from these and the parent's rect; layout refreshes it
 // whenever one of them changes (each setter lays out its own subtree at once), and a frame
-// lays out the trees again only after rects were made or moved in the hierarchy. Moving the
+// lays out the trees again only after rects were made, and a moved rect's subtree after it
+// was moved in the hierarchy. Moving the
 // transform directly (SetLocalPosition, SetPosition, a tween) moves the anchored position by
 // the same amount, as if it had been set. Under a parent that is not a rect
 // transform, the parent's rect is an empty rect at its origin.
 //
 // Install one with ui::MakeRectTransform (or let a UI component do it) so that the object
 // keeps its single transform.
+#include <array>
+
+#include "kiln/core/Handle.h"
 #include "kiln/core/Rect.h"
 #include "kiln/core/Transform.h"
 
@@ -37,6 +41,14 @@ class RectTransform : public Transform {
     // How many times a rect transform was put under another parent or in another place among
     // its siblings: a frame's layout can tell a tree changed shape.
     static uint64_t hierarchyChanges() { return hierarchyChanges_; }
+    // The rect that change `n` (1 up to hierarchyChanges()) moved, while it is among the last
+    // kKeptMoves changes and alive; null otherwise. A layout can then lay out only that rect's
+    // subtree: the rest of a tree stays laid out from one layout to the next.
+    static constexpr uint64_t kKeptMoves = 32;
+    static RectTransform* MovedBy(uint64_t n) {
+        if (n == 0 || n > hierarchyChanges_ || hierarchyChanges_ - n >= kKeptMoves) return nullptr;
+        return moved_[(n - 1) % kKeptMoves].get();
+    }
     // Serialised fields, for prefabs (defined in UIReflection.cpp).
     template <class Table>
     static void DeclareFields(Table& fields);
@@ -76,7 +88,10 @@ class RectTransform : public Transform {
     void AdoptLocalPosition();
 
   protected:
-    void OnHierarchyChanged() override { ++hierarchyChanges_; }
+    void OnHierarchyChanged() override {
+        moved_[hierarchyChanges_ % kKeptMoves] = Handle<RectTransform>(this);
+        ++hierarchyChanges_;
+    }
 
   private:
     Rect ParentRect() const;
@@ -96,6 +111,7 @@ class RectTransform : public Transform {
     bool hasLaidOut_ = false;
     static inline uint64_t created_ = 0;
     static inline uint64_t hierarchyChanges_ = 0;
+    static inline std::array<Handle<RectTransform>, kKeptMoves> moved_;
 };
 
 // The object's rect transform, installing one in place of a plain transform if needed.

@@ -83,18 +83,20 @@ void Text::PopulateMesh(UIMesh& mesh) const {
 }
 
 void Text::AddMeshInputs(MeshInputs& inputs) const {
-    // The settings in one value of 4-byte fields, so there is no padding to compare.
-    struct Settings {
+    // The font, settings and the text's length in one value (4-byte fields in pairs between
+    // the 8-byte ones, so there is no padding to compare), then the text itself.
+    struct Inputs {
+        const Font* font;  // null: the default font, the same for the whole run
         float fontSize, lineSpacing;
         int32_t alignment, horizontalOverflow, verticalOverflow, bestFit, minSize, maxSize;
+        uint64_t textSize;
     };
-    static_assert(sizeof(Settings) == 8 * 4);
-    inputs.Add(font.get());  // null: the default font, the same for the whole run
-    inputs.Add(Settings{fontSize, lineSpacing, static_cast<int32_t>(alignment),
-                        static_cast<int32_t>(horizontalOverflow),
-                        static_cast<int32_t>(verticalOverflow), resizeTextForBestFit ? 1 : 0,
-                        resizeTextMinSize, resizeTextMaxSize});
-    inputs.Add(text);
+    static_assert(sizeof(Inputs) == 8 + 8 * 4 + 8);
+    inputs.Add(Inputs{font.get(), fontSize, lineSpacing, static_cast<int32_t>(alignment),
+                      static_cast<int32_t>(horizontalOverflow),
+                      static_cast<int32_t>(verticalOverflow), resizeTextForBestFit ? 1 : 0,
+                      resizeTextMinSize, resizeTextMaxSize, text.size()});
+    inputs.AddContents(text);
 }
 
 UITexture Text::mainTexture() const {

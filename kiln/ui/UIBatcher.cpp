@@ -22,51 +22,67 @@ uint64_t NewCommandVersion() {
 
 // Gathers this frame's commands and the graphics each is made of into out.next*. The
 // commands are written over the list's spare ones, so that a texture already in a slot is
-// not copied again (no reference counting in a steady frame).
+// not copied again (no reference counting in a steady frame); the graphics are written by
+// index into room for all of them, trimmed at the end.
 void GatherCommands(UIDrawList& out) {
+    size_t total = 0;
+    for (const DrawGroup& group : out.groups)
+        total += group.graphics.size();
     auto& commands = out.nextCommands;
-    auto& sources = out.nextSources;
-    auto& starts = out.nextSourceStart;
-    auto& geometry = out.nextGeometry;
-    sources.clear();
-    starts.clear();
-    geometry.clear();
-    size_t used = 0;
+    // With headroom, as graphics come and go: growing asks the heap.
+    ResizeKept(out.nextSources, total, 64);
+    ResizeKept(out.nextGeometry, total, 64);
+    ResizeKept(out.nextSourceStart, total + 1, 64);
+    UIDrawList::Source* sources = out.nextSources.data();
+    const Graphic::Geometry** geometry = out.nextGeometry.data();
+    uint32_t* starts = out.nextSourceStart.data();
+    uint32_t used = 0, count = 0;  // commands and graphics so far
     uint32_t vertexCount = 0, indexCount = 0;
+    UIDrawCommand* open = nullptr;
+    auto close = [&] {
+        if (!open) return;
+        open->vertexCount = vertexCount - open->firstVertex;
+        open->indexCount = indexCount - open->firstIndex;
+    };
     for (const DrawGroup& group : out.groups) {
-        bool groupStarted = false;
+        // The texture of the group's open command (its first graphic's, which stays put).
+        const UITexture* texture = nullptr;
         for (const Graphic* g : group.graphics) {
             const Graphic::Geometry& geo = g->worldGeometry();
-            if (geo.indices.empty()) continue;
+            const auto indices = static_cast<uint32_t>(geo.indices.size());
+            if (indices == 0) continue;
             // A new group always starts a new command: its sort order and camera differ.
-            if (!groupStarted || !(commands[used - 1].texture == geo.texture)) {
+            if (!texture || !(*texture == geo.texture)) {
+                close();
                 if (used == commands.size()) commands.emplace_back();
-                UIDrawCommand& cmd = commands[used++];
+                UIDrawCommand& cmd = commands[used];
+                starts[used++] = count;
                 if (!(cmd.texture == geo.texture)) cmd.texture = geo.texture;
                 cmd.firstIndex = indexCount;
-                cmd.indexCount = 0;
                 cmd.firstVertex = vertexCount;
-                cmd.vertexCount = 0;
                 cmd.overlay = group.overlay;
                 cmd.camera = group.camera;
                 cmd.canvas = group.canvas;
                 cmd.sortingOrder = group.sortingOrder;
                 cmd.version = 0;
-                starts.push_back(static_cast<uint32_t>(sources.size()));
-                groupStarted = true;
+                open = &cmd;
+                texture = &geo.texture;
             }
-            sources.push_back({g, geo.version});
-            geometry.push_back(&geo);
-            const auto vertices = static_cast<uint32_t>(geo.vertices.size());
-            const auto indices = static_cast<uint32_t>(geo.indices.size());
-            commands[used - 1].vertexCount += vertices;
-            commands[used - 1].indexCount += indices;
-            vertexCount += vertices;
+            sources[count] = {g, geo.version, static_cast<uint32_t>(geo.vertices.size()), indices};
+            geometry[count] = &geo;
+            ++count;
+            vertexCount += static_cast<uint32_t>(geo.vertices.size());
             indexCount += indices;
         }
     }
+    close();
     commands.resize(used);
-    starts.push_back(static_cast<uint32_t>(sources.size()));
+    // Room for the in-place updates of this shape, taken now rather than in a quiet frame.
+    if (out.changedCommands.capacity() < used) out.changedCommands.reserve(used);
+    starts[used] = count;
+    out.nextSources.resize(count);
+    out.nextGeometry.resize(count);
+    out.nextSourceStart.resize(used + 1);
 }
 
 // Whether command i of the new list is made of what command i of the last list was.
@@ -80,22 +96,85 @@ bool Unchanged(const UIDrawList& out, size_t i) {
     return std::equal(oldBegin, oldEnd, newBegin, newEnd);
 }
 
-void WriteCommand(UIDrawList& out, size_t i) {
-    const UIDrawCommand& cmd = out.nextCommands[i];
-    uint32_t vertex = cmd.firstVertex, index = cmd.firstIndex;
-    for (uint32_t s = out.nextSourceStart[i]; s < out.nextSourceStart[i + 1]; ++s) {
-        const Graphic::Geometry& geo = *out.nextGeometry[s];
+// Writes a command's vertices and indices from the geometry of its graphics
+// (geometry[starts[i]] up to geometry[starts[i + 1]]).
+void WriteCommand(UIDrawList& out, const UIDrawCommand& cmd, const uint32_t* starts,
+                  const Graphic::Geometry* const* geometry, size_t i) {
+    uint32_t vertex = cmd.firstVertex;
+    uint32_t* __restrict indices = out.indices.data() + cmd.firstIndex;
+    for (uint32_t s = starts[i]; s < starts[i + 1]; ++s) {
+        const Graphic::Geometry& geo = *geometry[s];
+        const size_t vertexCount = geo.vertices.size(), indexCount = geo.indices.size();
         std::copy(geo.vertices.begin(), geo.vertices.end(), out.vertices.begin() + vertex);
-        for (uint32_t local : geo.indices)
-            out.indices[index++] = vertex + local;
-        vertex += static_cast<uint32_t>(geo.vertices.size());
+        // Raw pointers that cannot overlap, so the loop runs several indices at a time.
+        const uint32_t* __restrict local = geo.indices.data();
+        for (size_t k = 0; k < indexCount; ++k)
+            indices[k] = vertex + local[k];
+        indices += indexCount;
+        vertex += static_cast<uint32_t>(vertexCount);
     }
+}
+
+bool SameGroup(const UIDrawCommand& cmd, const DrawGroup& group) {
+    return cmd.overlay == group.overlay && cmd.camera == group.camera &&
+           cmd.canvas == group.canvas && cmd.sortingOrder == group.sortingOrder;
+}
+
+// Updates the last list in place if it still holds in shape: the same graphics (of those
+// with anything to draw) in the same order, starting commands at the same places with the
+// same group settings and textures, each giving as many vertices and indices as before.
+// Then only commands with new geometry change: they get a new version and are written
+// again. Checks everything before writing anything; false (nothing written) if the list
+// must be built afresh.
+bool UpdateInPlace(UIDrawList& out) {
+    const size_t known = out.sources.size();
+    if (out.nextGeometry.size() < known) out.nextGeometry.resize(known);
+    const Graphic::Geometry** geometry = out.nextGeometry.data();
+    const UIDrawList::Source* sources = out.sources.data();
+    const uint32_t* starts = out.sourceStart.data();
+    const size_t commandCount = out.commands.size();
+    auto& changed = out.changedCommands;
+    changed.clear();
+    size_t s = 0, next = 0;  // the next source, and the next command to start
+    for (const DrawGroup& group : out.groups) {
+        const UITexture* texture = nullptr;  // the texture of the group's open command
+        for (const Graphic* g : group.graphics) {
+            const Graphic::Geometry& geo = g->worldGeometry();
+            if (geo.indices.empty()) continue;
+            if (s == known || sources[s].graphic != g) return false;
+            const bool start = !texture || !(*texture == geo.texture);
+            if (start != (next < commandCount && starts[next] == s)) return false;
+            if (start) {
+                const UIDrawCommand& cmd = out.commands[next++];
+                if (!SameGroup(cmd, group) || !(cmd.texture == geo.texture)) return false;
+                texture = &geo.texture;
+            }
+            if (sources[s].version != geo.version) {
+                if (sources[s].vertexCount != geo.vertices.size() ||
+                    sources[s].indexCount != geo.indices.size())
+                    return false;
+                const auto cmd = static_cast<uint32_t>(next - 1);
+                if (changed.empty() || changed.back() != cmd) changed.push_back(cmd);
+            }
+            geometry[s++] = &geo;
+        }
+    }
+    if (s != known || next != commandCount) return false;
+    for (uint32_t i : changed) {
+        UIDrawCommand& cmd = out.commands[i];
+        cmd.version = NewCommandVersion();
+        for (uint32_t k = starts[i]; k < starts[i + 1]; ++k)
+            out.sources[k].version = geometry[k]->version;
+        WriteCommand(out, cmd, starts, geometry, i);
+    }
+    return true;
 }
 
 }  // namespace
 
 void BuildDrawList(UISystem& ui, UIDrawList& out) {
     ui.DrawGroups(out.groups);
+    if (UpdateInPlace(out)) return;
     GatherCommands(out);
     uint32_t vertexCount = 0, indexCount = 0;
     if (!out.nextCommands.empty()) {
@@ -116,7 +195,7 @@ void BuildDrawList(UISystem& ui, UIDrawList& out) {
         } else {
             cmd.version = NewCommandVersion();
         }
-        WriteCommand(out, i);
+        WriteCommand(out, cmd, out.nextSourceStart.data(), out.nextGeometry.data(), i);
     }
     out.commands.swap(out.nextCommands);
     out.sources.swap(out.nextSources);

@@ -7,7 +7,10 @@
 // geometry (Graphic::worldGeometry), a command made of the same graphics with the same
 // geometry as last frame keeps its version, and its vertices are not written again while it
 // stays at the same place in the list. A drawer that keeps a command's upload until its
-// version changes uploads nothing in a steady frame.
+// version changes uploads nothing in a steady frame. When every command is still made of the
+// same graphics with the same texture and sizes (a frame in which only some geometry moved
+// or changed colour), the list is not built again at all: only the changed commands are
+// written, in place.
 #include <cstdint>
 #include <vector>
 
@@ -43,10 +46,11 @@ struct UIDrawList {
     std::vector<uint32_t> indices;
     std::vector<UIDrawCommand> commands;
 
-    // A graphic in a command, with the version of the geometry it gave.
+    // A graphic in a command, with the version of the geometry it gave and its size.
     struct Source {
         const Graphic* graphic = nullptr;  // only compared: it may be gone by the next build
         uint64_t version = 0;
+        uint32_t vertexCount = 0, indexCount = 0;
         bool operator==(const Source&) const = default;
     };
     // What the commands were made of: command i holds sources[sourceStart[i]] up to
@@ -60,6 +64,7 @@ struct UIDrawList {
     std::vector<Source> nextSources;
     std::vector<uint32_t> nextSourceStart;
     std::vector<const Graphic::Geometry*> nextGeometry;
+    std::vector<uint32_t> changedCommands;
 
     // Forgets everything: the next build writes every command afresh.
     void Clear() {

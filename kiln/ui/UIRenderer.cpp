@@ -55,6 +55,17 @@ const std::shared_ptr<Material>& UIRenderer::MaterialFor(const UITexture& textur
 
 void UIRenderer::DrawCommand(RenderContext& ctx, size_t index) {
     const UIDrawCommand& cmd = list_.commands[index];
+    if (meshes_.size() <= index || meshes_[index].version != cmd.version ||
+        meshes_[index].overlay != cmd.overlay || !meshes_[index].material)
+        Refresh(index);
+    static const Matrix4 kIdentity(1.0f);
+    const CommandMesh& slot = meshes_[index];
+    ctx.Draw(*slot.mesh, *slot.material, kIdentity);
+    ++drawCalls_;
+}
+
+void UIRenderer::Refresh(size_t index) {
+    const UIDrawCommand& cmd = list_.commands[index];
     if (meshes_.size() <= index) meshes_.push_back({std::make_shared<Mesh>(), 0, nullptr, false});
     CommandMesh& slot = meshes_[index];
     Mesh& mesh = *slot.mesh;
@@ -68,20 +79,25 @@ void UIRenderer::DrawCommand(RenderContext& ctx, size_t index) {
         ResizeKept(mesh.vertices, cmd.vertexCount, 16);
         ResizeKept(mesh.uv, cmd.vertexCount, 16);
         ResizeKept(mesh.colors, cmd.vertexCount, 16);
+        // Raw pointers that cannot overlap, so the loops need not reload them.
+        const UIVertex* __restrict from = list_.vertices.data() + cmd.firstVertex;
+        Vector3* __restrict positions = mesh.vertices.data();
+        Vector2* __restrict uvs = mesh.uv.data();
+        Color* __restrict colors = mesh.colors.data();
         for (uint32_t i = 0; i < cmd.vertexCount; ++i) {
-            const UIVertex& v = list_.vertices[cmd.firstVertex + i];
-            mesh.vertices[i] = v.position;
-            mesh.uv[i] = v.uv;
-            mesh.colors[i] = v.color;
+            positions[i] = from[i].position;
+            uvs[i] = from[i].uv;
+            colors[i] = from[i].color;
         }
         mesh.normals.clear();
         ResizeKept(mesh.triangles, cmd.indexCount, 24);
+        const uint32_t* __restrict indices = list_.indices.data() + cmd.firstIndex;
+        uint32_t* __restrict triangles = mesh.triangles.data();
+        const uint32_t first = cmd.firstVertex;
         for (uint32_t i = 0; i < cmd.indexCount; ++i)
-            mesh.triangles[i] = list_.indices[cmd.firstIndex + i] - cmd.firstVertex;
+            triangles[i] = indices[i] - first;
         mesh.MarkChanged();
     }
-    ctx.Draw(mesh, *slot.material, Matrix4(1.0f));
-    ++drawCalls_;
 }
 
 void UIRenderer::DrawWorldSpace(RenderContext& ctx) {

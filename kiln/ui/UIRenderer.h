@@ -36,6 +36,8 @@ class UIRenderer : public WorldService {
     void DrawWorldSpace(RenderContext& ctx);
     void DrawOverlay(RenderContext& ctx);
     void DrawCommand(RenderContext& ctx, size_t index);
+    // Writes command `index`'s mesh and picks its material (a new or changed command).
+    [[gnu::noinline]] void Refresh(size_t index);
     const std::shared_ptr<Material>& MaterialFor(const UITexture& texture, bool overlay);
 
     World& world_;

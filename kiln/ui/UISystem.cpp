@@ -1,6 +1,8 @@
 #include "kiln/ui/UISystem.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 
 #include "kiln/core/GameObject.h"
 #include "kiln/core/Screen.h"
@@ -181,6 +183,7 @@ bool UISystem::CollectedStillHold() {
 }
 
 void UISystem::CollectGroups() {
+    ++collections_;
     collectedValid_ = true;
     collectedRegistrations_ = registrations_;
     collectedHierarchy_ = RectTransform::hierarchyChanges();
@@ -204,10 +207,18 @@ void UISystem::CollectGroups() {
         Collect(c->gameObject(), ctx.used - 1, true, ctx);
     }
     collected_.resize(ctx.used);
+    // Room for sorting these groups, taken now rather than in a quiet frame.
+    rank_.reserve(collected_.size());
+    unsorted_.reserve(collected_.size());
 }
 
 void UISystem::RefreshGroups() {
-    EnabledCanvases(drawCanvases_);
+    // The registered canvases are the enabled ones: the list changes only as one registers
+    // or leaves (a destroyed canvas is disabled first).
+    if (canvasesRegistrations_ != registrations_) {
+        EnabledCanvases(drawCanvases_);
+        canvasesRegistrations_ = registrations_;
+    }
     if (!CollectedStillHold()) CollectGroups();
 }
 
@@ -221,35 +232,92 @@ void UISystem::DrawGroups(std::vector<DrawGroup>& out) {
     bool seen = false, overlay = true;
     Camera* camera = nullptr;
     float distance = 0;
+    // Looked up once for all roots: the main camera, and the last camera's pose.
+    Camera* mainCamera = nullptr;
+    bool mainFound = false;
+    const Camera* posed = nullptr;
+    Vector3 camPosition(0), camForward(0);
     for (size_t i = 0; i < collected_.size(); ++i) {
         const DrawGroup& kept = collected_[i];
         if (kept.root != root) {
             root = kept.root;
             overlay = root->drawsAsOverlayAsRoot();
-            camera = overlay ? nullptr : root->eventCameraAsRoot();
+            camera = nullptr;
+            if (!overlay) {
+                if (root->seenByMainCameraAsRoot() && !mainFound) {
+                    mainCamera = Camera::main();
+                    mainFound = true;
+                }
+                camera = root->eventCameraAsRoot(mainCamera);
+            }
             seen = overlay || camera;
             distance = 0;
             if (camera) {
-                const Transform* cam = camera->transform();
-                distance =
-                    glm::dot(root->transform()->position() - cam->position(), cam->forward());
+                if (camera != posed) {
+                    const Transform* cam = camera->transform();
+                    camPosition = cam->position();
+                    camForward = cam->forward();
+                    posed = camera;
+                }
+                distance = glm::dot(root->transform()->position() - camPosition, camForward);
             }
         }
         if (seen) order_.push_back({i, overlay, camera, kept.canvas->sortingOrder, distance});
     }
     // The order is sorted, not the groups: each of `out`'s graphic lists stays in its slot
     // and keeps its room, whichever group lands there.
-    StableSortInPlace(order_.begin(), order_.end(),
-                      [this](const GroupPlace& a, const GroupPlace& b) {
-                          if (a.overlay != b.overlay) return !a.overlay;
-                          if (!a.overlay && a.camera->depth != b.camera->depth)
-                              return a.camera->depth < b.camera->depth;
-                          if (a.sortingOrder != b.sortingOrder)
-                              return a.sortingOrder < b.sortingOrder;
-                          if (!a.overlay && collected_[a.kept].root != collected_[b.kept].root)
-                              return a.distance > b.distance;
-                          return false;
-                      });
+    auto keyLess = [this](const GroupPlace& a, const GroupPlace& b) {
+        if (a.overlay != b.overlay) return !a.overlay;
+        if (!a.overlay && a.camera->depth != b.camera->depth)
+            return a.camera->depth < b.camera->depth;
+        if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
+        if (!a.overlay && collected_[a.kept].root != collected_[b.kept].root)
+            return a.distance > b.distance;
+        return false;
+    };
+    const size_t n = order_.size();
+    bool finite = true;
+    for (const GroupPlace& place : order_)
+        finite = finite && std::isfinite(place.distance);
+    if (!finite) {
+        // Keys that do not order (NaN): the collection order, sorted stably as it always was.
+        StableSortInPlace(order_.begin(), order_.end(), keyLess);
+        sortedCollection_ = ~uint64_t(0);
+    } else {
+        // Ties by place in the collection give what a stable sort of the collection order
+        // gives, from any starting order: the places start in last frame's order (while the
+        // same groups are seen), which they mostly keep, so the sort mostly only compares
+        // neighbours.
+        bool ranked = sortedCollection_ == collections_ && n + unranked_ == rank_.size();
+        if (ranked) {
+            unsorted_.resize(n);
+            for (size_t k = 0; ranked && k < n; ++k) {
+                const size_t r = rank_[order_[k].kept];
+                if (r >= n)
+                    ranked = false;
+                else
+                    unsorted_[r] = order_[k];
+            }
+            if (ranked) order_.swap(unsorted_);
+        }
+        StableSortInPlace(order_.begin(), order_.end(),
+                          [this](const GroupPlace& a, const GroupPlace& b) {
+                              if (a.overlay != b.overlay) return !a.overlay;
+                              if (!a.overlay && a.camera->depth != b.camera->depth)
+                                  return a.camera->depth < b.camera->depth;
+                              if (a.sortingOrder != b.sortingOrder)
+                                  return a.sortingOrder < b.sortingOrder;
+                              if (!a.overlay && a.distance != b.distance &&
+                                  collected_[a.kept].root != collected_[b.kept].root)
+                                  return a.distance > b.distance;
+                              return a.kept < b.kept;
+                          });
+        sortedCollection_ = collections_;
+        rank_.assign(collected_.size(), SIZE_MAX);
+        for (size_t k = 0; k < n; ++k)
+            rank_[order_[k].kept] = k;
+        unranked_ = collected_.size() - n;
+    }
     // Slots past the end keep their lists' room in spareLists_ for when a group shows again.
     while (out.size() > order_.size()) {
         spareLists_.push_back(std::move(out.back().graphics));

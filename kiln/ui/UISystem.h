@@ -102,6 +102,7 @@ class UISystem : public WorldService {
     bool collectedValid_ = false;
     uint64_t registrations_ = 0;  // graphics and canvases enabled or disabled
     uint64_t collectedRegistrations_ = 0;
+    uint64_t canvasesRegistrations_ = ~uint64_t(0);  // registrations_ as of drawCanvases_
     uint64_t collectedHierarchy_ = 0;
     std::vector<Canvas*> collectedCanvases_;
     std::vector<bool> collectedOverrides_;
@@ -115,6 +116,12 @@ class UISystem : public WorldService {
         float distance;
     };
     std::vector<GroupPlace> order_;
+    // Each kept group's place in last frame's sorted order (SIZE_MAX: not seen), as of
+    // collection number sortedCollection_, and how many were not seen.
+    uint64_t collections_ = 0, sortedCollection_ = ~uint64_t(0);
+    std::vector<size_t> rank_;
+    size_t unranked_ = 0;
+    std::vector<GroupPlace> unsorted_;  // scratch
     std::vector<std::vector<Graphic*>> spareLists_;
 };
 

@@ -3,6 +3,8 @@
 // would, and checks that the frame draws exactly what a list built from scratch holds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <map>
 
@@ -11,6 +13,7 @@
 #include "kiln/render/Camera.h"
 #include "kiln/render/Mesh.h"
 #include "kiln/ui/CanvasGroup.h"
+#include "kiln/ui/CanvasScaler.h"
 #include "kiln/ui/Text.h"
 #include "kiln/ui/UIBatcher.h"
 #include "kiln/ui/UIRenderer.h"
@@ -117,8 +120,20 @@ void ExpectMeshesShowTheList(const test::RecordingBackend& backend, const UIDraw
     }
 }
 
-// A HUD with a panel (canvas group, icon, fill bar, label, badge), a nested canvas that sorts
-// on its own, a second overlay canvas, and a world-space sign on a moving post.
+// The list is compared with one built from the same draw groups, so check on their own that
+// everything drawn belongs to a canvas that is enabled now.
+void ExpectOnlyEnabledCanvases(UISystem& ui, const UIDrawList& list, const std::string& what) {
+    const std::vector<Canvas*> enabled = ui.canvases();
+    for (size_t i = 0; i < list.commands.size(); ++i)
+        EXPECT_NE(std::find(enabled.begin(), enabled.end(), list.commands[i].canvas), enabled.end())
+            << what << ", command " << i;
+}
+
+// A HUD with a panel (canvas group, icon, fill bar with a group that ignores the panel's,
+// label, a plain transform holding a dot, badge with a group of its own), a nested canvas
+// that sorts on its own, a second overlay canvas, a canvas in front of a second camera that
+// scales with the screen, a rect outside every canvas, and a world-space sign on a moving
+// post.
 struct CacheScene {
     World world;
     test::BackendScope backend;
@@ -127,9 +142,16 @@ struct CacheScene {
     Canvas* popup = nullptr;
     Canvas* nested = nullptr;
     Canvas* sign = nullptr;
+    Canvas* screen = nullptr;  // in front of otherCamera
+    CanvasScaler* scaler = nullptr;
     GameObject* panel = nullptr;
     GameObject* post = nullptr;
     CanvasGroup* group = nullptr;
+    CanvasGroup* barGroup = nullptr;
+    CanvasGroup* badgeGroup = nullptr;
+    GameObject* holder = nullptr;  // a plain transform between the panel and the dot
+    GameObject* loose = nullptr;   // a rect outside every canvas, with a stretched child
+    Camera* otherCamera = nullptr;
     ui::Image* icon = nullptr;
     ui::Image* bar = nullptr;
     ui::Image* badge = nullptr;
@@ -138,28 +160,45 @@ struct CacheScene {
     std::shared_ptr<Texture> atlas = std::make_shared<Texture>(64, 32, 4);
     std::shared_ptr<Sprite> coin = Sprite::Create(atlas, Rect(0, 0, 32, 32));
     std::shared_ptr<Sprite> gem = Sprite::Create(atlas, Rect(32, 0, 32, 32));
+    std::shared_ptr<Sprite> star =
+        Sprite::Create(std::make_shared<Texture>(32, 32, 4), Rect(0, 0, 32, 32));
 
     CacheScene() {
         Screen::SetSize(540, 960);
         GameObject* camGo = world.CreateGameObject("camera");
         camera = camGo->AddComponent<Camera>();
         camGo->transform()->SetPosition({0, 0, -10});
+        // As deep as the first: the same draw order, seen through another camera.
+        otherCamera = world.CreateGameObject("other camera")->AddComponent<Camera>();
+        otherCamera->transform()->SetPosition({0, 0, -12});
 
         hud = MakeCanvas("hud", 0);
         panel = MakeImage("panel", hud->transform(), 20, 20, 300, 200)->gameObject();
         group = panel->AddComponent<CanvasGroup>();
+        group->alpha = 0.8f;
         icon = MakeImage("icon", panel->transform(), 10, 10, 40, 40);
         icon->sprite = coin;
         bar = MakeImage("bar", panel->transform(), 60, 10, 200, 20);
         bar->type = ImageType::Filled;
         bar->SetFillAmount(0.5f);
+        barGroup = bar->gameObject()->AddComponent<CanvasGroup>();
+        barGroup->alpha = 0.6f;
+        barGroup->ignoreParentGroups = true;
         GameObject* labelGo = CreateUIObject("label", panel->transform());
         Place(labelGo, 10, 100, 280, 60);
         label = labelGo->AddComponent<Text>();
         label->text = "Score 100";
         label->fontSize = 24;
+        holder = world.CreateGameObject("holder", panel->transform());
+        holder->transform()->SetLocalPosition({100, 40, 0});
+        GameObject* dot = CreateUIObject("dot", holder->transform());
+        MakeRectTransform(dot)->SetSizeDelta({8, 8});
+        dot->AddComponent<ui::Image>()->color = Color::Green();
+        // Last in the HUD's group, just before the popup's.
         badge = MakeImage("badge", panel->transform(), 250, 150, 30, 30);
         badge->sprite = gem;
+        badgeGroup = badge->gameObject()->AddComponent<CanvasGroup>();
+        badgeGroup->alpha = 0.5f;
 
         GameObject* nestedGo = CreateUIObject("nested", hud->transform());
         Place(nestedGo, 0, 500, 540, 100);
@@ -170,6 +209,21 @@ struct CacheScene {
 
         popup = MakeCanvas("popup", 2);
         MakeImage("dim", popup->transform(), 0, 0, 540, 960)->color = Color(0, 0, 0, 0.3f);
+
+        screen = MakeCanvas("screen", 1, RenderMode::ScreenSpaceCamera);
+        screen->worldCamera = otherCamera;
+        screen->planeDistance = 5;
+        scaler = screen->gameObject()->AddComponent<CanvasScaler>();
+        scaler->uiScaleMode = ScaleMode::ScaleWithScreenSize;
+        scaler->referenceResolution = {1080, 1600};
+        scaler->matchWidthOrHeight = 0.5f;
+        MakeImage("frame", screen->transform(), 20, 20, 200, 80)->color = Color(1, 1, 0, 0.5f);
+
+        loose = CreateUIObject("loose");
+        Place(loose, 30, 600, 120, 50);
+        GameObject* fill = CreateUIObject("fill", loose->transform());
+        MakeRectTransform(fill)->StretchToParent(4);
+        fill->AddComponent<ui::Image>()->color = Color(0, 1, 1, 1);
 
         post = world.CreateGameObject("post");
         post->transform()->SetPosition({1, 0, 0});
@@ -205,6 +259,33 @@ struct CacheScene {
     }
 };
 
+// A root screen-space canvas is placed again only when something it follows changed: it must
+// sit where a canvas made now with the same settings is put (within the drive's tolerance,
+// which a kept pose may use).
+void ExpectPlacedLikeANewCanvas(CacheScene& s, Canvas* canvas, const std::string& what) {
+    Canvas* fresh = MakeCanvas("fresh", 0, canvas->renderMode);
+    fresh->worldCamera = canvas->worldCamera;
+    fresh->planeDistance = canvas->planeDistance;
+    if (const auto* scaler = canvas->GetComponent<CanvasScaler>()) {
+        auto* copy = fresh->gameObject()->AddComponent<CanvasScaler>();
+        copy->uiScaleMode = scaler->uiScaleMode;
+        copy->scaleFactor = scaler->scaleFactor;
+        copy->referenceResolution = scaler->referenceResolution;
+        copy->matchWidthOrHeight = scaler->matchWidthOrHeight;
+        copy->SetEnabled(scaler->enabled());
+    }
+    fresh->UpdateLayout();
+    const RectTransform* kept = canvas->rectTransform();
+    const RectTransform* made = fresh->rectTransform();
+    const Vector3 p = made->position();
+    EXPECT_LT(glm::length(kept->position() - p), 2e-4f * (1 + glm::length(p))) << what;
+    EXPECT_GT(std::abs(glm::dot(kept->rotation(), made->rotation())), 1 - 2e-6f) << what;
+    const Vector3 scale = made->lossyScale();
+    EXPECT_LT(glm::length(kept->lossyScale() - scale), 2e-6f * (1 + glm::length(scale))) << what;
+    EXPECT_EQ(kept->sizeDelta(), made->sizeDelta()) << what;
+    s.world.DestroyImmediate(fresh->gameObject());
+}
+
 }  // namespace
 
 TEST(DrawListCache, EachChangeDrawsWhatAFreshBuildDraws) {
@@ -224,6 +305,8 @@ TEST(DrawListCache, EachChangeDrawsWhatAFreshBuildDraws) {
         {"fill method", [](CacheScene& s) { s.bar->fillMethod = FillMethod::Radial360; }},
         {"sprite", [](CacheScene& s) { s.icon->sprite = s.gem; }},
         {"no sprite", [](CacheScene& s) { s.icon->sprite = nullptr; }},
+        {"sprite from another texture", [](CacheScene& s) { s.badge->sprite = s.star; }},
+        {"fill emptied", [](CacheScene& s) { s.bar->SetFillAmount(0); }},
         {"sprite region in place", [](CacheScene& s) { s.coin->rect = Rect(0, 0, 16, 16); }},
         {"preserve aspect",
          [](CacheScene& s) {
@@ -258,16 +341,59 @@ TEST(DrawListCache, EachChangeDrawsWhatAFreshBuildDraws) {
          [](CacheScene& s) {
              s.panel->transform()->SetLocalScale({2, 2, 1});
          }},
+        {"plain transform above a graphic moved",
+         [](CacheScene& s) {
+             s.holder->transform()->SetLocalPosition({120, 30, 0});
+         }},
+        {"moved while disabled",
+         [](CacheScene& s) {
+             s.icon->SetEnabled(false);
+             s.icon->transform()->SetLocalPosition({30, 30, 0});
+             s.icon->SetEnabled(true);
+         }},
+        {"moved while inactive",
+         [](CacheScene& s) {
+             s.badge->gameObject()->SetActive(false);
+             s.badge->transform()->SetLocalPosition({200, 100, 0});
+             s.badge->gameObject()->SetActive(true);
+         }},
+        {"moved, and its matrix read before drawing",
+         [](CacheScene& s) {
+             s.icon->transform()->SetLocalPosition({15, 12, 0});
+             (void)s.icon->transform()->localToWorldMatrix();
+         }},
+        {"moved twice, read in between",
+         [](CacheScene& s) {
+             s.icon->transform()->SetLocalPosition({15, 12, 0});
+             (void)s.icon->transform()->localToWorldMatrix();
+             s.panel->transform()->SetLocalPosition({40, 40, 0});
+         }},
         {"world-space post moved",
          [](CacheScene& s) {
              s.post->transform()->SetPosition({-1, 0.5f, 2});
          }},
+        {"world-space post moved and the text recoloured",
+         [](CacheScene& s) {
+             s.post->transform()->SetPosition({-1, 0.5f, 2});
+             s.signText->color = Color::Blue();
+         }},
         {"world-space text", [](CacheScene& s) { s.signText->text = "x10"; }},
+        {"world-space canvas seen by another camera",
+         [](CacheScene& s) { s.sign->worldCamera = s.otherCamera; }},
         {"camera moved",
          [](CacheScene& s) {
              s.camera->transform()->SetPosition({0, 0, -20});
          }},
         {"canvas-group alpha", [](CacheScene& s) { s.group->alpha = 0.25f; }},
+        {"group starts ignoring its parents",
+         [](CacheScene& s) { s.badgeGroup->ignoreParentGroups = true; }},
+        {"group stops ignoring its parents",
+         [](CacheScene& s) { s.barGroup->ignoreParentGroups = false; }},
+        {"own group's alpha", [](CacheScene& s) { s.badgeGroup->alpha = 0.9f; }},
+        {"group added above graphics without one",
+         [](CacheScene& s) { s.popup->gameObject()->AddComponent<CanvasGroup>()->alpha = 0.5f; }},
+        {"moved out of its group",
+         [](CacheScene& s) { s.icon->transform()->SetParent(s.hud->transform(), true); }},
         {"canvas group disabled",
          [](CacheScene& s) {
              s.group->alpha = 0.25f;
@@ -295,14 +421,93 @@ TEST(DrawListCache, EachChangeDrawsWhatAFreshBuildDraws) {
         {"first sibling", [](CacheScene& s) { s.badge->transform()->SetAsFirstSibling(); }},
         {"moved to another canvas",
          [](CacheScene& s) { s.badge->transform()->SetParent(s.popup->transform(), false); }},
+        {"moved to the front of the next canvas",
+         [](CacheScene& s) {
+             s.badge->transform()->SetParent(s.popup->transform(), false);
+             s.badge->transform()->SetAsFirstSibling();
+         }},
+        {"stretched text moved under another rect",
+         [](CacheScene& s) { s.signText->transform()->SetParent(s.panel->transform(), false); }},
+        {"rect from outside every canvas moved in",
+         [](CacheScene& s) { s.loose->transform()->SetParent(s.popup->transform(), false); }},
+        {"moved twice",
+         [](CacheScene& s) {
+             s.badge->transform()->SetParent(s.popup->transform(), false);
+             s.badge->transform()->SetParent(s.nested->transform(), false);
+         }},
+        {"moved in and resized",
+         [](CacheScene& s) {
+             s.loose->transform()->SetParent(s.panel->transform(), false);
+             MakeRectTransform(s.loose)->SetSizeDelta({60, 20});
+         }},
+        {"more moves after it than are kept",
+         [](CacheScene& s) {
+             s.loose->transform()->SetParent(s.hud->transform(), false);
+             for (int i = 0; i < 40; ++i)
+                 s.icon->transform()->SetSiblingIndex(i % 4);
+         }},
+        {"canvas moved in the hierarchy",
+         [](CacheScene& s) { s.nested->transform()->SetParent(s.popup->transform(), false); }},
         {"moved keeping its place",
          [](CacheScene& s) { s.label->transform()->SetParent(s.nested->transform(), true); }},
         {"nested canvas sort order", [](CacheScene& s) { s.nested->sortingOrder = -1; }},
         {"nested canvas stops overriding",
          [](CacheScene& s) { s.nested->overrideSorting = false; }},
         {"canvas sort order", [](CacheScene& s) { s.popup->sortingOrder = -3; }},
+        {"canvas sort order keeping the draw order",
+         [](CacheScene& s) { s.popup->sortingOrder = 3; }},
         {"canvas disabled", [](CacheScene& s) { s.popup->SetEnabled(false); }},
+        {"canvas deactivated", [](CacheScene& s) { s.popup->gameObject()->SetActive(false); }},
+        {"canvas destroyed", [](CacheScene& s) { s.world.Destroy(s.popup->gameObject()); }},
         {"screen size", [](CacheScene&) { Screen::SetSize(600, 800); }},
+        {"screen camera moved",
+         [](CacheScene& s) {
+             s.otherCamera->transform()->SetPosition({1, 2, -15});
+         }},
+        {"screen camera turned",
+         [](CacheScene& s) {
+             s.otherCamera->transform()->SetRotation(math::Euler({0, 20, 0}));
+         }},
+        {"screen camera field of view", [](CacheScene& s) { s.otherCamera->fieldOfView = 40; }},
+        {"screen camera orthographic",
+         [](CacheScene& s) {
+             s.otherCamera->orthographic = true;
+             s.otherCamera->orthographicSize = 3;
+         }},
+        {"screen camera viewport",
+         [](CacheScene& s) { s.otherCamera->rect = Rect(0, 0, 0.5f, 1); }},
+        {"screen camera near plane past the canvas",
+         [](CacheScene& s) { s.otherCamera->nearClipPlane = 6; }},
+        {"canvas plane distance", [](CacheScene& s) { s.screen->planeDistance = 8; }},
+        {"scaler reference resolution",
+         [](CacheScene& s) {
+             s.scaler->referenceResolution = {720, 1280};
+         }},
+        {"scaler match", [](CacheScene& s) { s.scaler->matchWidthOrHeight = 1; }},
+        {"scaler constant pixel size",
+         [](CacheScene& s) {
+             s.scaler->uiScaleMode = ScaleMode::ConstantPixelSize;
+             s.scaler->scaleFactor = 2;
+         }},
+        {"scaler disabled", [](CacheScene& s) { s.scaler->SetEnabled(false); }},
+        {"scaler added to an overlay",
+         [](CacheScene& s) { s.hud->gameObject()->AddComponent<CanvasScaler>()->scaleFactor = 2; }},
+        {"driven canvas moved directly",
+         [](CacheScene& s) {
+             s.screen->transform()->SetPosition({0, 0, 0});
+         }},
+        {"driven canvas resized directly",
+         [](CacheScene& s) {
+             s.screen->rectTransform()->SetSizeDelta({10, 10});
+         }},
+        {"driven canvas scaled directly",
+         [](CacheScene& s) {
+             s.screen->transform()->SetLocalScale({1, 1, 1});
+         }},
+        {"canvas in front of a camera becomes an overlay",
+         [](CacheScene& s) { s.screen->renderMode = RenderMode::ScreenSpaceOverlay; }},
+        {"canvas put in front of another camera",
+         [](CacheScene& s) { s.screen->worldCamera = s.camera; }},
         {"new graphic",
          [](CacheScene& s) {
              MakeImage("new", s.panel->transform(), 5, 5, 10, 10)->color = Color::Green();
@@ -324,6 +529,9 @@ TEST(DrawListCache, EachChangeDrawsWhatAFreshBuildDraws) {
         UISystem& ui = s.world.GetService<UISystem>();
         const UIDrawList& drawn = s.world.GetService<UIRenderer>().lastDrawList();
         ExpectMeshesShowTheList(s.backend.backend, drawn, c.name);
+        ExpectOnlyEnabledCanvases(ui, drawn, c.name);
+        ExpectPlacedLikeANewCanvas(s, s.hud, c.name);
+        ExpectPlacedLikeANewCanvas(s, s.screen, c.name);
         // A full layout must find nothing left to do, and a list built from scratch must
         // match what was drawn.
         UIDrawList got;
@@ -336,6 +544,7 @@ TEST(DrawListCache, EachChangeDrawsWhatAFreshBuildDraws) {
         s.StepWith(nullptr);
         ExpectSameList(drawn, BuildFromScratch(ui), std::string(c.name) + ", next frame");
         ExpectMeshesShowTheList(s.backend.backend, drawn, std::string(c.name) + ", next frame");
+        ExpectOnlyEnabledCanvases(ui, drawn, std::string(c.name) + ", next frame");
         Screen::SetSize(540, 960);
     }
 }
@@ -382,6 +591,9 @@ TEST(DrawListCache, ChangesFrameAfterFrameDrawWhatAFreshBuildDraws) {
     const Step steps[] = {
         {"nothing", [](CacheScene&) {}},
         {"popup below the hud", [](CacheScene& s) { s.popup->sortingOrder = -3; }},
+        // A tie keeps the order the canvases were collected in, not last frame's.
+        {"popup ties with the hud from below", [](CacheScene& s) { s.popup->sortingOrder = 0; }},
+        {"popup below the hud again", [](CacheScene& s) { s.popup->sortingOrder = -3; }},
         {"nested on top", [](CacheScene& s) { s.nested->sortingOrder = 10; }},
         {"popup on top again", [](CacheScene& s) { s.popup->sortingOrder = 20; }},
         {"popup hidden", [](CacheScene& s) { s.popup->SetEnabled(false); }},
@@ -408,6 +620,7 @@ TEST(DrawListCache, ChangesFrameAfterFrameDrawWhatAFreshBuildDraws) {
     for (const Step& step : steps) {
         s.StepWith([&] { step.change(s); });
         ExpectMeshesShowTheList(s.backend.backend, drawn, step.name);
+        ExpectOnlyEnabledCanvases(ui, drawn, step.name);
         ExpectSameList(drawn, BuildFromScratch(ui), step.name);
     }
 }

@@ -259,6 +259,19 @@ TEST(MeshInputs, TellsARoundFromTheOneBefore) {
          false},
         {{}, "", true},
         {{}, "", false},
+        // Texts of 4 to 16 bytes compare as two overlapping words: a change anywhere counts.
+        {{}, "abcdefghij", true},
+        {{}, "abcdefghij", false},
+        {{}, "abcdXfghij", true},  // between the words' overlap
+        {{}, "abcdXfghiZ", true},  // the last byte
+        {{}, "Zbcdefghij", true},  // the first byte
+        {{}, "abcde", true},
+        {{}, "abXde", true},
+        {{}, "abXde", false},
+        {{}, "abXdY", true},
+        {{}, "sixteen bytes..", true},
+        {{}, "sixteen bytes!.", true},
+        {{}, "sixteen bytes!.", false},
     };
     MeshInputs inputs;
     for (size_t i = 0; i < std::size(rounds); ++i) {
