@@ -139,7 +139,10 @@ struct MeshInstanceCache::Group {
     }
     // The models of the slots on `mask`'s layers in the queue's view (`count` of them), and
     // how many of those slots were outside it; for a view that keeps answers, the least of
-    // their margins left (KeptCoverage::Left) and the farthest of their reaches.
+    // their margins left (KeptCoverage::Left) and the farthest of their reaches, for a group
+    // of at most kSummed slots (in one of many some slot is soon near an edge, and the sum
+    // would cost more than it saves); -infinity for a larger one.
+    static constexpr size_t kSummed = 64;
     struct Seen {
         const Matrix4* models;
         size_t count;
@@ -163,16 +166,26 @@ struct MeshInstanceCache::Group {
         }
         bool same = shownFor.viewId == viewId && shownFor.slotsVersion == slotsVersion &&
                     shownFor.cullingMask == mask;
-        const ViewMotion& motion = queue.motion();
-        double slack = std::numeric_limits<double>::max();
+        double slack = -std::numeric_limits<double>::infinity();
         float reach = 0;
-        for (size_t i = 0; i < owners.size(); ++i) {
-            if (!(layerBits[i] & mask)) continue;
-            const bool out = queue.Outside(spheres[i], slotKept[i]);
-            same = same && out == (i >= shown);
-            outside += out;
-            slack = Least(slack, slotKept[i].Left(motion));
-            reach = Most(reach, slotKept[i].reach);
+        if (owners.size() <= kSummed) {
+            const ViewMotion& motion = queue.motion();
+            slack = std::numeric_limits<double>::max();
+            for (size_t i = 0; i < owners.size(); ++i) {
+                if (!(layerBits[i] & mask)) continue;
+                const bool out = queue.Outside(spheres[i], slotKept[i]);
+                same = same && out == (i >= shown);
+                outside += out;
+                slack = Least(slack, slotKept[i].Left(motion));
+                reach = Most(reach, slotKept[i].reach);
+            }
+        } else {
+            for (size_t i = 0; i < owners.size(); ++i) {
+                if (!(layerBits[i] & mask)) continue;
+                const bool out = queue.Outside(spheres[i], slotKept[i]);
+                same = same && out == (i >= shown);
+                outside += out;
+            }
         }
         if (!same) {
             // Slots in view to the front; moving them changes no slot.
