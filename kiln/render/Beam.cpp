@@ -80,14 +80,32 @@ void Beam::Collect(RenderQueue& queue, const Camera& camera) {
     const float u1 = (textureLength > 0 ? len / textureLength : 1.0f);
     const float u0 = -scroll_;
 
+    // One quad, written in place.
     Mesh& m = *mesh_;
-    m.vertices = {a - side, a + side, b + side, b - side};
-    m.uv = {{u0, 0}, {u0, 1}, {u0 + u1, 1}, {u0 + u1, 0}};
-    m.colors.assign(4, color);
-    m.normals.assign(4, normal);
-    m.triangles = {0, 1, 2, 0, 2, 3};
-    m.MarkChanged();
-    queue.Add(mesh_.get(), mat, Matrix4(1.0f), sortingOrder);
+    m.vertices.resize(4);
+    m.uv.resize(4);
+    m.colors.resize(4);
+    m.normals.resize(4);
+    m.vertices[0] = a - side;
+    m.vertices[1] = a + side;
+    m.vertices[2] = b + side;
+    m.vertices[3] = b - side;
+    m.uv[0] = {u0, 0};
+    m.uv[1] = {u0, 1};
+    m.uv[2] = {u0 + u1, 1};
+    m.uv[3] = {u0 + u1, 0};
+    std::fill(m.colors.begin(), m.colors.end(), color);
+    std::fill(m.normals.begin(), m.normals.end(), normal);
+    if (m.triangles.size() != 6) m.triangles = {0, 1, 2, 0, 2, 3};
+    // Consistent by construction, and its bounds (the corners', as Mesh works them out) are
+    // at hand: nothing to work out again.
+    Vector3 lo = m.vertices[0], hi = m.vertices[0];
+    for (const Vector3& v : m.vertices) {
+        lo = glm::min(lo, v);
+        hi = glm::max(hi, v);
+    }
+    m.MarkRebuilt(Bounds::FromMinMax(lo, hi));
+    queue.AddInWorld(mesh_.get(), mat, sortingOrder);
 }
 
 }  // namespace kiln

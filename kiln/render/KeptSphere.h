@@ -2,18 +2,29 @@
 // A renderer's bounding sphere (RenderQueue::BoundingSphere), worked out again only when its
 // mesh or its world matrix changed: renderers that collect every frame mostly stand still.
 #include <cstdint>
+#include <cstring>
 
 #include "kiln/core/Math.h"
+#include "kiln/render/Mesh.h"
 
 namespace kiln {
 
-class Mesh;
-
 class KeptSphere {
   public:
-    const Vector4& Of(const Mesh& mesh, const Matrix4& model);
+    const Vector4& Of(const Mesh& mesh, const Matrix4& model) {
+        if (mesh.id() == meshId_ && mesh.version() == meshVersion_ && SameBytes(model, model_))
+            return sphere_;
+        return Recompute(mesh, model);
+    }
 
   private:
+    // Compared as bytes: one pass, and a matrix that only looks different (-0 for 0) merely
+    // costs a recomputation.
+    static bool SameBytes(const Matrix4& a, const Matrix4& b) {
+        return std::memcmp(&a, &b, sizeof a) == 0;
+    }
+    const Vector4& Recompute(const Mesh& mesh, const Matrix4& model);
+
     Matrix4 model_{0.0f};
     uint64_t meshId_ = 0, meshVersion_ = 0;
     Vector4 sphere_{0.0f};

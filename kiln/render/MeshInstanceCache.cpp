@@ -1,6 +1,7 @@
 #include "kiln/render/MeshInstanceCache.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 #include "kiln/core/GameObject.h"
@@ -13,6 +14,27 @@
 #include "kiln/render/RenderPipeline.h"
 
 namespace kiln {
+namespace {
+
+// The least and the most of two, NaN if either is: a NaN margin or reach kept as if it were
+// not there could keep an answer that would have been tested again.
+template <typename T>
+T Least(T a, T b) {
+    return a < b || a != a ? a : b;
+}
+template <typename T>
+T Most(T a, T b) {
+    return a > b || a != a ? a : b;
+}
+
+// When an answer with `left` of its margin left at `motion` stops holding: once the motion
+// reaches travelled + turned * reach >= deadline (the two sides of Holds, rearranged; the
+// rounding that moves is far below the slack kept margins have).
+double Deadline(double left, float reach, const ViewMotion& motion) {
+    return left + motion.travelled + motion.turned * reach;
+}
+
+}  // namespace
 
 // The renderers of one mesh and material. Slots are parallel arrays, so that a group in view
 // is drawn straight from `models`.
@@ -48,13 +70,59 @@ struct MeshInstanceCache::Group {
     Vector3 hi{std::numeric_limits<float>::lowest()};
     uint32_t layers = 0;
     bool loose = false;
-    // Changes with lo and hi; each camera's last answer for the box is kept against it.
+    // Changes with lo, hi and layers; each camera's last answer for the box is kept against it.
     uint64_t boundsVersion = 1;
     KeptCoverages kept;
 
+    // What the camera of each view slot took from the group at its last visit. It stands,
+    // and the next visit takes the same without a test, while the view and culling mask are
+    // the same (`key`), the group is (`stamp`), the mesh's version is the one followed, the
+    // material is opaque (unless nothing was taken: a transparent group out of view is
+    // culled all the same), and the camera has moved too little for the answers it rested
+    // on to change: while travelled + turned * reach < deadline.
+    struct Drawn {
+        uint64_t key = 0;  // 0: nothing kept
+        uint64_t stamp = 0;
+        const Matrix4* models = nullptr;
+        size_t count = 0;
+        int culled = 0;
+        bool bySlot = false;  // its slots were tested one by one: writing one changes it
+        double reach = 0;     // a float, held as the test multiplies it
+        double deadline = 0;
+    };
+    Drawn drawn[ViewTracker::kSlots];
+    // Changes with anything a Drawn rests on but the camera's motion: the box or its layers,
+    // the slots (added, removed, moved in their arrays; written, while slotsMatter), the
+    // order of the slots shown and how many, the mesh's version followed.
+    uint64_t stamp = 1;
+    bool slotsMatter = false;  // some camera's Drawn is bySlot
+    // The material's render queue as order_ is sorted by: that order holds for the draws
+    // while every material's render queue is still this.
+    int sortedQueue = 0;
+
     void Grow(const Vector4& s, uint32_t layer) {
         const Vector3 l = glm::min(lo, Vector3(s) - s.w), h = glm::max(hi, Vector3(s) + s.w);
-        if (l != lo || h != hi) ++boundsVersion;
+        if (lo.x > hi.x || (layers | layer) != layers) {
+            // The first sphere, or one on a layer the box had not: nothing kept carries over.
+            ++boundsVersion;
+            ++stamp;
+        } else if (l != lo || h != hi) {
+            // A new point is no further from the old box along an axis than the box grew
+            // there, so no further from it than all the growths together.
+            const Vector3 down = lo - l, up = h - hi;
+            const float by = down.x + down.y + down.z + up.x + up.y + up.z;
+            for (int i = 0; i < ViewTracker::kSlots; ++i) {
+                KeptCoverage& k = kept.slots[i];
+                if (!k.viewId) continue;
+                k.Grew(by);
+                // A box grows as a slot is written, which a Drawn by slot does not outlive.
+                Drawn& d = drawn[i];
+                if (d.key && !d.bySlot) {
+                    d.reach = k.reach;
+                    d.deadline = k.Until();
+                }
+            }
+        }
         lo = l;
         hi = h;
         layers |= layer;
@@ -64,16 +132,23 @@ struct MeshInstanceCache::Group {
         hi = Vector3(std::numeric_limits<float>::lowest());
         layers = 0;
         ++boundsVersion;
+        ++stamp;
         for (size_t i = 0; i < spheres.size(); ++i)
             Grow(spheres[i], layerBits[i]);
         loose = false;
     }
     // The models of the slots on `mask`'s layers in the queue's view (`count` of them), and
-    // how many of those slots were outside it.
+    // how many of those slots were outside it; for a view that keeps answers, the least of
+    // their margins left (KeptCoverage::Left) and the farthest of their reaches, for a group
+    // of at most kSummed slots (in one of many some slot is soon near an edge, and the sum
+    // would cost more than it saves); -infinity for a larger one.
+    static constexpr size_t kSummed = 64;
     struct Seen {
         const Matrix4* models;
         size_t count;
         int outside;
+        double slack = std::numeric_limits<double>::max();
+        float reach = 0;
     };
     Seen See(uint32_t mask, const RenderQueue& queue) {
         const uint64_t viewId = queue.keptViewId();
@@ -91,11 +166,26 @@ struct MeshInstanceCache::Group {
         }
         bool same = shownFor.viewId == viewId && shownFor.slotsVersion == slotsVersion &&
                     shownFor.cullingMask == mask;
-        for (size_t i = 0; i < owners.size(); ++i) {
-            if (!(layerBits[i] & mask)) continue;
-            const bool out = queue.Outside(spheres[i], slotKept[i]);
-            same = same && out == (i >= shown);
-            outside += out;
+        double slack = -std::numeric_limits<double>::infinity();
+        float reach = 0;
+        if (owners.size() <= kSummed) {
+            const ViewMotion& motion = queue.motion();
+            slack = std::numeric_limits<double>::max();
+            for (size_t i = 0; i < owners.size(); ++i) {
+                if (!(layerBits[i] & mask)) continue;
+                const bool out = queue.Outside(spheres[i], slotKept[i]);
+                same = same && out == (i >= shown);
+                outside += out;
+                slack = Least(slack, slotKept[i].Left(motion));
+                reach = Most(reach, slotKept[i].reach);
+            }
+        } else {
+            for (size_t i = 0; i < owners.size(); ++i) {
+                if (!(layerBits[i] & mask)) continue;
+                const bool out = queue.Outside(spheres[i], slotKept[i]);
+                same = same && out == (i >= shown);
+                outside += out;
+            }
         }
         if (!same) {
             // Slots in view to the front; moving them changes no slot.
@@ -107,8 +197,9 @@ struct MeshInstanceCache::Group {
             }
             shown = front;
             shownFor = {viewId, slotsVersion, mask};
+            ++stamp;
         }
-        return {models.data(), shown, outside};
+        return {models.data(), shown, outside, slack, reach};
     }
     void Swap(size_t a, size_t b) {
         std::swap(models[a], models[b]);
@@ -140,6 +231,10 @@ struct MeshInstanceCache::Group {
         loose = false;
         ++boundsVersion;
         ++slotsVersion;
+        ++stamp;
+        slotsMatter = false;
+        for (Drawn& d : drawn)
+            d = {};
     }
     // The mesh was edited in place: its bounds, and so every sphere, may differ.
     void FollowMesh() {
@@ -173,17 +268,11 @@ void MeshInstanceCache::Remove(MeshRenderer* r) {
     r->changedAt_ = -1;
 }
 
-void MeshInstanceCache::MarkChanged(MeshRenderer* r) {
-    if (r->changedAt_ >= 0) return;
-    r->changedAt_ = static_cast<int>(changed_.size());
-    changed_.push_back(r);
-}
-
 bool MeshInstanceCache::DrawsBefore(const Group* a, const Group* b) {
-    const InstanceBatch x{nullptr,           nullptr,      nullptr, 0, a->material->renderQueue,
-                          a->material->id(), a->mesh->id()};
-    const InstanceBatch y{nullptr,           nullptr,      nullptr, 0, b->material->renderQueue,
-                          b->material->id(), b->mesh->id()};
+    const InstanceBatch x{nullptr,        nullptr,           nullptr,      0,
+                          a->sortedQueue, a->material->id(), a->mesh->id()};
+    const InstanceBatch y{nullptr,        nullptr,           nullptr,      0,
+                          b->sortedQueue, b->material->id(), b->mesh->id()};
     return x < y;
 }
 
@@ -206,6 +295,7 @@ MeshInstanceCache::Group& MeshInstanceCache::GroupFor(const std::shared_ptr<Mesh
         g.mesh = mesh;
         g.material = material;
         g.meshVersion = mesh->version();
+        g.sortedQueue = material->renderQueue;
         order_.insert(std::upper_bound(order_.begin(), order_.end(), &g, DrawsBefore), &g);
     }
     return *it->second;
@@ -230,6 +320,7 @@ void MeshInstanceCache::Detach(MeshRenderer* r) {
     g->owners.pop_back();
     g->slotKept.pop_back();
     ++g->slotsVersion;
+    ++g->stamp;
     g->loose = true;
     if (!g->owners.empty()) return;
     // An empty group lets its mesh and material go, but its storage is kept for the next
@@ -263,9 +354,18 @@ void MeshInstanceCache::Write(MeshRenderer* r) {
         g->layerBits.emplace_back();
         g->owners.push_back(r);
         g->slotKept.emplace_back();
+        ++g->stamp;
     } else {
-        g->loose = true;  // the old place may have been the edge of the box
         g->FollowMesh();
+        // Told of a move that left the matrix as it was (set to where it already was), and
+        // on the same layer: nothing to write. Compared as bytes: a matrix that only looks
+        // different (-0 for 0) is written again.
+        const Matrix4& model = r->transform()->localToWorldMatrix();
+        if (std::memcmp(&model, &g->models[r->slot_], sizeof model) == 0 &&
+            g->layerBits[r->slot_] == 1u << r->gameObject()->layer())
+            return;
+        g->loose = true;  // the old place may have been the edge of the box
+        if (g->slotsMatter) ++g->stamp;
     }
     const size_t at = r->slot_;
     g->models[at] = r->transform()->localToWorldMatrix();
@@ -274,6 +374,7 @@ void MeshInstanceCache::Write(MeshRenderer* r) {
     g->slotKept[at] = {};
     ++g->slotsVersion;
     g->Grow(g->spheres[at], g->layerBits[at]);
+    layers_ |= g->layers;
 }
 
 void MeshInstanceCache::Refresh(World& world) {
@@ -295,66 +396,128 @@ void MeshInstanceCache::Refresh(World& world) {
 }
 
 int MeshInstanceCache::Gather(const Camera& camera, RenderQueue& queue,
-                              std::vector<InstanceBatch>& out) {
+                              std::vector<InstanceBatch>& out, bool& inOrder) {
+    inOrder = true;
+    const uint32_t mask = camera.cullingMask;
+    // No group is on a layer this camera draws (a camera for the UI only).
+    if (!(layers_ & mask)) return 0;
     int culled = 0;
     // Batches of other renderers a group could join: usually none.
     const bool shareBatches = !queue.opaqueBatches().empty();
+    const uint64_t viewId = queue.keptViewId();
+    const ViewMotion& motion = queue.motion();
+    const int slot = viewId ? motion.slot : -1;
+    uint64_t key = 0;
+    if (slot >= 0) {
+        ViewKey& v = views_[slot];
+        if (v.viewId != viewId || v.cullingMask != mask) v = {viewId, mask, ++nextKey_};
+        key = v.key;
+    }
     const size_t first = out.size();
-    bool inOrder = true;
+    bool requeued = false;  // a material's render queue is not the one order_ is sorted by
+    uint32_t layers = 0;    // every group's, for the next camera
+    const auto hand = [&](const Group& g, const Matrix4* models, size_t count)
+        __attribute__((always_inline)) {
+        const Mesh* mesh = g.mesh.get();
+        const Material* material = g.material.get();
+        requeued |= material->renderQueue != g.sortedQueue;
+        // Another kind of renderer drawing the same mesh and material shares its batch.
+        if (RenderBatch* b = shareBatches ? queue.FindBatch(mesh, material) : nullptr) {
+            b->models.insert(b->models.end(), models, models + count);
+            return;
+        }
+        out.push_back(
+            {mesh, material, models, count, material->renderQueue, material->id(), mesh->id()});
+    };
     for (Group* group : order_) {
         Group& g = *group;
+        layers |= g.layers;
         // A loose box's layers may include some no slot has any more, never fewer.
-        const uint32_t seenLayers = g.layers & camera.cullingMask;
+        const uint32_t seenLayers = g.layers & mask;
         if (!seenLayers) continue;
+        const Mesh& mesh = *g.mesh;
+        const Material& material = *g.material;
+        if (slot >= 0) {
+            // Emptied arrays are looked at as Drawable does.
+            const Group::Drawn& d = g.drawn[slot];
+            if (d.key == key && d.stamp == g.stamp && mesh.version() == g.meshVersion &&
+                !mesh.triangles.empty() && (d.count == 0 || !material.isTransparent()) &&
+                motion.travelled + motion.turned * d.reach < d.deadline) {
+                culled += d.culled;
+                if (d.count) hand(g, d.models, d.count);
+                continue;
+            }
+        }
         // Drawable's checks, without the call for the usual mesh (it reports broken ones).
-        if ((g.mesh->triangles.empty() || !g.mesh->valid()) && !RenderQueue::Drawable(*g.mesh))
+        if ((mesh.triangles.empty() || !mesh.valid()) && !RenderQueue::Drawable(mesh)) {
+            if (slot >= 0) g.drawn[slot].key = 0;
             continue;
+        }
         g.FollowMesh();
         RenderQueue::Coverage cover = queue.Covers(g.lo, g.hi, g.boundsVersion, g.kept);
         if (cover == RenderQueue::Coverage::Partial && g.loose) {
             g.Tighten();
             cover = queue.Covers(g.lo, g.hi, g.boundsVersion, g.kept);
         }
-        const Mesh* mesh = g.mesh.get();
-        const Material* material = g.material.get();
         const bool everyLayer = seenLayers == g.layers;
-        if (everyLayer && cover == RenderQueue::Coverage::Outside) {
-            culled += static_cast<int>(g.owners.size());
-            continue;
-        }
         // Transparent instances are sorted with the other transparent items, one by one.
-        if (material->isTransparent()) {
+        if (material.isTransparent() && !(everyLayer && cover == RenderQueue::Coverage::Outside)) {
+            if (slot >= 0) g.drawn[slot].key = 0;
             for (size_t i = 0; i < g.owners.size(); ++i) {
-                if (!(g.layerBits[i] & camera.cullingMask)) continue;
+                if (!(g.layerBits[i] & mask)) continue;
                 if (cover != RenderQueue::Coverage::Inside && queue.Outside(g.spheres[i])) {
                     ++culled;
                     continue;
                 }
-                queue.AddTransparent(mesh, material, g.models[i], Vector3(g.spheres[i]),
+                queue.AddTransparent(&mesh, &material, g.models[i], Vector3(g.spheres[i]),
                                      g.owners[i]->sortingOrder);
             }
             continue;
         }
-        const Matrix4* models = g.models.data();
-        size_t count = g.models.size();
-        if (!everyLayer || cover != RenderQueue::Coverage::Inside) {
-            const Group::Seen seen = g.See(camera.cullingMask, queue);
-            culled += seen.outside;
-            models = seen.models;
-            count = seen.count;
-            if (count == 0) continue;
+        Group::Drawn took;
+        if (everyLayer && cover != RenderQueue::Coverage::Partial) {
+            // Wholly outside or wholly in view.
+            const bool in = cover == RenderQueue::Coverage::Inside;
+            took.models = g.models.data();
+            took.count = in ? g.models.size() : 0;
+            took.culled = in ? 0 : static_cast<int>(g.owners.size());
+            if (slot >= 0) {
+                const KeptCoverage& box = g.kept.slots[slot];
+                took.reach = box.reach;
+                took.deadline = box.Until();
+            }
+        } else {
+            const Group::Seen seen = g.See(mask, queue);
+            took.models = seen.models;
+            took.count = seen.count;
+            took.culled = seen.outside;
+            took.bySlot = true;
+            if (slot >= 0) {
+                const KeptCoverage& box = g.kept.slots[slot];
+                took.reach = Most(seen.reach, box.reach);
+                took.deadline = Deadline(Least(seen.slack, box.Left(motion)), took.reach, motion);
+            }
         }
-        // Another kind of renderer drawing the same mesh and material shares its batch.
-        if (RenderBatch* b = shareBatches ? queue.FindBatch(mesh, material) : nullptr) {
-            b->models.insert(b->models.end(), models, models + count);
-            continue;
+        culled += took.culled;
+        if (took.count) hand(g, took.models, took.count);
+        if (slot >= 0) {
+            took.key = key;
+            took.stamp = g.stamp;
+            g.drawn[slot] = took;
+            g.slotsMatter = false;
+            for (const Group::Drawn& d : g.drawn)
+                g.slotsMatter = g.slotsMatter || (d.key && d.bySlot);
         }
-        out.push_back(
-            {mesh, material, models, count, material->renderQueue, material->id(), mesh->id()});
-        inOrder = inOrder && (out.size() < first + 2 || !(out.back() < out[out.size() - 2]));
     }
-    // A material's render queue changed in place: in order again from the next frame.
-    if (!inOrder) std::sort(order_.begin(), order_.end(), DrawsBefore);
+    layers_ = layers;
+    if (requeued) {
+        // A material's render queue changed in place: what was handed out may be out of
+        // order, and the groups are put in order again.
+        inOrder = std::is_sorted(out.begin() + static_cast<std::ptrdiff_t>(first), out.end());
+        for (Group* g : order_)
+            g->sortedQueue = g->material->renderQueue;
+        std::sort(order_.begin(), order_.end(), DrawsBefore);
+    }
     return culled;
 }
 

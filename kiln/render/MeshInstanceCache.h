@@ -6,7 +6,9 @@
 // transform or an ancestor's moved, its mesh, material or layer changed, it was enabled).
 // Each camera then tests a group's bounds once: a group wholly in view is handed to the
 // backend as it is stored, one wholly outside is skipped, and only groups that straddle the
-// view's edge are tested renderer by renderer. So a frame costs what changed, not what exists.
+// view's edge are tested renderer by renderer. What a camera took from a group is kept with
+// it, and taken again next frame while the group, the answers and the material's blend stand.
+// So a frame costs what changed, not what exists.
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -14,6 +16,7 @@
 
 #include "kiln/core/Math.h"
 #include "kiln/render/MeshMaterialKey.h"
+#include "kiln/render/ViewMotion.h"
 
 namespace kiln {
 
@@ -47,7 +50,7 @@ class MeshInstanceCache {
     // An enabled renderer joins (its slot is written before the next draw) and leaves.
     void Add(MeshRenderer* renderer);
     void Remove(MeshRenderer* renderer);
-    // Its slot is written again before the next draw.
+    // Its slot is written again before the next draw (inline, in MeshRenderer.h).
     void MarkChanged(MeshRenderer* renderer);
 
     // Writes the slots of the renderers that changed, and drops those whose object is being
@@ -55,9 +58,11 @@ class MeshInstanceCache {
     void Refresh(World& world);
     // What `camera` sees, with the frustum already set on `queue`: opaque groups are added to
     // `out` (or to the queue's own batch of the same mesh and material), transparent ones go
-    // into the queue item by item; `out` is in draw order unless a material's render queue
-    // changed since the last call. Returns how many were outside the view.
-    int Gather(const Camera& camera, RenderQueue& queue, std::vector<InstanceBatch>& out);
+    // into the queue item by item. What is added to `out` is in draw order, unless `inOrder`
+    // says otherwise (a material's render queue changed since the last call). Returns how
+    // many were outside the view.
+    int Gather(const Camera& camera, RenderQueue& queue, std::vector<InstanceBatch>& out,
+               bool& inOrder);
 
     size_t groupCount() const { return groups_.size(); }
 
@@ -77,6 +82,17 @@ class MeshInstanceCache {
     std::vector<MeshRenderer*> changed_;
     // The groups in draw order, so that what Gather hands out is usually in order already.
     std::vector<Group*> order_;
+    // Every group's layers, or more: a camera drawing none of them has nothing to gather.
+    uint32_t layers_ = 0;
+    // The view and culling mask each view slot's camera gathered for last; a new one is a
+    // new key, which no group's kept Drawn has.
+    struct ViewKey {
+        uint64_t viewId = 0;
+        uint32_t cullingMask = 0;
+        uint64_t key = 0;
+    };
+    ViewKey views_[ViewTracker::kSlots];
+    uint64_t nextKey_ = 0;
 };
 
 }  // namespace kiln

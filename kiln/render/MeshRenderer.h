@@ -4,11 +4,10 @@
 
 #include "kiln/core/Transform.h"
 #include "kiln/render/Mesh.h"
+#include "kiln/render/MeshInstanceCache.h"
 #include "kiln/render/Renderer.h"
 
 namespace kiln {
-
-class MeshInstanceCache;
 
 class MeshFilter : public Component {
   public:
@@ -63,6 +62,12 @@ class MeshRenderer : public Renderer, private TransformWatcher {
     size_t slot_ = 0;        // index in the group
     int changedAt_ = -1;     // index in the cache's list of changed renderers
 };
+
+inline void MeshInstanceCache::MarkChanged(MeshRenderer* r) {
+    if (r->changedAt_ >= 0) return;
+    r->changedAt_ = static_cast<int>(changed_.size());
+    changed_.push_back(r);
+}
 
 // A new object with a MeshFilter holding the primitive and a MeshRenderer with the default
 // (white, lit) material, like an editor's "create primitive".

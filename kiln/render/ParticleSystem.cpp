@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "kiln/core/Random.h"
@@ -22,6 +23,26 @@ std::shared_ptr<Material> DefaultParticleMaterial() {
         return mat;
     }();
     return m;
+}
+
+// Four floats worked on at once (GCC/Clang vector extensions, on any target).
+using Lanes = float __attribute__((vector_size(16)));
+
+Lanes Lane3(const Vector3& v) {
+    return Lanes{v.x, v.y, v.z, 0.0f};
+}
+Lanes LaneColor(const Color& c) {
+    return Lanes{c.r, c.g, c.b, c.a};
+}
+// glm::min, glm::max and glm::abs lane by lane.
+Lanes Min(Lanes a, Lanes b) {
+    return b < a ? b : a;
+}
+Lanes Max(Lanes a, Lanes b) {
+    return a < b ? b : a;
+}
+Lanes Abs(Lanes a) {
+    return a >= 0 ? a : -a;
 }
 
 Vector3 RandomUnitVector() {
@@ -210,39 +231,55 @@ void ParticleSystem::Collect(RenderQueue& queue, const Camera& camera) {
     const bool local = !worldSpace;
     const Matrix4 toWorld = local ? transform()->localToWorldMatrix() : Matrix4(1.0f);
     const float sizeSpan = sizeOverLifetimeEnd - sizeOverLifetimeStart;
-    Vector3 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
-    Vector3* v = m.vertices.data();
-    Color* colors = m.colors.data();
-    // Normals face the camera: written again when it turned or there are new quads.
-    if (back != normalsBack_ || normalsCount_ != n) {
+    // Normals face the camera: written again when it turned, and for new quads.
+    if (back != normalsBack_) {
         std::fill(m.normals.begin(), m.normals.end(), back);
         normalsBack_ = back;
-        normalsCount_ = n;
+    } else if (normalsCount_ < n) {
+        std::fill(m.normals.begin() + static_cast<std::ptrdiff_t>(4 * normalsCount_),
+                  m.normals.end(), back);
     }
+    normalsCount_ = n;
+    // x, y, z (and a lane nothing reads) at once: each lane works out one coordinate with the
+    // operations glm's vectors would use, in the same order, so the quads are the same to the
+    // bit as with them.
+    const Lanes lanesRight = Lane3(right), lanesUp = Lane3(up);
+    const Lanes colorStart = LaneColor(colorOverLifetimeStart),
+                colorSpan = LaneColor(colorOverLifetimeEnd) - colorStart,
+                colorTint = LaneColor(startColor);
+    Lanes lo = Lanes{} + std::numeric_limits<float>::max(),
+          hi = Lanes{} + std::numeric_limits<float>::lowest();
+    Vector3* v = m.vertices.data();
+    Color* colors = m.colors.data();
     for (const Particle& p : particles_) {
         const float t = std::clamp(p.age / p.lifetime, 0.0f, 1.0f);
         const float half = 0.5f * startSize * (sizeOverLifetimeStart + sizeSpan * t);
-        const Color over = Lerp(colorOverLifetimeStart, colorOverLifetimeEnd, t);
-        const Color c(startColor.r * over.r, startColor.g * over.g, startColor.b * over.b,
-                      startColor.a * over.a);
-        const Vector3 centre = local ? Vector3(toWorld * Vector4(p.position, 1.0f)) : p.position;
-        const Vector3 r = right * half, u = up * half;
-        v[0] = centre - r - u;
-        v[1] = centre - r + u;
-        v[2] = centre + r + u;
-        v[3] = centre + r - u;
-        // The corners' least and greatest coordinates, as the corners round them.
-        const Vector3 across = glm::abs(r), along = glm::abs(u);
-        lo = glm::min(lo, centre - across - along);
-        hi = glm::max(hi, centre + across + along);
+        const Lanes c = colorTint * (colorStart + colorSpan * t);
+        Lanes centre;
+        if (local) {
+            centre = Lane3(Vector3(toWorld * Vector4(p.position, 1.0f)));
+        } else {
+            std::memcpy(&centre, &p.position, sizeof centre);  // with the velocity's x, unread
+        }
+        const Lanes r = lanesRight * half, u = lanesUp * half;
+        const Lanes toLeft = centre - r, toRight = centre + r;
+        const Lanes corners[4] = {toLeft - u, toLeft + u, toRight + u, toRight - u};
         for (int k = 0; k < 4; ++k)
-            colors[k] = c;
+            v[k] = Vector3(corners[k][0], corners[k][1], corners[k][2]);
+        // The corners' least and greatest coordinates, as the corners round them.
+        const Lanes across = Abs(r), along = Abs(u);
+        lo = Min(lo, centre - across - along);
+        hi = Max(hi, centre + across + along);
+        for (int k = 0; k < 4; ++k)
+            colors[k] = Color(c[0], c[1], c[2], c[3]);
         v += 4;
         colors += 4;
     }
     // Consistent by construction, and the bounds are known: nothing to work out again.
-    m.MarkRebuilt(Bounds::FromMinMax(lo, hi));
-    queue.Add(mesh_.get(), mat, Matrix4(1.0f), sortingOrder);
+    const Vector3 least(lo[0], lo[1], lo[2]), most(hi[0], hi[1], hi[2]);
+    const Bounds bounds = Bounds::FromMinMax(least, most);
+    m.MarkRebuilt(bounds);
+    queue.AddInWorld(mesh_.get(), mat, sortingOrder);
 }
 
 }  // namespace kiln

@@ -3,6 +3,8 @@
 #include <stb_image_write.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 #include <limits>
 #include <set>
@@ -27,6 +29,15 @@ long long TriangleCount(const Mesh& mesh) {
     return static_cast<long long>(mesh.triangles.size() / 3);
 }
 
+// RenderContext::Draw, here for the pipeline's own draw loops to have it inline.
+inline void DrawAndCount(RenderBackend& backend, FrameStats& stats, const DrawBatch& batch) {
+    if (!batch.mesh || !batch.material || batch.count == 0 || batch.mesh->triangles.empty()) return;
+    backend.Draw(batch);
+    ++stats.drawCalls;
+    stats.instances += static_cast<int>(batch.count);
+    stats.triangles += TriangleCount(*batch.mesh) * static_cast<long long>(batch.count);
+}
+
 // Once per mesh version: a broken mesh would be reported every frame otherwise.
 void ReportBadMesh(const Mesh& mesh, const std::string& problem) {
     static std::set<std::pair<uint64_t, uint64_t>> reported;
@@ -36,6 +47,34 @@ void ReportBadMesh(const Mesh& mesh, const std::string& problem) {
 
 bool SameBatch(const RenderItem& a, const RenderItem& b) {
     return a.mesh == b.mesh && a.material == b.material;
+}
+
+// Four planes of the view at a time, a plane to a lane. Each lane works out its plane with the
+// operations, in the order, a plane-by-plane loop would, so answers and margins are the same
+// to the bit.
+using Lanes = float __attribute__((vector_size(16)));
+using LaneMask = int __attribute__((vector_size(16)));
+
+Lanes Load(const float* row) {
+    Lanes v;
+    std::memcpy(&v, row, sizeof v);
+    return v;
+}
+// std::max and std::min lane by lane (a NaN in `b` leaves `a`), then over the lanes.
+Lanes Max(Lanes a, Lanes b) {
+    return a < b ? b : a;
+}
+Lanes Min(Lanes a, Lanes b) {
+    return b < a ? b : a;
+}
+float Greatest(Lanes v) {
+    return std::max(std::max(v[0], v[1]), std::max(v[2], v[3]));
+}
+float Least(Lanes v) {
+    return std::min(std::min(v[0], v[1]), std::min(v[2], v[3]));
+}
+bool Any(LaneMask m) {
+    return (m[0] | m[1] | m[2] | m[3]) != 0;
 }
 
 }  // namespace
@@ -50,19 +89,23 @@ bool RenderQueue::Drawable(const Mesh& mesh) {
 }
 
 Vector4 RenderQueue::BoundingSphere(const Mesh& mesh, const Matrix4& model) {
-    const Vector3 centre = Vector3(model * Vector4(mesh.bounds().center, 1.0f));
-    const float scale = std::max({glm::length(Vector3(model[0])), glm::length(Vector3(model[1])),
-                                  glm::length(Vector3(model[2]))});
-    return Vector4(centre, glm::length(mesh.bounds().extents) * scale);
+    const Bounds& bounds = mesh.bounds();
+    const Vector3 centre = Vector3(model * Vector4(bounds.center, 1.0f));
+    // The largest axis scale: the root of the largest square is the largest of the roots.
+    const Vector3 x(model[0]), y(model[1]), z(model[2]);
+    const float scale = std::sqrt(std::max({glm::dot(x, x), glm::dot(y, y), glm::dot(z, z)}));
+    return Vector4(centre, glm::length(bounds.extents) * scale);
 }
 
 bool RenderQueue::Outside(const Vector4& sphere) const {
     if (!hasFrustum_) return false;
-    const Vector3 centre(sphere);
-    for (const Vector4& p : planes_) {
-        if (glm::dot(Vector3(p), centre) + p.w < -sphere.w) return true;
+    LaneMask out = {};
+    for (int at = 0; at < kLanes; at += 4) {
+        const Lanes d = Load(planes_[kPx] + at) * sphere.x + Load(planes_[kPy] + at) * sphere.y +
+                        Load(planes_[kPz] + at) * sphere.z + Load(planes_[kPw] + at);
+        out |= d < -sphere.w;
     }
-    return false;
+    return Any(out);
 }
 
 RenderQueue::Coverage RenderQueue::Covers(const Vector3& lo, const Vector3& hi) const {
@@ -88,17 +131,18 @@ bool RenderQueue::OutsideAfresh(const Vector4& sphere, KeptCoverage& kept) const
     if (motion_.slot < 0) return Outside(sphere);
     // Outside by how far it lies beyond the plane it is furthest beyond; in view (as far as a
     // sphere test goes) by how far it reaches past the plane it comes nearest to leaving by.
-    const Vector3 centre(sphere);
-    bool outside = false;
-    float beyond = 0, within = std::numeric_limits<float>::max();
-    for (const Vector4& p : planes_) {
-        const float d = glm::dot(Vector3(p), centre) + p.w;  // as the test without `kept`
-        outside = outside || d < -sphere.w;
-        beyond = std::max(beyond, -(d + sphere.w));
-        within = std::min(within, d + sphere.w);
+    LaneMask out = {};
+    Lanes beyond = {}, within = Lanes{} + std::numeric_limits<float>::max();
+    for (int at = 0; at < kLanes; at += 4) {
+        const Lanes d = Load(planes_[kPx] + at) * sphere.x + Load(planes_[kPy] + at) * sphere.y +
+                        Load(planes_[kPz] + at) * sphere.z + Load(planes_[kPw] + at);
+        out |= d < -sphere.w;  // as the test without `kept`
+        beyond = Max(beyond, -(d + sphere.w));
+        within = Min(within, d + sphere.w);
     }
+    const bool outside = Any(out);
     Keep(kept, outside ? Coverage::Outside : Coverage::Inside,
-         outside ? beyond : std::max(within, 0.0f), centre, sphere.w, 0);
+         outside ? Greatest(beyond) : std::max(Least(within), 0.0f), Vector3(sphere), sphere.w, 0);
     return outside;
 }
 
@@ -107,7 +151,7 @@ void RenderQueue::Keep(KeptCoverage& k, Coverage cover, float margin, const Vect
     const float reach = glm::length(centre - cameraPosition_) + radius;
     // What float rounding may move a plane test by, with room to spare: a shape this close
     // to an edge of the view is tested every frame.
-    const float slack = 1e-2f + 1e-5f * (reach + glm::length(cameraPosition_));
+    const float slack = 1e-2f + 1e-5f * (reach + cameraDistance_);
     k.viewId = motion_.id;
     k.boundsVersion = boundsVersion;
     k.travelled = motion_.travelled;
@@ -124,17 +168,19 @@ constexpr float kPartialKept = 2.0f;
 RenderQueue::Coverage RenderQueue::Test(const Vector3& lo, const Vector3& hi, float& margin) const {
     const Vector3 centre = (lo + hi) * 0.5f, extents = (hi - lo) * 0.5f;
     // Every plane, without stopping at the first that decides: the margins say how long
-    // the answer can be kept.
-    float outside = 0;                                 // the furthest the box lies beyond a plane
-    float inside = std::numeric_limits<float>::max();  // the least it lies within all
-    for (int i = 0; i < 6; ++i) {
-        const Vector4& p = planes_[i];
-        const Vector3& a = absNormals_[i];
-        const float d = p.x * centre.x + p.y * centre.y + p.z * centre.z + p.w;
-        const float reach = a.x * extents.x + a.y * extents.y + a.z * extents.z;
-        outside = std::max(outside, -(d + reach));  // > 0: even the nearest corner is outside
-        inside = std::min(inside, d - reach);
+    // the answer can be kept. The furthest the box lies beyond a plane (> 0: even its nearest
+    // corner is outside), and the least it lies within all.
+    Lanes beyond = {}, within = Lanes{} + std::numeric_limits<float>::max();
+    for (int at = 0; at < kLanes; at += 4) {
+        const Lanes d = Load(planes_[kPx] + at) * centre.x + Load(planes_[kPy] + at) * centre.y +
+                        Load(planes_[kPz] + at) * centre.z + Load(planes_[kPw] + at);
+        const Lanes reach = Load(planes_[kAx] + at) * extents.x +
+                            Load(planes_[kAy] + at) * extents.y +
+                            Load(planes_[kAz] + at) * extents.z;
+        beyond = Max(beyond, -(d + reach));
+        within = Min(within, d - reach);
     }
+    const float outside = Greatest(beyond), inside = Least(within);
     if (outside > 0) {
         margin = outside;
         return Coverage::Outside;
@@ -157,7 +203,9 @@ void RenderQueue::Add(const Mesh* mesh, const Material* material, const Matrix4&
 
 void RenderQueue::Add(const Mesh* mesh, const Material* material, const Matrix4& model,
                       const Vector4& sphere, int sortingOrder) {
-    if (!mesh || !material || !Drawable(*mesh)) return;
+    // Drawable's checks, without the call for the usual mesh (it reports broken ones).
+    if (!mesh || !material || ((mesh->triangles.empty() || !mesh->valid()) && !Drawable(*mesh)))
+        return;
     if (Outside(sphere)) {
         ++culled_;
         return;
@@ -167,6 +215,19 @@ void RenderQueue::Add(const Mesh* mesh, const Material* material, const Matrix4&
         return;
     }
     AddTransparent(mesh, material, model, Vector3(sphere), sortingOrder);
+}
+
+void RenderQueue::AddInWorld(const Mesh* mesh, const Material* material, int sortingOrder) {
+    if (!mesh) return;
+    // Its bounding sphere under the identity is the bounds' own, but where a coordinate is
+    // not finite (and the matrix's zeros make NaNs): worked out in full there.
+    const Bounds& b = mesh->bounds();
+    bool finite = true;
+    for (int k = 0; k < 3; ++k)
+        finite = finite && std::isfinite(b.center[k]) && std::isfinite(b.extents[k]);
+    Add(mesh, material, Matrix4(1.0f),
+        finite ? Vector4(b.center, glm::length(b.extents)) : BoundingSphere(*mesh, Matrix4(1.0f)),
+        sortingOrder);
 }
 
 void RenderQueue::AddTransparent(const Mesh* mesh, const Material* material, const Matrix4& model,
@@ -223,9 +284,17 @@ void RenderQueue::Clear() {
 void RenderQueue::SetFrustum(const Matrix4& vp, const ViewMotion* motion) {
     motion_ = motion ? *motion : ViewMotion{};
     const FrustumPlanes planes = CalculateFrustumPlanes(vp);
-    for (int i = 0; i < 6; ++i) {
-        planes_[i] = Vector4(planes[i].normal, planes[i].distance);
-        absNormals_[i] = glm::abs(planes[i].normal);
+    for (int i = 0; i < kLanes; ++i) {
+        // Past the six: a plane at infinity, inside for every point (a NaN lane is passed
+        // over, as a NaN plane test was).
+        const Vector3 n = i < 6 ? planes[i].normal : Vector3(0), a = glm::abs(n);
+        planes_[kPx][i] = n.x;
+        planes_[kPy][i] = n.y;
+        planes_[kPz][i] = n.z;
+        planes_[kPw][i] = i < 6 ? planes[i].distance : std::numeric_limits<float>::infinity();
+        planes_[kAx][i] = a.x;
+        planes_[kAy][i] = a.y;
+        planes_[kAz][i] = a.z;
     }
     hasFrustum_ = true;
 }
@@ -245,11 +314,7 @@ void RenderContext::Draw(const Mesh& mesh, const Material& material, const Matri
 }
 
 void RenderContext::Draw(const DrawBatch& batch) {
-    if (!batch.mesh || !batch.material || batch.count == 0 || batch.mesh->triangles.empty()) return;
-    backend_.Draw(batch);
-    ++stats_.drawCalls;
-    stats_.instances += static_cast<int>(batch.count);
-    stats_.triangles += TriangleCount(*batch.mesh) * static_cast<long long>(batch.count);
+    DrawAndCount(backend_, stats_, batch);
 }
 
 // --- RenderPipeline --------------------------------------------------------------------------
@@ -261,6 +326,8 @@ RenderPipeline::RenderPipeline(World& world) : world_(world) {
     opaqueDraws_.reserve(kDrawRoom);
     batchModels_.reserve(kDrawRoom);
     transparentOrder_.reserve(kDrawRoom);
+    for (std::vector<uint32_t>& order : keptOrders_)
+        order.reserve(kDrawRoom);
     collectScratch_.reserve(kDrawRoom);
     renderers_.reserve(kDrawRoom);
 }
@@ -297,6 +364,11 @@ void RenderPipeline::RemovePass(int id) {
 
 void RenderPipeline::Register(Renderer* r) {
     renderers_.push_back(r);
+    LayerChanged(r);
+}
+void RenderPipeline::LayerChanged(const Renderer* r) {
+    const int layer = r->gameObject()->layer();
+    if (layer >= 0 && layer < 32) rendererLayers_ |= 1u << layer;
 }
 void RenderPipeline::Unregister(Renderer* r) {
     auto it = std::find(renderers_.begin(), renderers_.end(), r);
@@ -393,19 +465,22 @@ void RenderPipeline::DrawCamera(RenderContext& ctx, Camera& camera) {
                       &views_.Follow(&camera, view.view, view.projection, view.position));
     // Collect may enable or disable renderers (particles finishing): iterate over a copy.
     // assign would make room for exactly this many: a renderer more next frame would grow it.
-    if (collectScratch_.capacity() < renderers_.size())
-        collectScratch_.reserve(renderers_.capacity());
-    collectScratch_.assign(renderers_.begin(), renderers_.end());
-    for (Renderer* r : collectScratch_) {
-        if (r->gameObject()->isDestroying() || !camera.DrawsLayer(r->gameObject()->layer()))
-            continue;
-        r->Collect(queue_, camera);
+    if (rendererLayers_ & camera.cullingMask) {
+        if (collectScratch_.capacity() < renderers_.size())
+            collectScratch_.reserve(renderers_.capacity());
+        collectScratch_.assign(renderers_.begin(), renderers_.end());
+        for (Renderer* r : collectScratch_) {
+            if (r->gameObject()->isDestroying() || !camera.DrawsLayer(r->gameObject()->layer()))
+                continue;
+            r->Collect(queue_, camera);
+        }
+        collectScratch_.clear();
     }
-    collectScratch_.clear();
     // Mesh renderers: only those that changed are looked at again.
     instances_.Refresh(world_);
     opaqueDraws_.clear();
-    const int cachedCulled = instances_.Gather(camera, queue_, opaqueDraws_);
+    bool inOrder;
+    const int cachedCulled = instances_.Gather(camera, queue_, opaqueDraws_, inOrder);
     stats_.culled += queue_.culled() + cachedCulled;
 
     // Opaque: each mesh + material is one instanced draw, in render-queue order.
@@ -413,37 +488,52 @@ void RenderPipeline::DrawCamera(RenderContext& ctx, Camera& camera) {
         opaqueDraws_.push_back({b->mesh, b->material, b->models.data(), b->models.size(),
                                 b->renderQueue, b->materialId, b->meshId});
     // Usually in order already: the cache hands out its groups in draw order.
-    if (!std::is_sorted(opaqueDraws_.begin(), opaqueDraws_.end()))
+    if ((!inOrder || !queue_.opaqueBatches().empty()) &&
+        !std::is_sorted(opaqueDraws_.begin(), opaqueDraws_.end()))
         std::sort(opaqueDraws_.begin(), opaqueDraws_.end());
     for (const InstanceBatch& b : opaqueDraws_)
-        ctx.Draw(DrawBatch{b.mesh, b.material, b.models, b.count});
+        DrawAndCount(be, ctx.stats(), DrawBatch{b.mesh, b.material, b.models, b.count});
     // Transparent: back to front, keeping sorting orders; neighbours that match still batch.
     // The items' indices are sorted, not the items (a matrix each), by a total order (ties by
     // the order added) so an unstable sort gives the stable result without a heap buffer.
     const auto& transparent = queue_.transparent();
-    std::vector<uint32_t>& order = transparentOrder_;
-    order.resize(transparent.size());
-    for (uint32_t i = 0; i < order.size(); ++i)
-        order[i] = i;
-    std::sort(order.begin(), order.end(), [&transparent](uint32_t x, uint32_t y) {
+    const auto before = [&transparent](uint32_t x, uint32_t y) {
         const RenderItem &a = transparent[x], &b = transparent[y];
         if (a.renderQueue != b.renderQueue) return a.renderQueue < b.renderQueue;
         if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
         if (a.distance != b.distance) return a.distance > b.distance;
         return a.order < b.order;
-    });
+    };
+    // The camera's last order, for as many items: usually the same items, added in the same
+    // order, and a camera that moved a little leaves them in order. An order is the one
+    // sorting gives when it is in order (the order is total), so checking it is enough; a
+    // NaN distance orders nothing, and the items are sorted as they came.
+    const int slot = queue_.motion().slot;
+    std::vector<uint32_t>& order = slot >= 0 ? keptOrders_[slot] : transparentOrder_;
+    bool sorted = slot >= 0 && order.size() == transparent.size();
+    for (size_t i = 0; sorted && i < order.size(); ++i) {
+        const float distance = transparent[order[i]].distance;
+        sorted = distance == distance && (i == 0 || !before(order[i], order[i - 1]));
+    }
+    if (!sorted) {
+        order.resize(transparent.size());
+        for (uint32_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        std::sort(order.begin(), order.end(), before);
+    }
     for (size_t i = 0; i < order.size();) {
         const RenderItem& first = transparent[order[i]];
         size_t j = i + 1;
         while (j < order.size() && SameBatch(first, transparent[order[j]]))
             ++j;
         if (j == i + 1) {
-            ctx.Draw(DrawBatch{first.mesh, first.material, &first.model, 1});
+            DrawAndCount(be, ctx.stats(), DrawBatch{first.mesh, first.material, &first.model, 1});
         } else {
             batchModels_.clear();
             for (size_t k = i; k < j; ++k)
                 batchModels_.push_back(transparent[order[k]].model);
-            ctx.Draw(
+            DrawAndCount(
+                be, ctx.stats(),
                 DrawBatch{first.mesh, first.material, batchModels_.data(), batchModels_.size()});
         }
         i = j;

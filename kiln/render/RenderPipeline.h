@@ -78,6 +78,8 @@ class RenderQueue {
     // The same with the item's BoundingSphere already known (see KeptSphere).
     void Add(const Mesh* mesh, const Material* material, const Matrix4& model,
              const Vector4& sphere, int sortingOrder);
+    // A mesh built in world space (drawn at the identity) whose bounds are up to date.
+    void AddInWorld(const Mesh* mesh, const Material* material, int sortingOrder);
     // A transparent item already known to be in view, centred at `centre`.
     void AddTransparent(const Mesh* mesh, const Material* material, const Matrix4& model,
                         const Vector3& centre, int sortingOrder);
@@ -108,9 +110,14 @@ class RenderQueue {
     }
     // The view kept answers are for (0: this view keeps none, as for a camera without a slot).
     uint64_t keptViewId() const { return hasFrustum_ && motion_.slot >= 0 ? motion_.id : 0; }
+    // The camera's motion record (slot -1 when nothing is kept).
+    const ViewMotion& motion() const { return motion_; }
     // This frame's batch of a mesh and material, or null when none was started.
     RenderBatch* FindBatch(const Mesh* mesh, const Material* material);
-    void SetCameraPosition(const Vector3& p) { cameraPosition_ = p; }
+    void SetCameraPosition(const Vector3& p) {
+        cameraPosition_ = p;
+        cameraDistance_ = glm::length(p);
+    }
     // From now on, items whose bounding sphere lies wholly outside the view are dropped.
     // With `motion` (the camera's, from a ViewTracker) boxes' coverage can be kept.
     void SetFrustum(const Matrix4& viewProjection, const ViewMotion* motion = nullptr);
@@ -143,8 +150,13 @@ class RenderQueue {
     RenderBatch* lastBatch_ = nullptr;
     std::vector<RenderItem> transparent_;
     Vector3 cameraPosition_{0, 0, 0};
-    Vector4 planes_[6];      // inside: dot(xyz, p) + w >= 0
-    Vector3 absNormals_[6];  // |xyz| of each plane: how far a box reaches along it
+    float cameraDistance_ = 0;  // |cameraPosition_|, for Keep
+    // The six planes (inside: x px + y py + z pz + pw >= 0) and |px|, |py|, |pz| (how far a
+    // box reaches along each), a plane to a lane so that they are tested together. The two
+    // lanes past the six hold a plane nothing lies beyond.
+    static constexpr int kLanes = 8;
+    enum PlaneRow { kPx, kPy, kPz, kPw, kAx, kAy, kAz, kPlaneRows };
+    alignas(32) float planes_[kPlaneRows][kLanes] = {};
     bool hasFrustum_ = false;
     ViewMotion motion_;  // slot -1: nothing kept
     int culled_ = 0;
@@ -204,6 +216,8 @@ class RenderPipeline : public WorldService {
     // Kept in sync by Renderer, Camera and Light.
     void Register(Renderer* r);
     void Unregister(Renderer* r);
+    // A renderer's object moved to another layer.
+    void LayerChanged(const Renderer* r);
     void Register(Light* l);
     void Unregister(Light* l);
     // Renderers collected one by one each frame; mesh renderers are kept in instances().
@@ -228,6 +242,9 @@ class RenderPipeline : public WorldService {
     std::vector<std::shared_ptr<Pass>> passScratch_;  // the list being walked by Render
     std::vector<Camera*> cameraScratch_;              // the cameras DrawScene visits
     std::vector<Renderer*> renderers_;
+    // Every layer a collected renderer has been on, or more: a camera drawing none of them
+    // has none to ask.
+    uint32_t rendererLayers_ = 0;
     std::vector<Renderer*> collectScratch_;  // renderers_ as DrawCamera walks it
     MeshInstanceCache instances_;
     std::vector<InstanceBatch> opaqueDraws_;
@@ -236,6 +253,7 @@ class RenderPipeline : public WorldService {
     ViewTracker views_;
     std::vector<Matrix4> batchModels_;
     std::vector<uint32_t> transparentOrder_;  // indices into the queue's transparent items
+    std::vector<uint32_t> keptOrders_[ViewTracker::kSlots];  // the same, per camera slot
     FrameStats stats_;
     bool rendering_ = false;
 };

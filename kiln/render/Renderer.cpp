@@ -30,6 +30,10 @@ void Renderer::OnEnable() {
 void Renderer::OnDisable() {
     Leave(world().GetService<RenderPipeline>());
 }
+void Renderer::OnLayerChanged() {
+    if (isActiveAndEnabled()) world().GetService<RenderPipeline>().LayerChanged(this);
+}
+
 void Renderer::Join(RenderPipeline& pipeline) {
     pipeline.Register(this);
 }

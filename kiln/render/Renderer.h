@@ -42,6 +42,8 @@ class Renderer : public Component {
     virtual void Leave(RenderPipeline& pipeline);
     // The material assigned (or this renderer's own copy of it) is a new object.
     virtual void OnMaterialChanged() {}
+    // Tells the pipeline, which asks only cameras drawing a renderer's layer to collect.
+    void OnLayerChanged() override;
 
   private:
     std::shared_ptr<Material> material_;

@@ -15,15 +15,17 @@ const std::shared_ptr<ui::Font>& DefaultFont() {
 }  // namespace
 
 const Mesh& TextMesh::mesh() {
-    Rebuild();
+    const std::shared_ptr<ui::Font>& f = font ? font : DefaultFont();
+    if (!BuiltFor(f.get())) Rebuild(f);
     return *mesh_;
 }
 
-void TextMesh::Rebuild() {
-    const std::shared_ptr<ui::Font>& f = font ? font : DefaultFont();
-    if (built_.font == f.get() && built_.size == characterSize && built_.spacing == lineSpacing &&
-        built_.anchor == anchor && built_.color == color && built_.text == text)
-        return;
+bool TextMesh::BuiltFor(const ui::Font* f) const {
+    return built_.font == f && built_.size == characterSize && built_.spacing == lineSpacing &&
+           built_.anchor == anchor && built_.color == color && built_.text == text;
+}
+
+void TextMesh::Rebuild(const std::shared_ptr<ui::Font>& f) {
     built_.text = text;  // assigned, so a text of the same length or shorter needs no room
     built_.size = characterSize;
     built_.spacing = lineSpacing;
@@ -73,7 +75,8 @@ void TextMesh::Rebuild() {
 }
 
 void TextMesh::Collect(RenderQueue& queue, const Camera&) {
-    Rebuild();
+    const std::shared_ptr<ui::Font>& f = font ? font : DefaultFont();
+    if (!BuiltFor(f.get())) Rebuild(f);
     // An assigned material wins (its texture should be the font atlas); else the font's own.
     const Material* mat = sharedMaterial() ? sharedMaterial().get() : fontMaterial_.get();
     if (!mat) return;

@@ -29,7 +29,8 @@ class TextMesh : public Renderer {
     void Collect(RenderQueue& queue, const Camera& camera) override;
 
   private:
-    void Rebuild();
+    bool BuiltFor(const ui::Font* f) const;  // the mesh is as these settings and `f` make it
+    void Rebuild(const std::shared_ptr<ui::Font>& f);
 
     std::shared_ptr<Mesh> mesh_ = std::make_shared<Mesh>();
     KeptSphere sphere_;

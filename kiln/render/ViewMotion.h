@@ -5,8 +5,10 @@
 // inside, one far beyond a side of it stays outside. A test keeps how far the box is from
 // changing (its margin) and how far the camera had travelled and turned by then; while the
 // camera's motion since is smaller than the margin the kept answer still holds, and the box is
-// not tested again. A box whose bounds changed, or a camera whose projection changed (field of
-// view, aspect, clip planes), is tested afresh.
+// not tested again. A box that grew uses up as much of the margin as the farthest its new
+// points lie from the old box (a moving object's box grows every frame). A box whose bounds
+// changed otherwise, or a camera whose projection changed (field of view, aspect, clip
+// planes), is tested afresh.
 //
 // Why the bound holds: with the projection fixed, each plane of the view is n.(x - e) + c = 0
 // with n = R a, for the camera's rotation R and eye e, and a (unit) and c fixed by the
@@ -45,6 +47,20 @@ struct KeptCoverage {
         if (viewId != view.id || boundsVersion != bounds) return false;
         const double drift = (view.travelled - travelled) + (view.turned - turned) * reach;
         return drift < margin;
+    }
+    // How much of the margin is left after `view`'s motion since the test (for an answer
+    // kept in `view`): the answer holds while what the camera moves from now on stays below.
+    double Left(const ViewMotion& view) const {
+        return margin - ((view.travelled - travelled) + (view.turned - turned) * reach);
+    }
+    // Holds, rearranged: the answer holds while view.travelled + view.turned * reach stays
+    // below this (the rounding that moves is far below the slack a kept margin has).
+    double Until() const { return margin + travelled + turned * reach; }
+    // The box grew, none of its points further than `by` from the box as it was: each lies
+    // at most `by` nearer to the planes, and at most `by` further from the eye.
+    void Grew(float by) {
+        margin -= by;
+        reach += by;
     }
 };
 

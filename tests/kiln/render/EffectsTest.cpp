@@ -152,6 +152,104 @@ TEST(ParticleSystem, BoxShapeSpeedSizeAndColourOverLife) {
     EXPECT_NEAR(c.b, 0.5f, 0.02f);
 }
 
+// Each particle is a square facing the camera: centred on it (in the world, or in the
+// system's space), its sides along the camera's right and up and as long as its size, every
+// corner its colour, every normal towards the camera, also for quads added while the camera
+// stood still; the mesh's bounds are exactly those of the corners, and a system is culled
+// by where its quads reach.
+TEST(ParticleSystem, QuadsFaceTheCameraAtEachParticle) {
+    Random::Seed(7);
+    World world;
+    Camera* cam = AddCamera(world);
+    cam->transform()->SetEulerAngles({10, 30, 5});
+    for (bool worldSpace : {true, false}) {
+        SCOPED_TRACE(worldSpace ? "world space" : "system space");
+        ParticleSystem* ps = AddParticles(world, [&](ParticleSystem& p) {
+            p.rateOverTime = 0;
+            p.playOnAwake = false;
+            p.startSpeed = 1;
+            p.startLifetime = 2;
+            p.startSize = 0.5f;
+            p.shapeScale = {3, 2, 1};
+            p.randomizeDirection = 1;
+            p.sizeOverLifetimeEnd = 2;
+            p.startColor = Color(0.8f, 1, 0.6f, 0.9f);
+            p.colorOverLifetimeStart = Color(1, 0.5f, 0, 1);
+            p.colorOverLifetimeEnd = Color(0, 0.5f, 1, 0);
+            p.worldSpace = worldSpace;
+        });
+        // In front of the camera, turned another way.
+        ps->transform()->SetPosition(cam->transform()->position() +
+                                     cam->transform()->forward() * 12.0f);
+        ps->transform()->SetEulerAngles({0, 45, 0});
+        const Quaternion turn = cam->transform()->rotation();
+        const Vector3 right = turn * math::Right(), up = turn * math::Up();
+        const Vector3 back = -(turn * math::Forward());
+        auto check = [&](const Mesh& m) {
+            ASSERT_EQ(m.vertices.size(), 4 * ps->particles().size());
+            ASSERT_EQ(m.colors.size(), m.vertices.size());
+            ASSERT_EQ(m.normals.size(), m.vertices.size());
+            const Matrix4 toWorld = ps->transform()->localToWorldMatrix();
+            Vector3 lo = m.vertices[0], hi = m.vertices[0];
+            for (size_t i = 0; i < ps->particles().size(); ++i) {
+                const ParticleSystem::Particle& p = ps->particles()[i];
+                const float t = p.age / p.lifetime;
+                const float size = 0.5f * (1 + t);
+                const Vector3 at =
+                    worldSpace ? p.position : Vector3(toWorld * Vector4(p.position, 1));
+                const Vector3* v = &m.vertices[4 * i];
+                EXPECT_LT(glm::length((v[0] + v[1] + v[2] + v[3]) * 0.25f - at), 1e-5f) << i;
+                EXPECT_LT(glm::length(v[1] - v[0] - up * size), 1e-5f) << i;
+                EXPECT_LT(glm::length(v[2] - v[1] - right * size), 1e-5f) << i;
+                EXPECT_LT(glm::length(v[3] - v[0] - right * size), 1e-5f) << i;
+                const Color want(0.8f * (1 - t), 0.5f, 0.6f * t, 0.9f * (1 - t));
+                for (int k = 0; k < 4; ++k) {
+                    const Color& c = m.colors[4 * i + k];
+                    EXPECT_NEAR(c.r, want.r, 1e-6f);
+                    EXPECT_NEAR(c.g, want.g, 1e-6f);
+                    EXPECT_NEAR(c.b, want.b, 1e-6f);
+                    EXPECT_NEAR(c.a, want.a, 1e-6f);
+                    EXPECT_LT(glm::length(m.normals[4 * i + k] - back), 1e-6f);
+                    lo = glm::min(lo, v[k]);
+                    hi = glm::max(hi, v[k]);
+                }
+            }
+            const Bounds corners = Bounds::FromMinMax(lo, hi);
+            EXPECT_EQ(m.bounds().center, corners.center);
+            EXPECT_EQ(m.bounds().extents, corners.extents);
+        };
+        ps->Emit(3);
+        ps->Play();
+        world.StepFrames(10, 0.02);
+        RenderQueue q;
+        q.SetFrustum(cam->projectionMatrix() * cam->worldToCameraMatrix());
+        ps->Collect(q, *cam);
+        ASSERT_EQ(q.transparent().size(), 1u);
+        check(*q.transparent()[0].mesh);
+        ps->Emit(6);  // more quads, the camera as it was
+        world.StepFrames(5, 0.02);
+        q.Clear();
+        ps->Collect(q, *cam);
+        ASSERT_EQ(q.transparent().size(), 1u);
+        check(*q.transparent()[0].mesh);
+        // Outside to the right: culled when the quads stay out, drawn when large ones reach in.
+        ps->Clear();
+        ps->transform()->SetPosition(cam->transform()->position() +
+                                     cam->transform()->forward() * 12.0f +
+                                     cam->transform()->right() * 40.0f);
+        for (float size : {0.5f, 60.0f}) {
+            ps->startSize = size;
+            ps->Emit(4);
+            q.Clear();
+            ps->Collect(q, *cam);
+            EXPECT_EQ(q.transparent().size(), size > 1 ? 1u : 0u) << size;
+            EXPECT_EQ(q.culled(), size > 1 ? 0 : 1) << size;
+            ps->Clear();
+        }
+        ps->gameObject()->SetActive(false);
+    }
+}
+
 TEST(Beam, ClampsToMaxLengthAndFacesTheCamera) {
     World world;
     Camera* cam = AddCamera(world);
@@ -174,6 +272,36 @@ TEST(Beam, ClampsToMaxLengthAndFacesTheCamera) {
 
     beam->SetPositions({0, 0, 0}, {1, 0, 0});
     EXPECT_FLOAT_EQ(beam->length(), 1.0f) << "short beams keep their end";
+}
+
+// The strip's mesh is whole and bounded by its corners, and the beam is culled as a whole:
+// one crossing the view from far outside on both sides is drawn, one wholly outside is not.
+TEST(Beam, IsCulledByTheWholeStrip) {
+    World world;
+    Camera* cam = AddCamera(world);
+    auto* beam = world.CreateGameObject("Beam")->AddComponent<Beam>();
+    beam->maxLength = 1000;
+    struct Case {
+        Vector3 from, to;
+        bool drawn;
+    };
+    for (const Case& c :
+         {Case{{-300, 0, 5}, {300, 0, 5}, true}, Case{{200, 0, 5}, {300, 5, 5}, false},
+          Case{{200, -40, 5}, {-200, 40, 5}, true}}) {
+        beam->SetPositions(c.from, c.to);
+        RenderQueue q;
+        q.SetFrustum(cam->projectionMatrix() * cam->worldToCameraMatrix());
+        beam->Collect(q, *cam);
+        ASSERT_EQ(q.transparent().size(), c.drawn ? 1u : 0u) << c.from.x;
+        EXPECT_EQ(q.culled(), c.drawn ? 0 : 1);
+        if (!c.drawn) continue;
+        const Mesh& m = *q.transparent()[0].mesh;
+        EXPECT_EQ(m.Validate(), "");
+        Mesh worked(m);
+        worked.RecalculateBounds();
+        EXPECT_EQ(m.bounds().center, worked.bounds().center);
+        EXPECT_EQ(m.bounds().extents, worked.bounds().extents);
+    }
 }
 
 TEST(Animator, LidOpensWhenIsOpenTurnsTrue) {

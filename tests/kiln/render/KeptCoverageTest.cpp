@@ -23,16 +23,31 @@ using kiln::test::BackendScope;
 
 namespace {
 
+// Draws the default cube the way renderers other than mesh renderers do, every frame: mesh
+// renderers of the same mesh and material join its batch.
+struct CollectedCube : Renderer {
+    void Collect(RenderQueue& queue, const Camera&) override {
+        queue.Add(Mesh::Primitive(PrimitiveType::Cube).get(), DefaultMaterial().get(),
+                  transform()->localToWorldMatrix());
+    }
+};
+
 // A camera at z = -10 looking along +z at a wall of cubes (x from -14 to 14, y from -8 to 8,
-// each its own material, so each its own group), a row of cubes sharing one material at
-// y = -3 (one group straddling the view's edges; the one at x = 0, "mid", on layer 3), "far"
-// (its own material, well outside the view at x = 40) and "spare" (sharing far's material,
-// disabled, at the centre).
+// each its own material, so each its own group; those at x from -2 to 2 and y from -4 to 4
+// wholly in view), a row of cubes sharing one material at y = -3 (one group straddling the
+// view's edges; the one at x = 0, "mid", on layer 3), "far" (its own material, well outside
+// the view at x = 40) and "spare" (sharing far's material, disabled, at the centre). What
+// some histories add (a second camera, glass cubes, a cube collected every frame) is made
+// on first use, so that a state can be set on a scene that has it already.
 struct Scene {
     World world;
     Camera* camera = nullptr;
     GameObject *far = nullptr, *spare = nullptr, *mid = nullptr;
     std::shared_ptr<Mesh> own = std::make_shared<Mesh>(*Mesh::Primitive(PrimitiveType::Cube));
+    std::vector<GameObject*> walls;  // by x, then y
+    Camera* second = nullptr;
+    std::vector<GameObject*> glass;
+    GameObject* collected = nullptr;
 
     Scene() {
         GameObject* cam = world.CreateGameObject("Main Camera");
@@ -48,6 +63,7 @@ struct Scene {
                 auto mat = std::make_shared<Material>("Standard");
                 mat->name = name;
                 go->GetComponent<MeshRenderer>()->SetSharedMaterial(mat);
+                walls.push_back(go);
             }
         for (int x = -20; x <= 20; ++x) {
             GameObject* go = CreatePrimitive(PrimitiveType::Cube, "row");
@@ -68,11 +84,55 @@ struct Scene {
         ownMesh->transform()->SetPosition({1, 1, -2});
         ownMesh->GetComponent<MeshFilter>()->SetSharedMesh(own);
     }
+    GameObject* wall(int x, int y) {
+        return walls[static_cast<size_t>((x + 14) / 2 * 5 + (y + 8) / 4)];
+    }
+    Material& wallMaterial(int x, int y) {
+        return *wall(x, y)->GetComponent<MeshRenderer>()->sharedMaterial();
+    }
+    // A camera at depth 1 drawing after the first, at x = -10 looking along +z.
+    Camera& Second() {
+        if (!second) {
+            GameObject* cam = world.CreateGameObject("Second Camera");
+            cam->transform()->SetPosition({-10, 0, -10});
+            second = cam->AddComponent<Camera>();
+            second->depth = 1;
+            second->clearFlags = CameraClearFlags::Depth;
+        }
+        return *second;
+    }
+    // Three cubes of glass, each its own material, at x = -3, 0, 3 (y = 1, z = 3).
+    GameObject& Glass(int i) {
+        while (glass.size() < 3) {
+            const int at = static_cast<int>(glass.size());
+            char name[32];
+            std::snprintf(name, sizeof name, "glass %d", at);
+            GameObject* go = CreatePrimitive(PrimitiveType::Cube, name);
+            go->transform()->SetPosition({3.0f * static_cast<float>(at - 1), 1, 3});
+            auto mat = std::make_shared<Material>("Standard");
+            mat->name = name;
+            mat->blend = BlendMode::Transparent;
+            go->GetComponent<MeshRenderer>()->SetSharedMaterial(mat);
+            glass.push_back(go);
+        }
+        return *glass[static_cast<size_t>(i)];
+    }
+    // A cube of the row's mesh and material, collected every frame, at x = 1, y = -3.
+    GameObject& Collected() {
+        if (!collected) {
+            collected = world.CreateGameObject("collected");
+            collected->transform()->SetPosition({1, -3, 3});
+            collected->AddComponent<CollectedCube>();
+        }
+        return *collected;
+    }
 };
 
-// "x,y,z material mesh" for every drawn instance, sorted.
-std::vector<std::string> Drawn(const test::RecordingBackend& backend) {
-    std::vector<std::string> out;
+// "x,y,z material mesh" for every drawn instance, sorted; then the draw calls in the order
+// they were made ("material mesh xcount"; a batch's instances may come in another order);
+// then the frame's counts.
+std::vector<std::string> Drawn(const test::RecordingBackend& backend, World& world) {
+    std::vector<std::string> out, calls;
     for (const auto& call : backend.draws) {
         for (const Vector3& p : call.positions) {
             char line[128];
@@ -80,8 +140,14 @@ std::vector<std::string> Drawn(const test::RecordingBackend& backend) {
                           call.material->name.c_str(), call.mesh->name.c_str());
             out.push_back(line);
         }
+        calls.push_back(call.material->name + " " + call.mesh->name + " x" +
+                        std::to_string(call.count));
     }
     std::sort(out.begin(), out.end());
+    out.insert(out.end(), calls.begin(), calls.end());
+    const FrameStats& stats = world.GetService<RenderPipeline>().lastFrame();
+    out.push_back("calls " + std::to_string(stats.drawCalls) + " instances " +
+                  std::to_string(stats.instances) + " culled " + std::to_string(stats.culled));
     return out;
 }
 
@@ -162,6 +228,11 @@ TEST(KeptCoverage, EveryFrameDrawsWhatAFreshWorldInTheSameStateDraws) {
          [](Scene& s, int k) {
              s.far->transform()->SetPosition({40.0f - 0.25f * static_cast<float>(k), 0, 0});
          }},
+        {"glass outside creeps into view", 160,
+         [](Scene& s, int k) {
+             s.far->GetComponent<MeshRenderer>()->sharedMaterial()->blend = BlendMode::Transparent;
+             s.far->transform()->SetPosition({40.0f - 0.25f * static_cast<float>(k), 0, 0});
+         }},
         {"a cube of a group straddling the edge moves out of view", 1,
          [](Scene& s, int k) {
              s.mid->transform()->SetPosition({0, k ? 30.0f : -3.0f, 3});
@@ -182,6 +253,80 @@ TEST(KeptCoverage, EveryFrameDrawsWhatAFreshWorldInTheSameStateDraws) {
                  v.x = (v.x > 0 ? 0.5f : -0.5f) + (k == 2 ? 3.0f : 0.0f);
              s.own->MarkChanged();
          }},
+        // What a camera keeps of each group from one frame to the next (what it took, and
+        // what that rested on), the slots it skips writing, the transparent order it keeps.
+        {"a cube wholly in view creeps out of it", 60,
+         [](Scene& s, int k) {
+             s.wall(0, 0)->transform()->SetPosition({0.1f * static_cast<float>(k), 0, 0});
+         }},
+        {"a cube and the camera move along together, then the cube stops", 100,
+         [](Scene& s, int k) {
+             const float f = static_cast<float>(k);
+             s.camera->transform()->SetPosition({0, 0, -10 + 0.2f * f});
+             s.wall(0, 0)->transform()->SetPosition({0, 0, 0.2f * std::min(f, 40.0f)});
+         }},
+        {"cubes set to where they are every frame, then moved", 40,
+         [](Scene& s, int k) {
+             s.wall(2, 4)->transform()->SetPosition({k < 20 ? 2.0f : 2.5f, 4, 0});
+             s.mid->transform()->SetPosition({0, k < 30 ? -3.0f : 30.0f, 3});
+         }},
+        {"a cube moved to a layer the camera does not draw, and back", 2,
+         [](Scene& s, int k) {
+             s.camera->cullingMask = ~(1u << 8);
+             s.wall(0, 0)->SetLayer(k == 1 ? 8 : 0);
+             s.wall(2, 0)->SetLayer(k == 2 ? 8 : 0);
+         }},
+        {"materials turned transparent in place, and back", 3,
+         [](Scene& s, int k) {
+             s.wallMaterial(0, 0).blend = k % 2 ? BlendMode::Transparent : BlendMode::Opaque;
+             s.wallMaterial(2, 0).blend = k >= 2 ? BlendMode::Additive : BlendMode::Opaque;
+         }},
+        {"materials' render queues changed in place", 2,
+         [](Scene& s, int k) {
+             s.wallMaterial(-2, 0).renderQueue = k == 1 ? 10 : 0;
+             s.wallMaterial(2, 4).renderQueue = k == 2 ? -10 : 0;
+         }},
+        {"a group emptied, filled again, and joined by another renderer", 3,
+         [](Scene& s, int k) {
+             s.wall(0, 0)->GetComponent<MeshRenderer>()->SetEnabled(k != 1);
+             auto* spare = s.spare->GetComponent<MeshRenderer>();
+             spare->SetSharedMaterial(
+                 k == 3 ? s.wall(0, 0)->GetComponent<MeshRenderer>()->sharedMaterial()
+                        : s.far->GetComponent<MeshRenderer>()->sharedMaterial());
+             spare->SetEnabled(k == 3);
+         }},
+        {"a second camera pans across the wall", 80,
+         [](Scene& s, int k) {
+             s.Second().transform()->SetPosition({-10 + 0.25f * static_cast<float>(k), -2, -10});
+         }},
+        {"two cameras, one turning and changing what it draws", 60,
+         [](Scene& s, int k) {
+             Camera& second = s.Second();
+             second.transform()->SetEulerAngles({0, 0.5f * static_cast<float>(k), 0});
+             second.cullingMask = (k / 10) % 2 ? ~(1u << 3) : ~0u;
+             s.camera->transform()->SetPosition({0.05f * static_cast<float>(k), 0, -10});
+         }},
+        {"glass passing by as the camera moves, drawn back to front", 80,
+         [](Scene& s, int k) {
+             s.Glass(0);
+             s.camera->transform()->SetPosition({-6 + 0.15f * static_cast<float>(k), 1, -10});
+         }},
+        {"glass coming and going, as many each frame", 20,
+         [](Scene& s, int k) {
+             s.Glass(0).GetComponent<MeshRenderer>()->SetEnabled(k < 10);
+             s.Glass(2).GetComponent<MeshRenderer>()->SetEnabled(k >= 10);
+             s.camera->transform()->SetPosition({0.3f * static_cast<float>(k), 1, -10});
+         }},
+        {"a cube collected every frame moved to the layer only a second camera draws", 1,
+         [](Scene& s, int k) {
+             s.Second().cullingMask = 1u << 9;
+             s.Collected().SetLayer(k == 1 ? 9 : 0);
+         }},
+        {"a cube collected every frame joining the row's batch, coming and going", 40,
+         [](Scene& s, int k) {
+             s.Collected().SetActive(k % 3 != 0);
+             s.camera->transform()->SetPosition({0.1f * static_cast<float>(k), 0, -10});
+         }},
     };
     for (const History& h : histories) {
         SCOPED_TRACE(h.what);
@@ -192,7 +337,7 @@ TEST(KeptCoverage, EveryFrameDrawsWhatAFreshWorldInTheSameStateDraws) {
             for (int k = 0; k <= h.last; ++k) {
                 h.at(s, k);
                 s.world.Step(0.02);
-                lived.push_back(Drawn(scope.backend));
+                lived.push_back(Drawn(scope.backend, s.world));
             }
         }
         EXPECT_NE(lived.front(), lived.back()) << "the history changes what is seen";
@@ -200,7 +345,7 @@ TEST(KeptCoverage, EveryFrameDrawsWhatAFreshWorldInTheSameStateDraws) {
             Scene fresh;
             h.at(fresh, k);
             fresh.world.Step(0.02);
-            ASSERT_EQ(lived[k], Drawn(scope.backend)) << "state " << k;
+            ASSERT_EQ(lived[k], Drawn(scope.backend, fresh.world)) << "state " << k;
         }
     }
 }
