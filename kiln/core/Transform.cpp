@@ -1,12 +1,23 @@
 #include "kiln/core/Transform.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "kiln/core/GameObject.h"
 #include "kiln/core/Log.h"
 #include "kiln/core/World.h"
 
 namespace kiln {
+namespace {
+
+// Setting a pose part to what it already is changes nothing: the world pose, its watchers and
+// the children's poses stay as they are. Bits, not ==, so that -0 and +0 still count as a change.
+template <class T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+}  // namespace
 
 Transform::~Transform() = default;
 
@@ -116,17 +127,21 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
 }
 
 void Transform::SetLocalPosition(const Vector3& p) {
+    if (SameBits(localPosition_, p)) return;
     localPosition_ = p;
     MarkWorldDirty();
 }
 
 void Transform::SetLocalRotation(const Quaternion& q) {
-    localRotation_ = glm::normalize(q);
+    const Quaternion n = glm::normalize(q);
     eulerHintValid_ = false;
+    if (SameBits(localRotation_, n)) return;
+    localRotation_ = n;
     MarkWorldDirty();
 }
 
 void Transform::SetLocalScale(const Vector3& s) {
+    if (SameBits(localScale_, s)) return;
     localScale_ = s;
     MarkWorldDirty();
 }
@@ -137,9 +152,11 @@ Vector3 Transform::localEulerAngles() const {
 }
 
 void Transform::SetLocalEulerAngles(const Vector3& d) {
-    localRotation_ = math::Euler(d);
+    const Quaternion q = math::Euler(d);
     eulerHint_ = {math::WrapDegrees(d.x), math::WrapDegrees(d.y), math::WrapDegrees(d.z)};
     eulerHintValid_ = true;
+    if (SameBits(localRotation_, q)) return;
+    localRotation_ = q;
     MarkWorldDirty();
 }
 

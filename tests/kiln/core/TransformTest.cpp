@@ -137,6 +137,90 @@ TEST(Transform, WatchersHearEachChangeBurstOnce) {
     child->RemoveWatcher(&w);
 }
 
+// Setting a part of the pose to what it already is tells no one and leaves the world pose as
+// it was; a different value, even one that differs only in the sign of a zero, is a change and
+// reaches the children.
+TEST(Transform, SettingThePoseItAlreadyHasIsNoChange) {
+    struct Watcher : TransformWatcher {
+        int calls = 0;
+        void OnTransformChanged(Transform*) override { ++calls; }
+    };
+    struct Case {
+        const char* what;
+        void (*set)(Transform&);
+        bool changes;  // from the pose every case starts with
+    };
+    const Case cases[] = {
+        {"same position",
+         [](Transform& t) {
+             t.SetLocalPosition({0, 2, 3});
+         },
+         false},
+        {"same world position", [](Transform& t) { t.SetPosition(t.position()); }, false},
+        {"same rotation",
+         [](Transform& t) {
+             t.SetLocalRotation(math::Euler({0, 30, 0}));
+         },
+         false},
+        {"same scale",
+         [](Transform& t) {
+             t.SetLocalScale({2, 2, 2});
+         },
+         false},
+        {"same euler angles, set twice",
+         [](Transform& t) {
+             t.SetLocalEulerAngles({0, 40, 0});
+         },
+         false},
+        {"new position",
+         [](Transform& t) {
+             t.SetLocalPosition({0, 2, 4});
+         },
+         true},
+        {"zero's sign",
+         [](Transform& t) {
+             t.SetLocalPosition({-0.0f, 2, 3});
+         },
+         true},
+        {"new rotation",
+         [](Transform& t) {
+             t.SetLocalRotation(math::Euler({0, 31, 0}));
+         },
+         true},
+        {"new scale",
+         [](Transform& t) {
+             t.SetLocalScale({2, 1, 2});
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        World world;
+        Transform* t = world.CreateGameObject("t")->transform();
+        Transform* child = world.CreateGameObject("c", t)->transform();
+        child->SetLocalPosition({0, 0, 1});
+        t->SetLocalPosition({0, 2, 3});
+        t->SetLocalRotation(math::Euler({0, 30, 0}));
+        t->SetLocalScale({2, 2, 2});
+        if (!c.changes) c.set(*t);  // the value is already there when it is set again
+        Watcher own, below;
+        t->AddWatcher(&own);
+        child->AddWatcher(&below);
+        const Matrix4 before = child->localToWorldMatrix();  // arms both
+        c.set(*t);
+        EXPECT_EQ(own.calls > 0, c.changes);
+        EXPECT_EQ(below.calls > 0, c.changes);
+        if (c.changes) {
+            EXPECT_EQ(child->localToWorldMatrix(),
+                      t->localToWorldMatrix() * glm::translate(Matrix4(1.0f), {0, 0, 1}));
+        } else {
+            EXPECT_EQ(child->localToWorldMatrix(), before);
+        }
+        t->RemoveWatcher(&own);
+        child->RemoveWatcher(&below);
+    }
+}
+
 // The first watchers sit inside the transform, more move to the heap: whatever the count,
 // and after removals and re-adds, each watcher still there is told once and no removed one
 // is told, also once the transform has been swapped for a subclass.
