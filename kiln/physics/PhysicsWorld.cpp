@@ -1025,14 +1025,12 @@ void WorldImpl::SyncCollider(ColliderState& s) {
         s.describedScale = scale;
     }
 
-    // Compared bit for bit with what its pose was made from: turned, scaled or new, it is
-    // made afresh; only moved (a runner's colliders), it keeps its axes; told it moved
-    // without moving (a transform set to its own pose every frame), or moved back, its
-    // pose, boxes and exact shape are what they were.
+    // Compared bit for bit with what its pose was made from. Not turned (a runner's
+    // colliders), it keeps its axes; with the same matrix too (a transform set to its own
+    // pose every frame, or moved back), its pose, boxes and exact shape are what they were.
     const bool sameAxes = !shapeChanged && s.posed && (s.inDetect || s.pendingInsert) &&
-                          std::memcmp(&rotation, &s.rotation, sizeof(rotation)) == 0 &&
-                          std::memcmp(&m, &s.posedMatrix, sizeof(Vector4) * 3) == 0;
-    if (sameAxes && std::memcmp(&m[3], &s.posedMatrix[3], sizeof(Vector4)) == 0) {
+                          std::memcmp(&rotation, &s.rotation, sizeof(rotation)) == 0;
+    if (sameAxes && std::memcmp(&m, &s.posedMatrix, sizeof(m)) == 0) {
         SyncSolid(s, body);
         return;
     }
