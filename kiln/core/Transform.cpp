@@ -172,13 +172,6 @@ void Transform::UpdateWorld() const {
     worldDirty_ = false;
 }
 
-const Matrix4& Transform::localToWorldMatrix() const {
-    if (worldDirty_) {
-        UpdateWorld();
-    }
-    return world_;
-}
-
 Matrix4 Transform::worldToLocalMatrix() const {
     return glm::inverse(localToWorldMatrix());
 }

@@ -60,7 +60,11 @@ class Transform : public Component {
     Vector3 eulerAngles() const;
     void SetEulerAngles(const Vector3& degrees);
     Vector3 lossyScale() const;
-    const Matrix4& localToWorldMatrix() const;
+    // Read many times a frame: the clean case is inline.
+    const Matrix4& localToWorldMatrix() const {
+        if (worldDirty_) UpdateWorld();
+        return world_;
+    }
     Matrix4 worldToLocalMatrix() const;
 
     Vector3 forward() const;
