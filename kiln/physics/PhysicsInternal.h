@@ -64,9 +64,10 @@ struct MortonItem {
 // The exact-test view of a box, sphere or capsule, in one cache line: contact search reads it for
 // every nearby collider.
 struct alignas(64) ExactShape {
-    ColliderShape::Kind kind = ColliderShape::Kind::Box;
-    bool aligned = true;  // axes are the world's
-    uint8_t axis = 1;     // a capsule's: 0 x, 1 y, 2 z
+    ColliderShape::Kind kind() const { return static_cast<ColliderShape::Kind>(kindByte); }
+    uint8_t kindByte = 0;  // the kind in a byte: an int would spill past the line
+    bool aligned = true;   // axes are the world's
+    uint8_t axis = 1;      // a capsule's: 0 x, 1 y, 2 z
     // Box half extents; x is the radius of a sphere or capsule, y half a capsule's segment.
     Vector3 half{0, 0, 0};
     Vector3 position{0, 0, 0};  // world centre
@@ -98,17 +99,8 @@ struct ColliderState {
     ColliderShape shape;
     Vector3 position{0, 0, 0};  // world pose of the shape
     Quaternion rotation{1, 0, 0, 0};
-    // The transform's matrix the pose was made from (`posed`), and the contact search round
-    // (WorldImpl::detectRound) before which the pose, boxes or shape last changed.
-    Matrix4 posedMatrix{1.0f};
-    // The transforms FindBody last went through for it, from its own up to its body's or
-    // to the root, and what it found: while no body came or went since (`walkedEpoch`,
-    // WorldImpl::bodyEpoch), the same transforms give the same answer.
-    static constexpr int kWalkKept = 8;
-    const Transform* walked[kWalkKept] = {};
-    int walkedCount = 0;  // none kept
-    uint64_t walkedEpoch = 0;
-    Rigidbody* walkedBody = nullptr;
+    // Whether its pose, boxes and exact shape were made from `position` and `rotation`, and
+    // the contact search round (WorldImpl::detectRound) before which they last changed.
     bool posed = false;
     uint64_t changedRound = 0;
 
@@ -142,6 +134,15 @@ struct ColliderState {
 
     int compoundIndex = -1;
     btTransform compoundLocal;
+
+    // The transforms FindBody last went through for it, from its own up to its body's or
+    // to the root, and what it found: while no body came or went since (`walkedEpoch`,
+    // WorldImpl::bodyEpoch), the same transforms give the same answer.
+    static constexpr int kWalkKept = 4;
+    const Transform* walked[kWalkKept] = {};
+    int walkedCount = 0;  // none kept
+    uint64_t walkedEpoch = 0;
+    Rigidbody* walkedBody = nullptr;
 };
 
 struct BodyState {

@@ -109,21 +109,21 @@ static_assert(int(ColliderShape::Kind::Box) == 0 && int(ColliderShape::Kind::Sph
 bool ExactTouch(const ExactShape& x, const ExactShape& y) {
     using K = ColliderShape::Kind;
     // Ordered box, capsule, sphere, so that `a` is the first of the pair in that order.
-    const bool swap = kKindRank[int(x.kind)] > kKindRank[int(y.kind)];
+    const bool swap = kKindRank[x.kindByte] > kKindRank[y.kindByte];
     const ExactShape& a = swap ? y : x;
     const ExactShape& b = swap ? x : y;
-    switch (a.kind) {
+    switch (a.kind()) {
         case K::Box:
-            if (b.kind == K::Box) {
+            if (b.kind() == K::Box) {
                 if (a.aligned && b.aligned)
                     return OverlapsAligned(a.position, a.half, b.position, b.half, kTol);
                 return Overlaps(OrientedBox{a.position, a.axes, a.half},
                                 OrientedBox{b.position, b.axes, b.half}, kTol);
             }
-            if (b.kind == K::Capsule) return BoxTouch(a, CapsuleOf(b));
+            if (b.kind() == K::Capsule) return BoxTouch(a, CapsuleOf(b));
             return BoxTouch(a, BallOf(b));
         case K::Capsule:
-            if (b.kind == K::Capsule) return Overlaps(CapsuleOf(a), CapsuleOf(b), kTol);
+            if (b.kind() == K::Capsule) return Overlaps(CapsuleOf(a), CapsuleOf(b), kTol);
             return Overlaps(CapsuleOf(a), BallOf(b), kTol);
         default:
             return Overlaps(BallOf(a), BallOf(b), kTol);
@@ -133,7 +133,7 @@ bool ExactTouch(const ExactShape& x, const ExactShape& y) {
 void SetExact(ExactShape& e, const ColliderShape& s, const Vector3& position,
               const glm::mat3& axes) {
     using K = ColliderShape::Kind;
-    e.kind = s.kind;
+    e.kindByte = static_cast<uint8_t>(s.kind);
     if (s.kind == K::Box) {
         e.half = s.halfExtents;
     } else {
@@ -177,8 +177,8 @@ bool GjkTouch(const btCollisionShape* a, const btTransform& ta, const btCollisio
 
 bool Touch(const ColliderState& a, const ColliderState& b) {
     // (The exact view's kind is the shape's.)
-    if (a.exact.kind != ColliderShape::Kind::ConvexMesh &&
-        b.exact.kind != ColliderShape::Kind::ConvexMesh)
+    if (a.exact.kind() != ColliderShape::Kind::ConvexMesh &&
+        b.exact.kind() != ColliderShape::Kind::ConvexMesh)
         return ExactTouch(a.exact, b.exact);
     return GjkTouch(a.btShape.get(), a.detect.getWorldTransform(), b.btShape.get(),
                     b.detect.getWorldTransform());
@@ -1025,19 +1025,20 @@ void WorldImpl::SyncCollider(ColliderState& s) {
         s.describedScale = scale;
     }
 
-    // Compared bit for bit with what its pose was made from. Not turned (a runner's
-    // colliders), it keeps its axes; with the same matrix too (a transform set to its own
-    // pose every frame, or moved back), its pose, boxes and exact shape are what they were.
+    // Its pose, boxes and exact shape follow from its shape, its turn and where its shape
+    // sits, compared bit for bit with what they were made from: not turned (a runner's
+    // colliders) it keeps its axes, and in the same place too (a transform set to its own
+    // pose every frame, or moved back) it keeps them all.
+    const Vector3 position(m * Vector4(s.shape.center, 1.0f));
     const bool sameAxes = !shapeChanged && s.posed && (s.inDetect || s.pendingInsert) &&
                           std::memcmp(&rotation, &s.rotation, sizeof(rotation)) == 0;
-    if (sameAxes && std::memcmp(&m, &s.posedMatrix, sizeof(m)) == 0) {
+    if (sameAxes && std::memcmp(&position, &s.position, sizeof(position)) == 0) {
         SyncSolid(s, body);
         return;
     }
     s.posed = true;
-    s.posedMatrix = m;
     s.changedRound = detectRound;
-    s.position = Vector3(m * Vector4(s.shape.center, 1.0f));
+    s.position = position;
     if (sameAxes) {
         s.exact.position = s.position;
     } else {
