@@ -46,10 +46,25 @@ class Component : public Object {
     // The kinds this component was marked with (see kiln/core/ComponentKind.h).
     uint32_t kinds() const { return kinds_; }
 
+    enum TriggerCallback : uint8_t { kTriggerEnter = 1, kTriggerStay = 2, kTriggerExit = 4 };
+    // The trigger callbacks it may override (see OnTriggerEnter).
+    uint8_t triggerCallbacks() const { return triggerCallbacks_; }
+
     // Trigger contacts (delivered after each physics step) and application notifications.
-    virtual void OnTriggerEnter(Collider* other) { (void)other; }
-    virtual void OnTriggerStay(Collider* other) { (void)other; }
-    virtual void OnTriggerExit(Collider* other) { (void)other; }
+    // The base trigger versions clear their bit of triggerCallbacks() the first time they
+    // run, and the physics calls that kind no more: an override must not call them.
+    virtual void OnTriggerEnter(Collider* other) {
+        (void)other;
+        triggerCallbacks_ &= ~kTriggerEnter;
+    }
+    virtual void OnTriggerStay(Collider* other) {
+        (void)other;
+        triggerCallbacks_ &= ~kTriggerStay;
+    }
+    virtual void OnTriggerExit(Collider* other) {
+        (void)other;
+        triggerCallbacks_ &= ~kTriggerExit;
+    }
     virtual void OnApplicationFocus(bool focused) { (void)focused; }
     virtual void OnApplicationQuit() {}
 
@@ -84,6 +99,7 @@ class Component : public Object {
     bool wantsUpdate_ = true;
     bool wantsFixedUpdate_ = true;
     bool wantsLateUpdate_ = true;
+    uint8_t triggerCallbacks_ = kTriggerEnter | kTriggerStay | kTriggerExit;
     int slots_[3] = {-1, -1, -1};  // positions in the World's per-frame lists
     uint32_t kinds_ = 0;
 };

@@ -42,6 +42,7 @@ void Collider::OnTransformChanged(Transform*) {
 }
 
 void Collider::ShapeChanged() {
+    state_->shapeCurrent = false;
     if (world_ && state_->registered) world_->impl().QueueCollider(*state_);
 }
 

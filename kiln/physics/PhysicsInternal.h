@@ -64,9 +64,10 @@ struct MortonItem {
 // The exact-test view of a box, sphere or capsule, in one cache line: contact search reads it for
 // every nearby collider.
 struct alignas(64) ExactShape {
-    ColliderShape::Kind kind = ColliderShape::Kind::Box;
-    bool aligned = true;  // axes are the world's
-    uint8_t axis = 1;     // a capsule's: 0 x, 1 y, 2 z
+    ColliderShape::Kind kind() const { return static_cast<ColliderShape::Kind>(kindByte); }
+    uint8_t kindByte = 0;  // the kind in a byte: an int would spill past the line
+    bool aligned = true;   // axes are the world's
+    uint8_t axis = 1;      // a capsule's: 0 x, 1 y, 2 z
     // Box half extents; x is the radius of a sphere or capsule, y half a capsule's segment.
     Vector3 half{0, 0, 0};
     Vector3 position{0, 0, 0};  // world centre
@@ -98,13 +99,24 @@ struct ColliderState {
     ColliderShape shape;
     Vector3 position{0, 0, 0};  // world pose of the shape
     Quaternion rotation{1, 0, 0, 0};
+    // Whether its pose, boxes and exact shape were made from `position` and `rotation`, and
+    // the contact search round (WorldImpl::detectRound) before which they last changed.
+    bool posed = false;
+    uint64_t changedRound = 0;
 
     Collider* owner = nullptr;
     bool registered = false;  // enabled and active
     bool queued = false;      // waiting in the moved list
     bool inDetect = false;
     bool pendingInsert = false;  // synced, waiting for the batched tree insert
+    // On a body, its tree box is brought up to date only before a query: contact search
+    // never looks body colliders up in the tree, and they move nearly every step.
+    bool treeStale = false;
     bool hasShape = false;
+    // `shape` is what Describe gave for `describedScale`, and no shape parameter changed
+    // since: a collider that only moved keeps it.
+    bool shapeCurrent = false;
+    Vector3 describedScale{0, 0, 0};
     std::string problem;                        // last degeneracy logged
     std::shared_ptr<btCollisionShape> btShape;  // shared by colliders of the same shape
     btCollisionObject detect;
@@ -116,9 +128,21 @@ struct ColliderState {
     uint32_t nearbyBegin = 0, nearbyCount = 0;
     btVector3 nearbyMin, nearbyMax;
     bool nearbyCurrent = false;  // no collider of the list's reach changed since it was made
+    // Its box at the last contact search, for the way it is heading (`stepMinKnown`).
+    btVector3 stepMin;
+    bool stepMinKnown = false;
 
     int compoundIndex = -1;
     btTransform compoundLocal;
+
+    // The transforms FindBody last went through for it, from its own up to its body's or
+    // to the root, and what it found: while no body came or went since (`walkedEpoch`,
+    // WorldImpl::bodyEpoch), the same transforms give the same answer.
+    static constexpr int kWalkKept = 4;
+    const Transform* walked[kWalkKept] = {};
+    int walkedCount = 0;  // none kept
+    uint64_t walkedEpoch = 0;
+    Rigidbody* walkedBody = nullptr;
 };
 
 struct BodyState {
@@ -168,6 +192,16 @@ struct DetectWorld : btCollisionWorld {
     // The colliders' detect objects, with their boxes grown by `slack`.
     void AddBatch(const std::vector<ColliderState*>& items, const btVector3& slack,
                   std::vector<btDbvtNode*>& level);
+    // Remakes the tree over its leaves as they are, in Morton order (`items` and `level`
+    // are work lists).
+    void Rebuild(std::vector<ColliderState*>& items, std::vector<MortonItem>& work,
+                 std::vector<MortonItem>& spare, std::vector<btDbvtNode*>& level);
+
+  private:
+    btDbvtNode* JoinNodes(btDbvtNode* a, btDbvtNode* b);
+    // Pairs the nodes level by level into one subtree and returns its root.
+    btDbvtNode* JoinLevels(std::vector<btDbvtNode*>& level);
+    std::vector<btDbvtNode*> freeNodes;  // Rebuild's, taken from the old tree
 };
 
 struct WorldImpl {
@@ -237,6 +271,11 @@ struct WorldImpl {
 
     std::vector<ColliderState*> moved;
     std::vector<ColliderState*> pendingInserts;
+    std::vector<ColliderState*> staleTreeBoxes;  // body colliders whose tree box lags
+    // Colliders without a body moved in a sync of many: their tree boxes are set together.
+    std::vector<ColliderState*> movedBoxes;
+    bool bulkSync = false;
+    std::vector<const btDbvtNode*> treeStack;  // VisitTree's, reused
     // InsertPending's, reused.
     std::vector<MortonItem> mortonWork, mortonSpare;
     std::vector<ColliderState*> spreadSorted;
@@ -273,7 +312,9 @@ struct WorldImpl {
     size_t insertedSinceOptimize = 0;
     std::vector<ColliderState*> bodyColliders;  // Detect's, reused
     std::vector<NearbyEntry> nearbyStore, nearbySpare;
-    uint64_t removals = 0;  // bumps whenever a collider leaves; callbacks are checked against it
+    uint64_t removals = 0;     // bumps whenever a collider leaves; callbacks are checked against it
+    uint64_t detectRound = 1;  // bumps after each contact search
+    uint64_t bodyEpoch = 1;    // bumps whenever a body is registered or leaves
 
     PhysicsWorld::Stats stats;
 
@@ -312,10 +353,18 @@ struct WorldImpl {
     void CreatePendingJoints();
     void DropJointsOf(BodyState& b, bool forget);
     void SyncCollider(ColliderState& s);
+    void SyncSolid(ColliderState& s, Rigidbody* body);
     void SyncBody(BodyState& b);
     void RebuildBody(BodyState& b, const btTransform& pose);
     void InsertPending();
-    Rigidbody* FindBody(const Collider* c) const;
+    // Brings the tree boxes of body colliders up to date, for a query.
+    void UpdateStaleTreeBoxes();
+    void UpdateMovedBoxes();
+    // Calls `visit` with every collider whose tree box touches [lo, hi], in the order of
+    // Bullet's own box query.
+    template <class Visit>
+    void VisitTree(const btVector3& lo, const btVector3& hi, Visit&& visit);
+    Rigidbody* FindBody(ColliderState& s);
     void RemoveFromWorlds(ColliderState& s);
     void DetachFromBody(ColliderState& s);
     void RefreshFilters();
@@ -324,6 +373,7 @@ struct WorldImpl {
     void FindStaticContacts(ColliderState& s);
     void SpoilNearby(const ColliderState& changed);
     void SpoilAllNearby();
+    void DropFromNearby(const ColliderState& leaving);
     // Makes room for a run of `count` entries at the end of the nearby store.
     void ReserveNearby(size_t count);
     void TestPair(const ColliderState& s, const ColliderState& o);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 
 #include "kiln/core/GameObject.h"
 #include "kiln/core/Log.h"
@@ -21,8 +22,12 @@ namespace {
 constexpr float kTol = Physics::kTouchTolerance;
 // Bullet's default margin (0.04) rounds box edges; ours keeps shapes true to 0.001.
 constexpr float kShapeMargin = 0.001f;
-// How far around a body's collider its list of nearby colliders reaches.
+// How far around a body's collider its list of nearby colliders reaches, and how much
+// further ahead along its last step's move: as many steps as this, up to a cap (a jump is
+// no heading).
 constexpr float kNearbyMargin = 0.1f;
+constexpr float kLeadSteps = 4.0f;
+constexpr float kMaxLead = 1.0f;
 // New colliders synced together from this many on grow a balanced part of the tree.
 constexpr size_t kBalancedBatch = 64;
 // Room the per-step lists start with, so that a level's busiest moments find it there
@@ -95,34 +100,40 @@ bool BoxTouch(const ExactShape& box, Capsule capsule) {
     return Overlaps(OrientedBox{box.position, box.axes, core}, capsule, kTol);
 }
 
+// Where each kind comes in the order box, capsule, sphere (by ColliderShape::Kind).
+constexpr uint8_t kKindRank[] = {0, 2, 1, 3};
+static_assert(int(ColliderShape::Kind::Box) == 0 && int(ColliderShape::Kind::Sphere) == 1 &&
+              int(ColliderShape::Kind::Capsule) == 2 && int(ColliderShape::Kind::ConvexMesh) == 3);
+
 // Exact test of two box, sphere or capsule shapes at their world poses.
-bool ExactTouch(const ExactShape& a, const ExactShape& b) {
+bool ExactTouch(const ExactShape& x, const ExactShape& y) {
     using K = ColliderShape::Kind;
     // Ordered box, capsule, sphere, so that `a` is the first of the pair in that order.
-    auto rank = [](K k) { return k == K::Box ? 0 : k == K::Capsule ? 1 : 2; };
-    if (rank(a.kind) > rank(b.kind)) return ExactTouch(b, a);
-    switch (a.kind) {
+    const bool swap = kKindRank[x.kindByte] > kKindRank[y.kindByte];
+    const ExactShape& a = swap ? y : x;
+    const ExactShape& b = swap ? x : y;
+    switch (a.kind()) {
         case K::Box:
-            if (b.kind == K::Box) {
+            if (b.kind() == K::Box) {
                 if (a.aligned && b.aligned)
                     return OverlapsAligned(a.position, a.half, b.position, b.half, kTol);
                 return Overlaps(OrientedBox{a.position, a.axes, a.half},
                                 OrientedBox{b.position, b.axes, b.half}, kTol);
             }
-            if (b.kind == K::Capsule) return BoxTouch(a, CapsuleOf(b));
+            if (b.kind() == K::Capsule) return BoxTouch(a, CapsuleOf(b));
             return BoxTouch(a, BallOf(b));
         case K::Capsule:
-            if (b.kind == K::Capsule) return Overlaps(CapsuleOf(a), CapsuleOf(b), kTol);
+            if (b.kind() == K::Capsule) return Overlaps(CapsuleOf(a), CapsuleOf(b), kTol);
             return Overlaps(CapsuleOf(a), BallOf(b), kTol);
         default:
             return Overlaps(BallOf(a), BallOf(b), kTol);
     }
 }
 
-ExactShape MakeExact(const ColliderShape& s, const Vector3& position, const glm::mat3& axes) {
+void SetExact(ExactShape& e, const ColliderShape& s, const Vector3& position,
+              const glm::mat3& axes) {
     using K = ColliderShape::Kind;
-    ExactShape e;
-    e.kind = s.kind;
+    e.kindByte = static_cast<uint8_t>(s.kind);
     if (s.kind == K::Box) {
         e.half = s.halfExtents;
     } else {
@@ -134,6 +145,11 @@ ExactShape MakeExact(const ColliderShape& s, const Vector3& position, const glm:
     e.position = position;
     e.axes = axes;
     e.aligned = axes == glm::mat3(1.0f);
+}
+
+ExactShape MakeExact(const ColliderShape& s, const Vector3& position, const glm::mat3& axes) {
+    ExactShape e;
+    SetExact(e, s, position, axes);
     return e;
 }
 
@@ -160,7 +176,10 @@ bool GjkTouch(const btCollisionShape* a, const btTransform& ta, const btCollisio
 }
 
 bool Touch(const ColliderState& a, const ColliderState& b) {
-    if (Exact(a.shape) && Exact(b.shape)) return ExactTouch(a.exact, b.exact);
+    // (The exact view's kind is the shape's.)
+    if (a.exact.kind() != ColliderShape::Kind::ConvexMesh &&
+        b.exact.kind() != ColliderShape::Kind::ConvexMesh)
+        return ExactTouch(a.exact, b.exact);
     return GjkTouch(a.btShape.get(), a.detect.getWorldTransform(), b.btShape.get(),
                     b.detect.getWorldTransform());
 }
@@ -249,14 +268,6 @@ bool SamePose(const Vector3& p0, const Quaternion& q0, const Vector3& p1, const 
     const Vector3 d = p0 - p1;
     return glm::dot(d, d) < 1e-10f && std::fabs(glm::dot(q0, q1)) > 1.0f - 1e-7f;
 }
-
-struct CollectProxies : btBroadphaseAabbCallback {
-    std::vector<ColliderState*>* out;
-    bool process(const btBroadphaseProxy* proxy) override {
-        out->push_back(StateOf(proxy));
-        return true;
-    }
-};
 
 // Spreads the low 10 bits of `v` three bits apart (for a 3-D Morton code).
 uint32_t SpreadBits(uint32_t v) {
@@ -369,23 +380,63 @@ void DetectWorld::AddBatch(const std::vector<ColliderState*>& items, const btVec
         level.push_back(leaf);
     }
     tree.m_leaves += static_cast<int>(items.size());
-    auto join = [&](btDbvtNode* a, btDbvtNode* b) {
-        btDbvtNode* node = newNode();
-        node->childs[0] = a;
-        node->childs[1] = b;
-        Merge(a->volume, b->volume, node->volume);
-        a->parent = b->parent = node;
-        return node;
-    };
+    btDbvtNode* batch = JoinLevels(level);
+    tree.m_root = tree.m_root ? JoinNodes(tree.m_root, batch) : batch;
+    tree.m_root->parent = nullptr;
+}
+
+btDbvtNode* DetectWorld::JoinNodes(btDbvtNode* a, btDbvtNode* b) {
+    btDbvtNode* node;
+    if (freeNodes.empty()) {
+        node = new (btAlignedAlloc(sizeof(btDbvtNode), 16)) btDbvtNode();
+    } else {
+        node = new (freeNodes.back()) btDbvtNode();
+        freeNodes.pop_back();
+    }
+    node->childs[0] = a;
+    node->childs[1] = b;
+    Merge(a->volume, b->volume, node->volume);
+    a->parent = b->parent = node;
+    return node;
+}
+
+btDbvtNode* DetectWorld::JoinLevels(std::vector<btDbvtNode*>& level) {
     while (level.size() > 1) {
         size_t out = 0;
         for (size_t k = 0; k + 1 < level.size(); k += 2)
-            level[out++] = join(level[k], level[k + 1]);
+            level[out++] = JoinNodes(level[k], level[k + 1]);
         if (level.size() % 2) level[out++] = level.back();
         level.resize(out);
     }
-    tree.m_root = tree.m_root ? join(tree.m_root, level[0]) : level[0];
+    return level[0];
+}
+
+// The leaves keep their boxes; the nodes above them are freed and made anew.
+void DetectWorld::Rebuild(std::vector<ColliderState*>& items, std::vector<MortonItem>& work,
+                          std::vector<MortonItem>& spare, std::vector<btDbvtNode*>& level) {
+    btDbvt& tree = static_cast<btDbvtBroadphase&>(*getBroadphase()).m_sets[0];
+    items.clear();
+    if (!tree.m_root) return;
+    level.assign(1, tree.m_root);
+    while (!level.empty()) {
+        btDbvtNode* n = level.back();
+        level.pop_back();
+        if (n->isleaf()) {
+            items.push_back(StateOf(static_cast<const btBroadphaseProxy*>(n->data)));
+            continue;
+        }
+        level.push_back(n->childs[0]);
+        level.push_back(n->childs[1]);
+        freeNodes.push_back(n);  // as many as the new tree needs
+    }
+    MortonSort(items, work, spare);
+    for (ColliderState* s : items)
+        level.push_back(static_cast<btDbvtProxy*>(s->detect.getBroadphaseHandle())->leaf);
+    tree.m_root = JoinLevels(level);
     tree.m_root->parent = nullptr;
+    for (btDbvtNode* n : freeNodes)  // none left over, as a tree of n leaves has n - 1 others
+        btAlignedFree(n);
+    freeNodes.clear();
 }
 
 bool DetectFilter::needBroadphaseCollision(btBroadphaseProxy*, btBroadphaseProxy*) const {
@@ -423,6 +474,8 @@ WorldImpl::WorldImpl(World& w) : world(w) {
     checkFound.reserve(1);  // all a yes-or-no query keeps
     enters.reserve(kContactsReserve / 4);
     candidates.reserve(kContactsReserve);
+    staleTreeBoxes.reserve(kBalancedBatch);
+    treeStack.reserve(kBalancedBatch);
     overlapFound.reserve(kContactsReserve);
     for (auto* list : {&spreadSorted, &bodyColliders})
         list->reserve(kBalancedBatch);
@@ -562,6 +615,7 @@ void WorldImpl::AddCollider(Collider* c) {
     }
     s.serial = ++nextSerial;
     s.object = c->gameObject();
+    s.shapeCurrent = false;
     slots[s.slot] = {&s, s.serial};
     ++registeredCount;
     QueueCollider(s);
@@ -595,6 +649,7 @@ void WorldImpl::AddBody(Rigidbody* r) {
     b.registered = true;
     b.rebuild = true;
     b.hasWritten = false;
+    ++bodyEpoch;
     bodies.push_back(&b);
     bodyHosts.Add(r->gameObject());
     QueueBody(b);
@@ -610,6 +665,7 @@ void WorldImpl::RemoveBody(Rigidbody* r) {
     BodyState& b = *r->state_;
     if (!b.registered) return;
     b.registered = false;
+    ++bodyEpoch;
     bodies.erase(std::find(bodies.begin(), bodies.end(), &b));
     bodyHosts.Remove(r->gameObject());
     if (b.queued) {
@@ -706,14 +762,17 @@ void WorldImpl::BodyChanged(Rigidbody* r) {
 
 void WorldImpl::SyncMoved() {
     if (filtersStale) RefreshFilters();
+    bulkSync = moved.size() >= kBalancedBatch;
     // Index loops: syncing a collider may queue its body.
     for (size_t i = 0; i < moved.size(); ++i) {
         ColliderState* s = moved[i];
         s->queued = false;
         SyncCollider(*s);
     }
+    bulkSync = false;
     stats.synced += moved.size();
     moved.clear();
+    if (!movedBoxes.empty()) UpdateMovedBoxes();
     InsertPending();
     // A tree grown a few insertions at a time drifts from balance; rebuild it once enough
     // of it came that way, which costs once what every later query saves. (Big batches,
@@ -735,16 +794,38 @@ void WorldImpl::SyncMoved() {
 }
 
 // The first active, enabled Rigidbody on the collider's object or its nearest ancestor.
-Rigidbody* WorldImpl::FindBody(const Collider* c) const {
+Rigidbody* WorldImpl::FindBody(ColliderState& s) {
     if (bodyHosts.empty()) return nullptr;
-    for (Transform* t = c->transform(); t; t = t->parent()) {
+    const Transform* t = s.owner->transform();
+    if (s.walkedCount > 0 && s.walkedEpoch == bodyEpoch) {
+        int k = 0;
+        while (k < s.walkedCount && t == s.walked[k]) {
+            t = t->parent();
+            ++k;
+        }
+        // The same transforms, up to the body's or to the root as before.
+        if (k == s.walkedCount && (s.walkedBody || !t)) return s.walkedBody;
+        t = s.owner->transform();
+    }
+    Rigidbody* found = nullptr;
+    int count = 0;
+    for (; t; t = t->parent()) {
+        if (count < ColliderState::kWalkKept) s.walked[count] = t;
+        ++count;
         if (!bodyHosts.contains(t->gameObject())) continue;
         for (const auto& comp : t->gameObject()->components()) {
             auto* r = ComponentCast<Rigidbody>(comp.get());
-            if (r && r->isActiveAndEnabled()) return r;
+            if (r && r->isActiveAndEnabled()) {
+                found = r;
+                break;
+            }
         }
+        if (found) break;
     }
-    return nullptr;
+    s.walkedCount = count <= ColliderState::kWalkKept ? count : 0;
+    s.walkedEpoch = bodyEpoch;
+    s.walkedBody = found;
+    return found;
 }
 
 void WorldImpl::InsertPending() {
@@ -769,11 +850,72 @@ void WorldImpl::InsertPending() {
     if (pendingInserts.size() < kBalancedBatch) {
         insertedSinceOptimize += pendingInserts.size();
         for (ColliderState* s : pendingInserts)
-            SpoilNearby(*s);
+            if (!s->body) SpoilNearby(*s);  // the lists hold no body's colliders
     } else {
         SpoilAllNearby();
     }
     pendingInserts.clear();
+}
+
+void WorldImpl::UpdateStaleTreeBoxes() {
+    const btVector3 slack(kTol, kTol, kTol);
+    for (ColliderState* s : staleTreeBoxes) {
+        detectBroadphase.setAabb(s->detect.getBroadphaseHandle(), s->aabbMin - slack,
+                                 s->aabbMax + slack, &detectDispatcher);
+        s->treeStale = false;
+    }
+    staleTreeBoxes.clear();
+}
+
+// A block of colliders moved as one (a level piece put in place): when it makes up most of
+// the tree, the tree is remade over their new boxes in one go, as a level's colliders are
+// first inserted, instead of each leaf leaving it and walking down again from the root.
+void WorldImpl::UpdateMovedBoxes() {
+    const btVector3 slack(kTol, kTol, kTol);
+    btDbvt& tree = detectBroadphase.m_sets[0];
+    bool rebuild = movedBoxes.size() * 2 >= static_cast<size_t>(tree.m_leaves);
+    for (const ColliderState* s : movedBoxes) {
+        const auto* proxy = static_cast<const btDbvtProxy*>(s->detect.getBroadphaseHandle());
+        if (!s->inDetect || proxy->stage == btDbvtBroadphase::STAGECOUNT) rebuild = false;
+    }
+    for (ColliderState* s : movedBoxes) {
+        if (!s->inDetect) continue;
+        const btVector3 lo = s->aabbMin - slack, hi = s->aabbMax + slack;
+        if (!rebuild) {
+            detectBroadphase.setAabb(s->detect.getBroadphaseHandle(), lo, hi, &detectDispatcher);
+            continue;
+        }
+        // As setAabb would leave them; the tree's inner boxes are all remade below.
+        auto* proxy = static_cast<btDbvtProxy*>(s->detect.getBroadphaseHandle());
+        proxy->m_aabbMin = lo;
+        proxy->m_aabbMax = hi;
+        proxy->leaf->volume = btDbvtVolume::FromMM(lo, hi);
+    }
+    if (rebuild) detectWorld.Rebuild(spreadSorted, mortonWork, mortonSpare, treeLevel);
+    movedBoxes.clear();
+}
+
+// Bullet's box query walks the tree the same way, through a virtual call per leaf.
+template <class Visit>
+void WorldImpl::VisitTree(const btVector3& lo, const btVector3& hi, Visit&& visit) {
+    const btDbvtVolume bounds = btDbvtVolume::FromMM(lo, hi);
+    std::vector<const btDbvtNode*>& stack = treeStack;
+    for (const btDbvt& tree : detectBroadphase.m_sets) {
+        if (!tree.m_root) continue;
+        stack.clear();
+        stack.push_back(tree.m_root);
+        do {
+            const btDbvtNode* n = stack.back();
+            stack.pop_back();
+            if (!Intersect(n->volume, bounds)) continue;
+            if (n->isinternal()) {
+                stack.push_back(n->childs[0]);
+                stack.push_back(n->childs[1]);
+            } else {
+                visit(StateOf(static_cast<const btBroadphaseProxy*>(n->data)));
+            }
+        } while (!stack.empty());
+    }
 }
 
 void WorldImpl::RemoveFromWorlds(ColliderState& s) {
@@ -781,12 +923,18 @@ void WorldImpl::RemoveFromWorlds(ColliderState& s) {
         pendingInserts.erase(std::find(pendingInserts.begin(), pendingInserts.end(), &s));
         s.pendingInsert = false;
     }
+    if (s.treeStale) {
+        staleTreeBoxes.erase(std::find(staleTreeBoxes.begin(), staleTreeBoxes.end(), &s));
+        s.treeStale = false;
+    }
     if (s.inDetect) {
         detectWorld.removeCollisionObject(&s.detect);
         s.inDetect = false;
-        SpoilNearby(s);
+        if (!(s.detectFlags & kHasBody)) DropFromNearby(s);
     }
     s.nearbyCurrent = false;
+    s.stepMinKnown = false;
+    s.posed = false;
     if (s.solid) {
         if (s.solid->getBroadphaseHandle()) dynWorld.removeCollisionObject(s.solid.get());
         s.solid.reset();
@@ -812,6 +960,7 @@ void WorldImpl::DetachFromBody(ColliderState& s) {
     s.compoundIndex = -1;
     s.body = nullptr;
     s.nearbyCurrent = false;  // only body colliders keep a run in the nearby store
+    s.stepMinKnown = false;
 }
 
 void WorldImpl::SyncCollider(ColliderState& s) {
@@ -824,13 +973,17 @@ void WorldImpl::SyncCollider(ColliderState& s) {
     ColliderShape shape;
     std::string problem;
     bool ok = false;
+    bool described = false;
     if (!Finite(m) || !Finite(scale) || !Finite(rotation)) {
         problem = "its transform has a NaN or infinite position, rotation or scale";
     } else if (std::fabs(scale.x) < 1e-12f || std::fabs(scale.y) < 1e-12f ||
                std::fabs(scale.z) < 1e-12f) {
         problem = "its transform has a zero scale";
+    } else if (s.shapeCurrent && s.hasShape && s.problem.empty() && scale == s.describedScale) {
+        ok = true;  // the shape it has
     } else {
         ok = c->Describe(scale, shape, problem);
+        described = true;
     }
     if (!ok) {
         if (problem != s.problem) {
@@ -846,15 +999,14 @@ void WorldImpl::SyncCollider(ColliderState& s) {
         s.problem.clear();
     }
 
-    Rigidbody* body = FindBody(c);
+    Rigidbody* body = FindBody(s);
     const int flags = (body ? kHasBody : 0) | (c->isTrigger() ? kTriggerFlag : 0);
-    const bool shapeChanged = !s.hasShape || !(shape == s.shape);
+    const bool shapeChanged = described && (!s.hasShape || !(shape == s.shape));
     if (body != s.body || flags != s.detectFlags || shapeChanged) {
         DetachFromBody(s);
         RemoveFromWorlds(s);
         if (shapeChanged) {
             SetShape(s, shape);
-            s.shape = shape;
             s.hasShape = true;
         }
         s.detectFlags = flags;
@@ -866,11 +1018,36 @@ void WorldImpl::SyncCollider(ColliderState& s) {
             QueueBody(b);
         }
     }
+    if (described) {
+        // As described, bit for bit: while only its transform changes it is used as it is.
+        s.shape = shape;
+        s.shapeCurrent = true;
+        s.describedScale = scale;
+    }
 
-    s.position = Vector3(m * Vector4(shape.center, 1.0f));
-    s.rotation = rotation;
-    s.exact = MakeExact(shape, s.position, glm::mat3_cast(rotation));
-    const btTransform pose(ToBt(rotation), ToBt(s.position));
+    // Its pose, boxes and exact shape follow from its shape, its turn and where its shape
+    // sits, compared bit for bit with what they were made from: not turned (a runner's
+    // colliders) it keeps its axes, and in the same place too (a transform set to its own
+    // pose every frame, or moved back) it keeps them all.
+    const Vector3 position(m * Vector4(s.shape.center, 1.0f));
+    const bool sameAxes = !shapeChanged && s.posed && (s.inDetect || s.pendingInsert) &&
+                          std::memcmp(&rotation, &s.rotation, sizeof(rotation)) == 0;
+    if (sameAxes && std::memcmp(&position, &s.position, sizeof(position)) == 0) {
+        SyncSolid(s, body);
+        return;
+    }
+    s.posed = true;
+    s.changedRound = detectRound;
+    s.position = position;
+    if (sameAxes) {
+        s.exact.position = s.position;
+    } else {
+        s.rotation = rotation;
+        SetExact(s.exact, s.shape, s.position, glm::mat3_cast(rotation));
+    }
+    const btTransform pose =
+        sameAxes ? btTransform(s.detect.getWorldTransform().getBasis(), ToBt(s.position))
+                 : btTransform(ToBt(rotation), ToBt(s.position));
     s.detect.setWorldTransform(pose);
     // Nearby lists hold only colliders without a body: one moving spoils the lists around
     // where it was and where it is now; a body's moves spoil none.
@@ -879,9 +1056,16 @@ void WorldImpl::SyncCollider(ColliderState& s) {
     s.btShape->getAabb(pose, s.aabbMin, s.aabbMax);
     if (listed) SpoilNearby(s);
     if (s.inDetect) {
-        const btVector3 slack(kTol, kTol, kTol);
-        detectBroadphase.setAabb(s.detect.getBroadphaseHandle(), s.aabbMin - slack,
-                                 s.aabbMax + slack, &detectDispatcher);
+        if (!body && bulkSync) {
+            movedBoxes.push_back(&s);
+        } else if (!body) {
+            const btVector3 slack(kTol, kTol, kTol);
+            detectBroadphase.setAabb(s.detect.getBroadphaseHandle(), s.aabbMin - slack,
+                                     s.aabbMax + slack, &detectDispatcher);
+        } else if (!s.treeStale) {
+            s.treeStale = true;
+            staleTreeBoxes.push_back(&s);
+        }
     } else if (!s.pendingInsert) {
         // New to the tree: inserted with the rest of this sync's newcomers.
         s.detect.setCollisionShape(s.btShape.get());
@@ -891,8 +1075,14 @@ void WorldImpl::SyncCollider(ColliderState& s) {
         pendingInserts.push_back(&s);
     }
     s.valid = true;
+    SyncSolid(s, body);
+}
 
+// The dynamics side of a synced solid collider, at the pose of its detect object.
+void WorldImpl::SyncSolid(ColliderState& s, Rigidbody* body) {
+    Collider* c = s.owner;
     if (c->isTrigger()) return;
+    const btTransform& pose = s.detect.getWorldTransform();
     const bool dynamicBody = body && !body->isKinematic();
     const bool kinematic = body != nullptr;
     if (s.solid && (dynamicBody || s.solid->isKinematicObject() != kinematic)) {
@@ -929,7 +1119,7 @@ void WorldImpl::SyncCollider(ColliderState& s) {
     // place; the body's own moves leave the local pose bit for bit as it was.
     BodyState& b = *body->state_;
     if (b.rebuild || s.compoundIndex < 0 || !b.compound) return;
-    const btTransform local = PoseInBody(*t, s.shape.center, *body->transform());
+    const btTransform local = PoseInBody(*c->transform(), s.shape.center, *body->transform());
     if (local == s.compoundLocal) return;
     s.compoundLocal = local;
     if (b.singleShape) {
@@ -1163,6 +1353,7 @@ void WorldImpl::Detect() {
     }
     if (!std::is_sorted(current.begin(), current.end())) std::sort(current.begin(), current.end());
     stats.contacts = current.size();
+    ++detectRound;
 }
 
 // Drops the nearby lists whose reach takes in the collider's box.
@@ -1178,6 +1369,30 @@ void WorldImpl::SpoilNearby(const ColliderState& o) {
     }
 }
 
+// Takes a collider without a body that leaves the tree out of the nearby lists holding it:
+// what is left is still every collider of their reach (a block of cubes being cut keeps
+// its lists).
+void WorldImpl::DropFromNearby(const ColliderState& o) {
+    const btVector3 slack(kTol, kTol, kTol);
+    const btVector3 lo = o.aabbMin - slack, hi = o.aabbMax + slack;
+    for (BodyState* b : bodies) {
+        for (Collider* c : b->members) {
+            ColliderState& s = *c->state_;
+            if (!s.nearbyCurrent || !BoxesTouch(lo, hi, s.nearbyMin, s.nearbyMax)) continue;
+            NearbyEntry* run = nearbyStore.data() + s.nearbyBegin;
+            NearbyEntry* end = run + s.nearbyCount;
+            NearbyEntry* it = std::lower_bound(
+                run, end, o.serial, [](const NearbyEntry& e, uint32_t v) { return e.serial < v; });
+            if (it == end || it->state != &o) {
+                s.nearbyCurrent = false;  // not there after all: made afresh
+                continue;
+            }
+            std::copy(it + 1, end, it);
+            --s.nearbyCount;
+        }
+    }
+}
+
 void WorldImpl::SpoilAllNearby() {
     for (BodyState* b : bodies)
         for (Collider* c : b->members)
@@ -1186,12 +1401,16 @@ void WorldImpl::SpoilAllNearby() {
 
 // Records the contact of two colliders whose boxes touch, when their shapes do too.
 void WorldImpl::TestPair(const ColliderState& s, const ColliderState& o) {
-    if (!Touch(s, o)) return;
+    const bool sIsA = s.serial < o.serial;
+    const ColliderState& a = sIsA ? s : o;
+    const ColliderState& b = sIsA ? o : s;
+    const uint64_t key = (uint64_t(a.serial) << 32) | b.serial;
+    // Two colliders that touched at the last step and have not changed since still touch.
+    const bool kept = s.changedRound < detectRound && o.changedRound < detectRound &&
+                      std::binary_search(previous.begin(), previous.end(), Contact{key, 0, 0});
+    if (!kept && !Touch(s, o)) return;
     if (o.object->isDestroying() || LayersIgnored(s.object->layer(), o.object->layer())) return;
-    const ColliderState* a = &s;
-    const ColliderState* b = &o;
-    if (a->serial > b->serial) std::swap(a, b);
-    current.push_back({(uint64_t(a->serial) << 32) | b->serial, a->slot, b->slot});
+    current.push_back({key, a.slot, b.slot});
 }
 
 // Contacts of one collider attached to a body with the colliders that have none.
@@ -1205,19 +1424,28 @@ void WorldImpl::FindStaticContacts(ColliderState& s) {
         const btVector3 margin(kNearbyMargin, kNearbyMargin, kNearbyMargin);
         s.nearbyMin = lo - margin;
         s.nearbyMax = hi + margin;
+        if (s.stepMinKnown) {
+            // A collider on the move keeps its list for a few steps more.
+            for (int i = 0; i < 3; ++i) {
+                const float lead =
+                    std::clamp((s.aabbMin[i] - s.stepMin[i]) * kLeadSteps, -kMaxLead, kMaxLead);
+                if (lead < 0) s.nearbyMin[i] += lead;
+                if (lead > 0) s.nearbyMax[i] += lead;
+            }
+        }
         candidates.clear();
-        CollectProxies collect;
-        collect.out = &candidates;
-        detectBroadphase.aabbTest(s.nearbyMin, s.nearbyMax, collect);
+        VisitTree(s.nearbyMin, s.nearbyMax, [this](ColliderState* o) {
+            if (o->valid && !o->body) candidates.push_back(o);
+        });
         s.nearbyCurrent = false;  // its old run is free to go when the store is packed
+        // In serial order, this collider's contacts come out already sorted.
+        std::sort(
+            candidates.begin(), candidates.end(),
+            [](const ColliderState* a, const ColliderState* b) { return a->serial < b->serial; });
         ReserveNearby(candidates.size());
         const size_t begin = nearbyStore.size();
         for (ColliderState* o : candidates)
-            if (o->valid && !o->body)
-                nearbyStore.push_back({o->serial, o->detectFlags, o, o->aabbMin, o->aabbMax});
-        // In serial order, this collider's contacts come out already sorted.
-        std::sort(nearbyStore.begin() + static_cast<long>(begin), nearbyStore.end(),
-                  [](const auto& a, const auto& b) { return a.serial < b.serial; });
+            nearbyStore.push_back({o->serial, o->detectFlags, o, o->aabbMin, o->aabbMax});
         s.nearbyBegin = static_cast<uint32_t>(begin);
         s.nearbyCount = static_cast<uint32_t>(nearbyStore.size() - begin);
         s.nearbyCurrent = true;
@@ -1231,6 +1459,8 @@ void WorldImpl::FindStaticContacts(ColliderState& s) {
         TestPair(s, *near.state);
     }
     stats.candidatePairs += s.nearbyCount;
+    s.stepMin = s.aabbMin;
+    s.stepMinKnown = true;
 }
 
 void WorldImpl::ReserveNearby(size_t count) {
@@ -1313,13 +1543,23 @@ bool WorldImpl::Send(GameObject* target, Collider* other, Event e, const Pair& p
     if (!target->activeInHierarchy() || target->isDestroying()) return true;
     const auto& components = target->components();
     const Component* transform = target->transform();
-    for (size_t i = 0; i < components.size(); ++i) {
+    const uint8_t callback = e == Event::Enter  ? Component::kTriggerEnter
+                             : e == Event::Stay ? Component::kTriggerStay
+                                                : Component::kTriggerExit;
+    // The transform and the pair's own colliders and bodies never listen, and components
+    // that keep the base callback are skipped once it has run.
+    auto silent = [&](const Component* comp) {
+        return comp == transform || !(comp->triggerCallbacks() & callback) ||
+               !comp->isActiveAndEnabled() || comp == p.colliderA || comp == p.colliderB ||
+               comp == p.bodyA || comp == p.bodyB;
+    };
+    for (size_t i = 0;; ++i) {
+        // Read again after every call: a callback may add components.
+        const size_t count = components.size();
+        while (i < count && silent(components[i].get()))
+            ++i;
+        if (i == count) break;
         Component* comp = components[i].get();
-        // The pair's own colliders and bodies, and the transform, never listen: skip them
-        // without touching their memory.
-        if (comp == transform || comp == p.colliderA || comp == p.colliderB || comp == p.bodyA ||
-            comp == p.bodyB || !comp->isActiveAndEnabled())
-            continue;
         const uint64_t removalsBefore = removals;
         switch (e) {
             case Event::Enter:
@@ -1355,14 +1595,14 @@ void WorldImpl::Overlap(const ColliderShape& query, const Vector3& center, int l
                         QueryTriggers triggers, std::vector<Collider*>& out, bool firstOnly) {
     out.clear();
     SyncMoved();
+    UpdateStaleTreeBoxes();
     const bool isBox = query.kind == ColliderShape::Kind::Box;
     const Vector3 reach = isBox ? query.halfExtents : Vector3(query.radius);
     std::vector<ColliderState*>& found = overlapFound;
     found.clear();
-    CollectProxies collect;
-    collect.out = &found;
     const Vector3 slack(kTol);
-    detectBroadphase.aabbTest(ToBt(center - reach - slack), ToBt(center + reach + slack), collect);
+    VisitTree(ToBt(center - reach - slack), ToBt(center + reach + slack),
+              [&found](ColliderState* o) { found.push_back(o); });
 
     const ExactShape probe = MakeExact(query, center, glm::mat3(1.0f));
     const btVector3 qmin = ToBt(center - reach), qmax = ToBt(center + reach);
@@ -1394,6 +1634,7 @@ bool WorldImpl::Raycast(const Vector3& origin, const Vector3& direction, Raycast
     const float len = glm::length(direction);
     if (!(len > 1e-12f) || !Finite(origin) || !(maxDistance > 0)) return false;
     SyncMoved();
+    UpdateStaleTreeBoxes();
     const float distance = std::isfinite(maxDistance) ? maxDistance : 1e6f;
     const Vector3 dir = direction / len;
     const btVector3 from = ToBt(origin), to = ToBt(origin + dir * distance);
