@@ -371,6 +371,9 @@ struct WorldImpl {
     void WriteBack();
     void Detect();
     void FindStaticContacts(ColliderState& s);
+    // Calls `f` with every body collider whose current nearby list reaches the box of `o`.
+    template <class F>
+    void ForNearbyListsReaching(const ColliderState& o, F&& f);
     void SpoilNearby(const ColliderState& changed);
     void SpoilAllNearby();
     void DropFromNearby(const ColliderState& leaving);

@@ -1356,41 +1356,39 @@ void WorldImpl::Detect() {
     ++detectRound;
 }
 
-// Drops the nearby lists whose reach takes in the collider's box.
-void WorldImpl::SpoilNearby(const ColliderState& o) {
+template <class F>
+void WorldImpl::ForNearbyListsReaching(const ColliderState& o, F&& f) {
     const btVector3 slack(kTol, kTol, kTol);
     const btVector3 lo = o.aabbMin - slack, hi = o.aabbMax + slack;
     for (BodyState* b : bodies) {
         for (Collider* c : b->members) {
             ColliderState& s = *c->state_;
-            if (s.nearbyCurrent && BoxesTouch(lo, hi, s.nearbyMin, s.nearbyMax))
-                s.nearbyCurrent = false;
+            if (s.nearbyCurrent && BoxesTouch(lo, hi, s.nearbyMin, s.nearbyMax)) f(s);
         }
     }
+}
+
+// Drops the nearby lists whose reach takes in the collider's box.
+void WorldImpl::SpoilNearby(const ColliderState& o) {
+    ForNearbyListsReaching(o, [](ColliderState& s) { s.nearbyCurrent = false; });
 }
 
 // Takes a collider without a body that leaves the tree out of the nearby lists holding it:
 // what is left is still every collider of their reach (a block of cubes being cut keeps
 // its lists).
 void WorldImpl::DropFromNearby(const ColliderState& o) {
-    const btVector3 slack(kTol, kTol, kTol);
-    const btVector3 lo = o.aabbMin - slack, hi = o.aabbMax + slack;
-    for (BodyState* b : bodies) {
-        for (Collider* c : b->members) {
-            ColliderState& s = *c->state_;
-            if (!s.nearbyCurrent || !BoxesTouch(lo, hi, s.nearbyMin, s.nearbyMax)) continue;
-            NearbyEntry* run = nearbyStore.data() + s.nearbyBegin;
-            NearbyEntry* end = run + s.nearbyCount;
-            NearbyEntry* it = std::lower_bound(
-                run, end, o.serial, [](const NearbyEntry& e, uint32_t v) { return e.serial < v; });
-            if (it == end || it->state != &o) {
-                s.nearbyCurrent = false;  // not there after all: made afresh
-                continue;
-            }
-            std::copy(it + 1, end, it);
-            --s.nearbyCount;
+    ForNearbyListsReaching(o, [&](ColliderState& s) {
+        NearbyEntry* run = nearbyStore.data() + s.nearbyBegin;
+        NearbyEntry* end = run + s.nearbyCount;
+        NearbyEntry* it = std::lower_bound(
+            run, end, o.serial, [](const NearbyEntry& e, uint32_t v) { return e.serial < v; });
+        if (it == end || it->state != &o) {
+            s.nearbyCurrent = false;  // not there after all: made afresh
+            return;
         }
-    }
+        std::copy(it + 1, end, it);
+        --s.nearbyCount;
+    });
 }
 
 void WorldImpl::SpoilAllNearby() {
