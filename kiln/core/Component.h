@@ -31,7 +31,7 @@ class Component : public Object {
     ~Component() override = default;
 
     GameObject* gameObject() const { return owner_; }
-    Transform* transform() const;
+    inline Transform* transform() const;
     World& world() const;
     const std::string& name() const;
 
@@ -120,6 +120,10 @@ T* ComponentCast(From* c) {
 #include "kiln/core/GameObject.h"
 
 namespace kiln {
+Transform* Component::transform() const {
+    return owner_ ? owner_->transform() : nullptr;
+}
+
 template <class T>
 T* Component::GetComponent() const {
     return owner_ ? owner_->template GetComponent<T>() : nullptr;

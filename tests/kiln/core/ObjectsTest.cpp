@@ -188,3 +188,23 @@ TEST(Objects, LookupsByKindFindSubclassesAndOnlyTheRightType) {
     EXPECT_EQ(ComponentCast<Shape>(static_cast<Component*>(nullptr)), nullptr);
     EXPECT_EQ(go->GetComponent<Shape>()->kinds() & go->GetComponent<Counter>()->kinds(), 0u);
 }
+
+// A transform subclass added as a component takes the place of the object's transform,
+// keeping the pose and the children; any other component is added beside it.
+TEST(Objects, AddedTransformSubclassReplacesTheTransform) {
+    struct Replacement : Transform {};
+    World world;
+    GameObject* go = world.CreateGameObject("t");
+    GameObject* child = world.CreateGameObject("c", go->transform());
+    go->transform()->SetLocalPosition({1, 2, 3});
+    auto* counter = go->AddComponent<Counter>();
+    auto* replacement = go->AddComponent<Replacement>();
+    EXPECT_EQ(go->transform(), replacement);
+    EXPECT_EQ(go->components().size(), 2u);
+    EXPECT_EQ(go->components()[0].get(), replacement);
+    EXPECT_EQ(go->components()[1].get(), counter);
+    EXPECT_EQ(go->GetComponent<Transform>(), replacement);
+    EXPECT_EQ(counter->transform(), replacement);
+    EXPECT_EQ(replacement->localPosition(), Vector3(1, 2, 3));
+    EXPECT_EQ(child->transform()->parent(), replacement);
+}
