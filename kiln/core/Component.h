@@ -13,6 +13,7 @@
 // A component that does not override Update/FixedUpdate/LateUpdate costs nothing per frame:
 // the base versions remove it from the per-frame list the first time they run.
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "kiln/core/ComponentKind.h"
@@ -104,6 +105,15 @@ class Component : public Object {
     uint32_t kinds_ = 0;
 };
 
+namespace component_detail {
+// The component types known not to be a U. Whether the cast succeeds depends only on the
+// object's type, so after the first miss a type costs a pointer compare instead of the
+// cast's type-name comparisons (lookups walk every component of an object, and up its
+// parents).
+template <class U>
+inline std::vector<const std::type_info*> castMisses;
+}  // namespace component_detail
+
 // `c` as a T, or null: a bit test for the types with a kind, dynamic_cast for the rest.
 template <class T, class From>
 T* ComponentCast(From* c) {
@@ -111,7 +121,14 @@ T* ComponentCast(From* c) {
     if constexpr (HasComponentKind<U>) {
         return c && (c->kinds() & ComponentKindBit<U>()) ? static_cast<T*>(c) : nullptr;
     } else {
-        return dynamic_cast<T*>(c);
+        if (!c) return nullptr;
+        const std::type_info* type = &typeid(*c);
+        std::vector<const std::type_info*>& misses = component_detail::castMisses<U>;
+        for (const std::type_info* miss : misses)
+            if (miss == type) return nullptr;
+        T* t = dynamic_cast<T*>(c);
+        if (!t) misses.push_back(type);
+        return t;
     }
 }
 

@@ -208,3 +208,39 @@ TEST(Objects, AddedTransformSubclassReplacesTheTransform) {
     EXPECT_EQ(replacement->localPosition(), Vector3(1, 2, 3));
     EXPECT_EQ(child->transform()->parent(), replacement);
 }
+
+namespace {
+// Looked up without a kind: an interface, and types that do and do not offer it.
+struct Tag {
+    virtual ~Tag() = default;
+};
+struct Untagged : Component {};
+struct Tagged : Component, Tag {};
+struct TaggedLater : Untagged, Tag {};
+}  // namespace
+
+// A lookup that found no T on one type of component still finds a T among other types,
+// later, also in subclasses of a type that was no T.
+TEST(Objects, LookupsWithoutKindAnswerTheSameAfterMisses) {
+    World world;
+    GameObject* top = world.CreateGameObject("top");
+    GameObject* below = world.CreateGameObject("below", top->transform());
+    below->AddComponent<Untagged>();
+    top->AddComponent<Counter>();
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(below->GetComponent<Tag>(), nullptr);
+        EXPECT_EQ(below->GetComponentInParent<Tag>(), nullptr);
+        EXPECT_EQ(below->GetComponent<TaggedLater>(), nullptr);
+    }
+    auto* later = below->AddComponent<TaggedLater>();
+    auto* tagged = top->AddComponent<Tagged>();
+    EXPECT_EQ(below->GetComponent<Tag>(), later);
+    EXPECT_EQ(below->GetComponent<Untagged>(), below->components()[1].get());
+    EXPECT_EQ(below->GetComponents<Untagged>().size(), 2u);
+    EXPECT_EQ(below->GetComponent<TaggedLater>(), later);
+    EXPECT_EQ(top->GetComponent<Tag>(), tagged);
+    EXPECT_EQ(top->GetComponentInChildren<TaggedLater>(), later);
+    world.DestroyImmediate(below);
+    EXPECT_EQ(top->GetComponentInChildren<Tag>(), tagged);
+    EXPECT_EQ(ComponentCast<const Tag>(static_cast<const Component*>(nullptr)), nullptr);
+}
