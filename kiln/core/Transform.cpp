@@ -33,7 +33,7 @@ void Compose(const Matrix4& parent, const Vector4 (&local)[4], Matrix4& out) {
     for (int j = 0; j < 4; ++j) {
         const Vector4& b = local[j];
         const Lanes r = a0 * b.x + a1 * b.y + a2 * b.z + a3 * b.w;
-        std::memcpy(&out[j].x, &r, sizeof(r));
+        std::memcpy(static_cast<void*>(&out[j]), &r, sizeof(r));
     }
 }
 
