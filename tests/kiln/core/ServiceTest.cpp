@@ -35,7 +35,7 @@ struct NeedsOne : WorldService {
 };
 }  // namespace
 
-TEST(Services, EachTypeHasOneInstancePerWorld) {
+TEST(WorldServices, EachTypeHasOneInstancePerWorld) {
     World a, b;
     EXPECT_EQ(a.FindService<Numbered<1>>(), nullptr);
     EXPECT_EQ(a.FindService<Numbered<2>>(), nullptr);
@@ -59,7 +59,7 @@ TEST(Services, EachTypeHasOneInstancePerWorld) {
 
 // Services go in reverse order of creation; one being destroyed is no longer found, those
 // made before it still are.
-TEST(Services, DestroyedInReverseOrderAndGoneWhileDestroyed) {
+TEST(WorldServices, DestroyedInReverseOrderAndGoneWhileDestroyed) {
     std::vector<std::string> log;
     g_log = &log;
     {
