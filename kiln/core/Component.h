@@ -109,9 +109,14 @@ namespace component_detail {
 // The component types known not to be a U. Whether the cast succeeds depends only on the
 // object's type, so after the first miss a type costs a pointer compare instead of the
 // cast's type-name comparisons (lookups walk every component of an object, and up its
-// parents).
+// parents). Fixed room, so that remembering never allocates; types past it are cast.
+struct CastMisses {
+    static constexpr size_t kRoom = 32;
+    const std::type_info* types[kRoom];
+    size_t count;
+};
 template <class U>
-inline std::vector<const std::type_info*> castMisses;
+inline CastMisses castMisses{};
 }  // namespace component_detail
 
 // `c` as a T, or null: a bit test for the types with a kind, dynamic_cast for the rest.
@@ -123,11 +128,12 @@ T* ComponentCast(From* c) {
     } else {
         if (!c) return nullptr;
         const std::type_info* type = &typeid(*c);
-        std::vector<const std::type_info*>& misses = component_detail::castMisses<U>;
-        for (const std::type_info* miss : misses)
-            if (miss == type) return nullptr;
+        component_detail::CastMisses& misses = component_detail::castMisses<U>;
+        for (size_t i = 0; i < misses.count; ++i)
+            if (misses.types[i] == type) return nullptr;
         T* t = dynamic_cast<T*>(c);
-        if (!t) misses.push_back(type);
+        if (!t && misses.count < component_detail::CastMisses::kRoom)
+            misses.types[misses.count++] = type;
         return t;
     }
 }

@@ -1,6 +1,8 @@
 // Objects, handles, deferred destruction and scene loads.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "kiln/core/Log.h"
 #include "kiln/core/World.h"
 
@@ -243,4 +245,31 @@ TEST(Objects, LookupsWithoutKindAnswerTheSameAfterMisses) {
     world.DestroyImmediate(below);
     EXPECT_EQ(top->GetComponentInChildren<Tag>(), tagged);
     EXPECT_EQ(ComponentCast<const Tag>(static_cast<const Component*>(nullptr)), nullptr);
+}
+
+namespace {
+struct Mark {
+    virtual ~Mark() = default;
+};
+template <int N>
+struct Filler : Component {};
+struct Marked : Filler<0>, Mark {};
+template <int... N>
+void AddFillers(GameObject* go, std::integer_sequence<int, N...>) {
+    (go->AddComponent<Filler<N>>(), ...);
+}
+}  // namespace
+
+// More types that are no match than are remembered: the lookups still answer right.
+TEST(Objects, LookupsWithoutKindPastTheRememberedTypes) {
+    World world;
+    GameObject* go = world.CreateGameObject("many");
+    AddFillers(go, std::make_integer_sequence<int, 48>());
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(go->GetComponent<Mark>(), nullptr);
+        EXPECT_EQ(go->GetComponents<Filler<47>>().size(), 1u);
+    }
+    auto* marked = go->AddComponent<Marked>();
+    EXPECT_EQ(go->GetComponent<Mark>(), marked);
+    EXPECT_EQ(go->GetComponents<Filler<0>>().size(), 2u);
 }
