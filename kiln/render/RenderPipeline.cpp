@@ -299,6 +299,27 @@ void RenderQueue::SetFrustum(const Matrix4& vp, const ViewMotion* motion) {
     hasFrustum_ = true;
 }
 
+void RenderQueue::SetFrustum(const Matrix4& view, const Matrix4& projection,
+                             const ViewMotion& motion) {
+    if (motion.slot < 0) {
+        SetFrustum(projection * view, &motion);
+        return;
+    }
+    KeptPlanes& k = keptPlanes_[motion.slot];
+    if (k.set && std::memcmp(&view, &k.view, sizeof view) == 0 &&
+        std::memcmp(&projection, &k.projection, sizeof projection) == 0) {
+        motion_ = motion;
+        std::memcpy(planes_, k.planes, sizeof planes_);
+        hasFrustum_ = true;
+        return;
+    }
+    SetFrustum(projection * view, &motion);
+    k.view = view;
+    k.projection = projection;
+    std::memcpy(k.planes, planes_, sizeof planes_);
+    k.set = true;
+}
+
 // --- RenderContext ---------------------------------------------------------------------------
 
 void RenderContext::SetScreenSpace() {
@@ -461,8 +482,8 @@ void RenderPipeline::DrawCamera(RenderContext& ctx, Camera& camera) {
 
     queue_.Clear();
     queue_.SetCameraPosition(view.position);
-    queue_.SetFrustum(view.projection * view.view,
-                      &views_.Follow(&camera, view.view, view.projection, view.position));
+    queue_.SetFrustum(view.view, view.projection,
+                      views_.Follow(&camera, view.view, view.projection, view.position));
     // Collect may enable or disable renderers (particles finishing): iterate over a copy.
     // assign would make room for exactly this many: a renderer more next frame would grow it.
     if (rendererLayers_ & camera.cullingMask) {

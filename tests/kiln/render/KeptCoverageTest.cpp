@@ -207,6 +207,13 @@ TEST(KeptCoverage, EveryFrameDrawsWhatAFreshWorldInTheSameStateDraws) {
          }},
         {"far plane brought in", 1,
          [](Scene& s, int k) { s.camera->farClipPlane = k ? 11.0f : 1000.0f; }},
+        {"near plane pushed out past the wall", 1,
+         [](Scene& s, int k) { s.camera->nearClipPlane = k ? 10.5f : 0.3f; }},
+        {"orthographic view narrows every frame", 40,
+         [](Scene& s, int k) {
+             s.camera->orthographic = true;
+             s.camera->orthographicSize = 12.0f - 0.25f * static_cast<float>(k);
+         }},
         {"turned orthographic", 1,
          [](Scene& s, int k) {
              s.camera->orthographic = k > 0;
