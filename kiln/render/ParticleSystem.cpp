@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <limits>
 
@@ -170,15 +171,29 @@ void ParticleSystem::Simulate(float dt) {
     // Age and move what is alive.
     // In one pass, keeping the survivors in order.
     const Vector3 fall = Vector3(0, -9.81f * gravityModifier, 0) * dt;
-    size_t kept = 0;
-    for (Particle p : particles_) {
-        p.age += dt;
-        if (p.age >= p.lifetime) continue;
-        p.velocity += fall;
-        p.position += p.velocity * dt;
-        particles_[kept++] = p;
+    // The velocity (with the age after it, unread) and the position (with the velocity's x)
+    // four lanes at a time, each lane doing what glm's vectors would, in the same order.
+    // Stores go in the particle's order, each overwriting the previous one's spare lane.
+    static_assert(offsetof(Particle, velocity) == 12 && offsetof(Particle, age) == 24 &&
+                  sizeof(Particle) == 32);
+    const Lanes lanesFall = Lane3(fall), lanesDt = Lanes{} + dt;
+    Particle* kept = particles_.data();
+    for (const Particle *p = particles_.data(), *end = p + particles_.size(); p != end; ++p) {
+        const float age = p->age + dt;
+        const float lifetime = p->lifetime;
+        if (age >= lifetime) continue;
+        Lanes velocity, position;
+        std::memcpy(&velocity, &p->velocity, sizeof velocity);
+        std::memcpy(&position, &p->position, sizeof position);
+        velocity += lanesFall;
+        position += velocity * lanesDt;
+        std::memcpy(static_cast<void*>(&kept->position), &position, sizeof position);
+        std::memcpy(static_cast<void*>(&kept->velocity), &velocity, sizeof velocity);
+        kept->age = age;
+        kept->lifetime = lifetime;
+        ++kept;
     }
-    particles_.erase(particles_.begin() + static_cast<std::ptrdiff_t>(kept), particles_.end());
+    particles_.erase(particles_.begin() + (kept - particles_.data()), particles_.end());
     if (!playing_) return;
     if (emitting_) {
         const float cycle = std::max(duration, 1e-3f);

@@ -512,8 +512,20 @@ void RenderPipeline::DrawCamera(RenderContext& ctx, Camera& camera) {
     if ((!inOrder || !queue_.opaqueBatches().empty()) &&
         !std::is_sorted(opaqueDraws_.begin(), opaqueDraws_.end()))
         std::sort(opaqueDraws_.begin(), opaqueDraws_.end());
-    for (const InstanceBatch& b : opaqueDraws_)
-        DrawAndCount(be, ctx.stats(), DrawBatch{b.mesh, b.material, b.models, b.count});
+    // DrawAndCount, counted once after the loop rather than through memory after each call.
+    int calls = 0, instances = 0;
+    long long triangles = 0;
+    for (const InstanceBatch& b : opaqueDraws_) {
+        if (!b.mesh || !b.material || b.count == 0 || b.mesh->triangles.empty()) continue;
+        triangles += TriangleCount(*b.mesh) * static_cast<long long>(b.count);
+        ++calls;
+        instances += static_cast<int>(b.count);
+        be.Draw(DrawBatch{b.mesh, b.material, b.models, b.count});
+    }
+    FrameStats& stats = ctx.stats();
+    stats.drawCalls += calls;
+    stats.instances += instances;
+    stats.triangles += triangles;
     // Transparent: back to front, keeping sorting orders; neighbours that match still batch.
     // The items' indices are sorted, not the items (a matrix each), by a total order (ties by
     // the order added) so an unstable sort gives the stable result without a heap buffer.
