@@ -522,10 +522,7 @@ void RenderPipeline::DrawCamera(RenderContext& ctx, Camera& camera) {
         instances += static_cast<int>(b.count);
         be.Draw(DrawBatch{b.mesh, b.material, b.models, b.count});
     }
-    FrameStats& stats = ctx.stats();
-    stats.drawCalls += calls;
-    stats.instances += instances;
-    stats.triangles += triangles;
+
     // Transparent: back to front, keeping sorting orders; neighbours that match still batch.
     // The items' indices are sorted, not the items (a matrix each), by a total order (ties by
     // the order added) so an unstable sort gives the stable result without a heap buffer.
@@ -560,7 +557,13 @@ void RenderPipeline::DrawCamera(RenderContext& ctx, Camera& camera) {
         while (j < order.size() && SameBatch(first, transparent[order[j]]))
             ++j;
         if (j == i + 1) {
-            DrawAndCount(be, ctx.stats(), DrawBatch{first.mesh, first.material, &first.model, 1});
+            // DrawAndCount, counted after the loop like the opaque draws.
+            if (first.mesh && first.material && !first.mesh->triangles.empty()) {
+                triangles += TriangleCount(*first.mesh);
+                ++calls;
+                ++instances;
+                be.Draw(DrawBatch{first.mesh, first.material, &first.model, 1});
+            }
         } else {
             batchModels_.clear();
             for (size_t k = i; k < j; ++k)
@@ -571,6 +574,10 @@ void RenderPipeline::DrawCamera(RenderContext& ctx, Camera& camera) {
         }
         i = j;
     }
+    FrameStats& stats = ctx.stats();
+    stats.drawCalls += calls;
+    stats.instances += instances;
+    stats.triangles += triangles;
 }
 
 bool RenderPipeline::Capture(Picture& out) {
