@@ -217,6 +217,22 @@ void RenderQueue::Add(const Mesh* mesh, const Material* material, const Matrix4&
     AddTransparent(mesh, material, model, Vector3(sphere), sortingOrder);
 }
 
+void RenderQueue::Add(const Mesh* mesh, const Material* material, const Matrix4& model,
+                      const Vector4& sphere, KeptCoverage& kept, int sortingOrder) {
+    // Add's, with the sphere's kept answer.
+    if (!mesh || !material || ((mesh->triangles.empty() || !mesh->valid()) && !Drawable(*mesh)))
+        return;
+    if (Outside(sphere, kept)) {
+        ++culled_;
+        return;
+    }
+    if (!material->isTransparent()) {
+        BatchFor(mesh, material).models.push_back(model);
+        return;
+    }
+    AddTransparent(mesh, material, model, Vector3(sphere), sortingOrder);
+}
+
 void RenderQueue::AddInWorld(const Mesh* mesh, const Material* material, int sortingOrder) {
     if (!mesh) return;
     // Its bounding sphere under the identity is the bounds' own, but where a coordinate is

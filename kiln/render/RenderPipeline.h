@@ -78,6 +78,9 @@ class RenderQueue {
     // The same with the item's BoundingSphere already known (see KeptSphere).
     void Add(const Mesh* mesh, const Material* material, const Matrix4& model,
              const Vector4& sphere, int sortingOrder);
+    // The same with whether the sphere is in view kept in `kept` (see Outside below).
+    void Add(const Mesh* mesh, const Material* material, const Matrix4& model,
+             const Vector4& sphere, KeptCoverage& kept, int sortingOrder);
     // A mesh built in world space (drawn at the identity) whose bounds are up to date.
     void AddInWorld(const Mesh* mesh, const Material* material, int sortingOrder);
     // A transparent item already known to be in view, centred at `centre`.
