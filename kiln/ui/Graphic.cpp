@@ -44,7 +44,7 @@ Canvas* Graphic::canvas() const {
 }
 
 Color Graphic::drawColor() const {
-    Color c(color.r * tint.r, color.g * tint.g, color.b * tint.b, color.a * tint.a);
+    Color c(color_.r * tint_.r, color_.g * tint_.g, color_.b * tint_.b, color_.a * tint_.a);
     c.a *= CanvasGroup::AlphaAt(gameObject());
     return c;
 }
@@ -59,12 +59,8 @@ void Graphic::PopulateMesh(UIMesh& mesh) const {
 namespace {
 // Bytewise, as MeshInputs compares: a NaN that stays a NaN is no change.
 template <class T>
-bool Same(const T& a, const T& b) {
-    return std::memcmp(&a, &b, sizeof(T)) == 0;
-}
-template <class T>
 void Keep(T& kept, const T& value, bool& changed) {
-    if (Same(kept, value)) return;
+    if (std::memcmp(&kept, &value, sizeof(T)) == 0) return;
     kept = value;
     changed = true;
 }
@@ -88,7 +84,7 @@ float Graphic::GroupAlpha() const {
     return CanvasGroup::AlphaAt(gameObject());
 }
 
-const Graphic::Geometry& Graphic::worldGeometry() const {
+const Graphic::Geometry& Graphic::CheckInputs() const {
     // Whether the mesh in local space changed, and whether the matrix did.
     bool rebuild = !everBuilt_, moved = false;
     const RectTransform* rt = kept_;
@@ -102,11 +98,13 @@ const Graphic::Geometry& Graphic::worldGeometry() const {
     }
     // Layout changes the rect without moving the pivot, so it is compared every time.
     Keep(built_.rect, rt->rect(), rebuild);
-    Keep(built_.color, color, rebuild);
-    Keep(built_.tint, tint, rebuild);
+    Keep(built_.color, color_, rebuild);
+    Keep(built_.tint, tint_, rebuild);
     // Most graphics have no group above them: that needs no call.
     const bool noGroups = groupCount_ == 0 && groupsChanges_ == CanvasGroup::changes();
     Keep(built_.alpha, noGroups ? 1.0f : GroupAlpha(), rebuild);
+    // Cleared before the inputs are read, as moved_ is.
+    inputsChanged_ = false;
     builtFrom_.Begin();
     AddMeshInputs(builtFrom_);
     if (builtFrom_.End()) rebuild = true;
@@ -162,6 +160,7 @@ void Graphic::OnEnable() {
     transform()->AddWatcher(this);
     watching_ = true;
     moved_ = true;
+    inputsChanged_ = true;
     world().GetService<UISystem>().Register(this);
 }
 
