@@ -10,12 +10,15 @@
 
 #include "../render/RecordingBackend.h"
 #include "UITestScene.h"
+#include "kiln/assets/ComponentRegistry.h"
 #include "kiln/render/Camera.h"
 #include "kiln/render/Mesh.h"
 #include "kiln/ui/CanvasGroup.h"
 #include "kiln/ui/CanvasScaler.h"
+#include "kiln/ui/Font.h"
 #include "kiln/ui/Text.h"
 #include "kiln/ui/UIBatcher.h"
+#include "kiln/ui/UIReflection.h"
 #include "kiln/ui/UIRenderer.h"
 #include "kiln/ui/UISystem.h"
 
@@ -155,7 +158,10 @@ struct CacheScene {
     ui::Image* icon = nullptr;
     ui::Image* bar = nullptr;
     ui::Image* badge = nullptr;
+    ui::Image* dial = nullptr;  // a radial fill
     Text* label = nullptr;
+    Text* note = nullptr;  // wraps onto several lines and runs out of its rect
+    Text* fit = nullptr;   // sized to fit its rect
     Text* signText = nullptr;
     std::shared_ptr<Texture> atlas = std::make_shared<Texture>(64, 32, 4);
     std::shared_ptr<Sprite> coin = Sprite::Create(atlas, Rect(0, 0, 32, 32));
@@ -199,6 +205,23 @@ struct CacheScene {
         badge->SetSprite(gem);
         badgeGroup = badge->gameObject()->AddComponent<CanvasGroup>();
         badgeGroup->alpha = 0.5f;
+
+        dial = MakeImage("dial", hud->transform(), 400, 20, 60, 60);
+        dial->SetType(ImageType::Filled);
+        dial->SetFillMethod(FillMethod::Radial360);
+        dial->SetFillAmount(0.3f);
+        GameObject* noteGo = CreateUIObject("note", hud->transform());
+        Place(noteGo, 340, 200, 120, 50);
+        note = noteGo->AddComponent<Text>();
+        note->SetText("several words that wrap and wrap again");
+        note->SetFontSize(20);
+        GameObject* fitGo = CreateUIObject("fit", hud->transform());
+        Place(fitGo, 340, 300, 150, 40);
+        fit = fitGo->AddComponent<Text>();
+        fit->SetText("fits its box");
+        fit->SetResizeTextForBestFit(true);
+        fit->SetResizeTextMinSize(8);
+        fit->SetResizeTextMaxSize(60);
 
         GameObject* nestedGo = CreateUIObject("nested", hud->transform());
         Place(nestedGo, 0, 500, 540, 100);
@@ -308,6 +331,54 @@ TEST(DrawListCache, EachChangeDrawsWhatAFreshBuildDraws) {
         {"sprite from another texture", [](CacheScene& s) { s.badge->SetSprite(s.star); }},
         {"fill emptied", [](CacheScene& s) { s.bar->SetFillAmount(0); }},
         {"sprite region in place", [](CacheScene& s) { s.coin->rect = Rect(0, 0, 16, 16); }},
+        {"sprite's texture replaced in place",
+         [](CacheScene& s) { s.coin->texture = s.star->texture; }},
+        {"sprite's texture resized in place",
+         [](CacheScene& s) { *s.atlas = Texture(128, 64, 4); }},
+        {"image type", [](CacheScene& s) { s.bar->SetType(ImageType::Simple); }},
+        {"fill origin", [](CacheScene& s) { s.bar->SetFillOrigin(FillOrigin::Right); }},
+        {"radial fill origin", [](CacheScene& s) { s.dial->SetFillOrigin(FillOrigin::Top); }},
+        {"radial fill direction", [](CacheScene& s) { s.dial->SetFillClockwise(false); }},
+        {"text font",
+         [](CacheScene& s) { s.label->SetFont(Font::Load(Font::kDefaultPath, 40)); }},
+        {"line spacing", [](CacheScene& s) { s.note->SetLineSpacing(1.5f); }},
+        {"text overflows sideways",
+         [](CacheScene& s) { s.note->SetHorizontalOverflow(HorizontalWrapMode::Overflow); }},
+        {"text overflows downwards",
+         [](CacheScene& s) { s.note->SetVerticalOverflow(VerticalWrapMode::Overflow); }},
+        {"text starts fitting its rect",
+         [](CacheScene& s) { s.note->SetResizeTextForBestFit(true); }},
+        {"best-fit largest size", [](CacheScene& s) { s.fit->SetResizeTextMaxSize(20); }},
+        {"best-fit smallest size", [](CacheScene& s) { s.fit->SetResizeTextMinSize(30); }},
+        {"recoloured while disabled",
+         [](CacheScene& s) {
+             s.icon->SetEnabled(false);
+             s.icon->SetColor(Color::Blue());
+             s.icon->SetEnabled(true);
+         }},
+        {"colour read from a prefab field",
+         [](CacheScene& s) {
+             RegisterUIComponents();
+             const FieldInfo* field =
+                 ComponentRegistry::Instance().Find("Image")->FindField("color");
+             FieldContext ctx;
+             EXPECT_EQ(field->read(s.icon, nlohmann::json::array({1, 0, 0, 1}), ctx), "");
+         }},
+        {"text read from a prefab field",
+         [](CacheScene& s) {
+             RegisterUIComponents();
+             const FieldInfo* field = ComponentRegistry::Instance().Find("Text")->FindField("text");
+             FieldContext ctx;
+             EXPECT_EQ(field->read(s.label, nlohmann::json("Score 7"), ctx), "");
+         }},
+        {"fill read from a prefab field",
+         [](CacheScene& s) {
+             RegisterUIComponents();
+             const FieldInfo* field =
+                 ComponentRegistry::Instance().Find("Image")->FindField("fillAmount");
+             FieldContext ctx;
+             EXPECT_EQ(field->read(s.bar, nlohmann::json(0.25), ctx), "");
+         }},
         {"preserve aspect",
          [](CacheScene& s) {
              s.icon->rectTransform()->SetSizeDelta({80, 40});
