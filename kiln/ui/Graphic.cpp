@@ -31,6 +31,28 @@ Graphic::Graphic() {
     geometry_.indices.reserve(24);
 }
 
+namespace {
+// The graphics that watch a sprite (see WatchSprite).
+std::vector<const Graphic*>& SpriteWatchers() {
+    static std::vector<const Graphic*> watchers;
+    return watchers;
+}
+}  // namespace
+
+Graphic::~Graphic() {
+    if (spriteListed_) std::erase(SpriteWatchers(), this);
+}
+
+void Graphic::ListSpriteWatcher() const {
+    SpriteWatchers().push_back(this);
+    spriteListed_ = true;
+}
+
+void Graphic::TellSpriteChanges() {
+    for (const Graphic* g : SpriteWatchers())
+        if (!g->SpriteHolds()) g->TellChanged();
+}
+
 RectTransform* Graphic::rectTransform() const {
     if (RectTransform* rt = rect_.get(); rt && rt == gameObject()->transform()) return rt;
     rect_ = MakeRectTransform(gameObject());
@@ -108,6 +130,11 @@ const Graphic::Geometry& Graphic::CheckInputs() const {
     builtFrom_.Begin();
     AddMeshInputs(builtFrom_);
     if (builtFrom_.End()) rebuild = true;
+    if (!rt->laidOut()) {
+        // Its rect follows its parents' without a layout telling anyone: checked every time.
+        inputsChanged_ = true;
+        TellChanged();
+    }
     if (!rebuild && !moved) return geometry_;
     return Place(rebuild);
 }

@@ -132,6 +132,7 @@ class Graphic : public Component, private TransformWatcher {
   public:
     using KindSelf = Graphic;
     Graphic();
+    ~Graphic() override;
     // Serialised fields, for prefabs (defined in UIReflection.cpp).
     template <class Table>
     static void DeclareFields(Table& fields);
@@ -170,6 +171,16 @@ class Graphic : public Component, private TransformWatcher {
         return CheckInputs();
     }
     virtual UITexture mainTexture() const { return {}; }
+
+    // For draw lists, which keep what a group gave while none of its graphics changed: the
+    // graphic tells `changes` (its group canvas's graphicsChanges()) of every change it is
+    // told of from now on. A list calls it for each graphic it reads.
+    void DrawsWith(const std::shared_ptr<uint64_t>& changes) const {
+        if (drawnWith_ != changes) drawnWith_ = changes;
+    }
+    // Tells the graphics whose sprite changed in place since their geometry was built (a
+    // change they cannot be told of): a draw list calls it before it reads any group.
+    static void TellSpriteChanges();
     // Sizes the rect to the content's natural size (sprites, text); the base does nothing.
     virtual void SetNativeSize() {}
     // Whether a point in local space counts as a hit, given it lies inside the rect.
@@ -181,18 +192,22 @@ class Graphic : public Component, private TransformWatcher {
   protected:
     // Marks the geometry as needing a check against its inputs: every setter of a value
     // PopulateMesh or mainTexture reads calls it (through SetInput when it can).
-    void MarkInputsChanged() { inputsChanged_ = true; }
+    void MarkInputsChanged() {
+        inputsChanged_ = true;
+        TellChanged();
+    }
     template <class T>
     void SetInput(T& field, const T& value) {
         if (field == value) return;
         field = value;
-        inputsChanged_ = true;
+        MarkInputsChanged();
     }
     // The sprite the geometry was built from, to be checked each time for changes in place
     // (null: none). An image calls it from AddMeshInputs.
     void WatchSprite(const Sprite* sprite) const {
         watched_.sprite = sprite;
         if (!sprite) return;
+        if (!spriteListed_) ListSpriteWatcher();
         watched_.texture = sprite->texture.get();
         watched_.rect = sprite->rect;
         if (watched_.texture)
@@ -212,7 +227,14 @@ class Graphic : public Component, private TransformWatcher {
     Color color_ = Color::White();
     Color tint_ = Color::White();
 
-    void OnTransformChanged(Transform*) override { moved_ = true; }
+    void OnTransformChanged(Transform*) override {
+        moved_ = true;
+        TellChanged();
+    }
+    void TellChanged() const {
+        if (drawnWith_) ++*drawnWith_;
+    }
+    void ListSpriteWatcher() const;
     // Bytewise, as MeshInputs compares: a NaN that stays a NaN is no change.
     template <class T>
     static bool Same(const T& a, const T& b) {
@@ -259,6 +281,9 @@ class Graphic : public Component, private TransformWatcher {
         glm::ivec2 size{0, 0};
     };
     mutable WatchedSprite watched_;
+    mutable bool spriteListed_ = false;  // in the list TellSpriteChanges reads
+    // The counter it tells of changes (see DrawsWith).
+    mutable std::shared_ptr<uint64_t> drawnWith_;
     // Set by the transform when the world pose may have changed (and while not watching);
     // until then `kept_` is still the object's rect transform and its matrix is built_.matrix.
     bool watching_ = false;

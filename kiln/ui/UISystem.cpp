@@ -342,6 +342,8 @@ void UISystem::DrawGroups(std::vector<DrawGroup>& out) {
         g.camera = place.camera;
         g.distance = place.distance;
         g.sortingOrder = place.sortingOrder;
+        g.collection = collections_;
+        g.kept = place.kept;
         // A slot takes groups of different sizes as panels come and go: room for twice the
         // largest it has held.
         if (kept.graphics.size() > g.graphics.capacity())

@@ -30,6 +30,9 @@ struct DrawGroup {
     int sortingOrder = 0;
     float distance = 0;              // world space: from the camera to the canvas along its forward
     std::vector<Graphic*> graphics;  // draw order: later ones on top
+    // Which kept group this is: while both stay, `graphics` stays the same list.
+    uint64_t collection = 0;
+    size_t kept = 0;
 };
 
 class UISystem : public WorldService {
