@@ -13,6 +13,9 @@
 // the alpha of the canvas groups above it (kept until one is enabled or disabled or the
 // transform moves, as a new parent does too), and an image's sprite, whose region and texture
 // can be changed in place. A steady frame does only those.
+//
+// A graphic also tells the canvas of the group it draws with (see DrawsWith) of every change
+// it is told of, so that a draw list can keep a whole group without reading its graphics.
 #include <cstdint>
 #include <cstring>
 #include <memory>

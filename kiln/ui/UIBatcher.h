@@ -10,7 +10,9 @@
 // version changes uploads nothing in a steady frame. When every command is still made of the
 // same graphics with the same texture and sizes (a frame in which only some geometry moved
 // or changed colour), the list is not built again at all: only the changed commands are
-// written, in place.
+// written, in place; and a group none of whose graphics told its canvas of a change since
+// the last build (nor changed anything no graphic can tell of: see BuildDrawList) is not
+// read at all.
 #include <cstdint>
 #include <vector>
 

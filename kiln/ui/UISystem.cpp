@@ -183,7 +183,9 @@ bool UISystem::CollectedStillHold() {
 }
 
 void UISystem::CollectGroups() {
-    ++collections_;
+    // Unique over every UI system, so that a draw group's (collection, kept) names one list.
+    static uint64_t lastCollection = 0;
+    collections_ = ++lastCollection;
     collectedValid_ = true;
     collectedRegistrations_ = registrations_;
     collectedHierarchy_ = RectTransform::hierarchyChanges();
@@ -342,6 +344,8 @@ void UISystem::DrawGroups(std::vector<DrawGroup>& out) {
         g.camera = place.camera;
         g.distance = place.distance;
         g.sortingOrder = place.sortingOrder;
+        // A slot that holds the same kept group as last time holds its graphics already.
+        if (g.collection == collections_ && g.kept == place.kept) continue;
         g.collection = collections_;
         g.kept = place.kept;
         // A slot takes groups of different sizes as panels come and go: room for twice the

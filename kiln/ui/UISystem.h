@@ -67,7 +67,8 @@ class UISystem : public WorldService {
     // queued for destruction, or a canvas starts or stops overriding sorting; cameras,
     // distances and sort orders are read every time.
     std::vector<DrawGroup> DrawGroups();
-    // The same into `out`, reusing its groups' graphic lists: once warm, nothing allocates.
+    // The same into `out`, reusing its groups' graphic lists: once warm, nothing allocates,
+    // and a slot of `out` that holds the same kept group as last call is not copied again.
     void DrawGroups(std::vector<DrawGroup>& out);
     // Makes the next DrawGroups walk the hierarchy again (for a change it cannot see, such as
     // a plain transform moved within a canvas's tree).
