@@ -125,11 +125,15 @@ const Graphic::Geometry& Graphic::CheckInputs() const {
     // Most graphics have no group above them: that needs no call.
     const bool noGroups = groupCount_ == 0 && groupsChanges_ == CanvasGroup::changes();
     Keep(built_.alpha, noGroups ? 1.0f : GroupAlpha(), rebuild);
-    // Cleared before the inputs are read, as moved_ is.
-    inputsChanged_ = false;
-    builtFrom_.Begin();
-    AddMeshInputs(builtFrom_);
-    if (builtFrom_.End()) rebuild = true;
+    // The subclass's inputs go through setters, which mark them changed, or are a sprite
+    // watched here: without either, they are as they were (a graphic that only moved).
+    if (inputsChanged_ || !SpriteHolds()) {
+        // Cleared before the inputs are read, as moved_ is.
+        inputsChanged_ = false;
+        builtFrom_.Begin();
+        AddMeshInputs(builtFrom_);
+        if (builtFrom_.End()) rebuild = true;
+    }
     if (!rt->laidOut()) {
         // Its rect follows its parents' without a layout telling anyone: checked every time.
         inputsChanged_ = true;

@@ -1,6 +1,7 @@
 #pragma once
 // Per-world UI state: the enabled canvases, their layout, and the order everything draws in.
 // Raycasts and drawing both read DrawGroups(), so what is hit is what is seen on top.
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <unordered_map>
@@ -109,7 +110,7 @@ class UISystem : public WorldService {
     uint64_t canvasesRegistrations_ = ~uint64_t(0);  // registrations_ as of drawCanvases_
     uint64_t collectedHierarchy_ = 0;
     std::vector<Canvas*> collectedCanvases_;
-    std::vector<bool> collectedOverrides_;
+    std::vector<uint8_t> collectedOverrides_;  // bytes: read for every canvas each frame
     std::vector<const GameObject*> collectedDestroys_, pendingDestroys_;
     // A seen group's place in the draw order, sorted in place of the groups themselves.
     struct GroupPlace {
