@@ -103,7 +103,12 @@ float Graphic::GroupAlpha() const {
     }
     groupsChanges_ = CanvasGroup::changes();
     groupCount_ = CanvasGroup::GroupsAt(gameObject(), groups_, kKeptGroups, groupsStopped_);
-    return CanvasGroup::AlphaAt(gameObject());
+    if (groupCount_ > kKeptGroups) return CanvasGroup::AlphaAt(gameObject());
+    // AlphaAt's product, in its order, from the groups just found: the same bits.
+    float a = 1;
+    for (int i = 0; i < groupCount_; ++i)
+        a *= groups_[i]->alpha;
+    return a;
 }
 
 const Graphic::Geometry& Graphic::CheckInputs() const {
