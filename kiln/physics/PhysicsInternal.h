@@ -87,6 +87,10 @@ struct NearbyEntry {
 };
 
 struct ColliderState {
+    // From blocks of their own, in the order they are made (see Collider.cpp).
+    static void* operator new(size_t size);
+    static void operator delete(void* p);
+
     ExactShape exact;
     bool valid = false;  // in the Bullet worlds
     int detectFlags = 0;
