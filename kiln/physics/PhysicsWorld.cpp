@@ -1437,14 +1437,21 @@ void WorldImpl::FindStaticContacts(ColliderState& s) {
         s.nearbyCurrent = true;
     }
     const bool trigger = s.detectFlags & kTriggerFlag;
-    const NearbyEntry* run = nearbyStore.data() + s.nearbyBegin;
-    for (uint32_t k = 0; k < s.nearbyCount; ++k) {
-        const NearbyEntry& near = run[k];
-        if (!BoxesTouch(lo, hi, near.aabbMin, near.aabbMax)) continue;
-        if (!trigger && !(near.detectFlags & kTriggerFlag)) continue;
-        TestPair(s, *near.state);
+    // BoxesTouch(lo, hi, ...) with this box's side worked out once, and along the track (z)
+    // first: there the list reaches furthest past the box, so most entries are told apart
+    // at the first test.
+    const float hx = hi.x() + kTol, hy = hi.y() + kTol, hz = hi.z() + kTol;
+    const uint32_t count = s.nearbyCount;  // contact tests never touch the lists
+    const NearbyEntry* const end = nearbyStore.data() + s.nearbyBegin + count;
+    for (const NearbyEntry* near = end - count; near != end; ++near) {
+        if (!(lo.z() <= near->aabbMax.z() + kTol && near->aabbMin.z() <= hz &&
+              lo.x() <= near->aabbMax.x() + kTol && near->aabbMin.x() <= hx &&
+              lo.y() <= near->aabbMax.y() + kTol && near->aabbMin.y() <= hy))
+            continue;
+        if (!trigger && !(near->detectFlags & kTriggerFlag)) continue;
+        TestPair(s, *near->state);
     }
-    stats.candidatePairs += s.nearbyCount;
+    stats.candidatePairs += count;
     s.stepMin = s.aabbMin;
     s.stepMinKnown = true;
 }
