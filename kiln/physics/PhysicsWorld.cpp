@@ -36,17 +36,28 @@ constexpr size_t kBalancedBatch = 64;
 constexpr size_t kContactsReserve = 256;
 constexpr size_t kNearbyReserve = 2048;
 
+// Whether none of the `n` floats is an infinity or a NaN (an exponent of all ones), told by
+// their bits without a branch each: a moving collider checks its whole matrix every step.
+template <class T>
+bool AllFinite(const T& value) {
+    constexpr size_t n = sizeof(T) / sizeof(uint32_t);
+    static_assert(sizeof(T) == n * sizeof(float), "floats only");
+    uint32_t bits[n];
+    std::memcpy(bits, &value, sizeof(bits));
+    // An exponent of all ones carries into the sign bit when one more is added to it.
+    uint32_t carry = 0;
+    for (size_t i = 0; i < n; ++i)
+        carry |= (bits[i] & 0x7f800000u) + 0x00800000u;
+    return (carry & 0x80000000u) == 0;
+}
 bool Finite(const Vector3& v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+    return AllFinite(v);
 }
 bool Finite(const Quaternion& q) {
-    return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
+    return AllFinite(q);
 }
 bool Finite(const Matrix4& m) {
-    for (int c = 0; c < 4; ++c)
-        for (int r = 0; r < 4; ++r)
-            if (!std::isfinite(m[c][r])) return false;
-    return true;
+    return AllFinite(m);
 }
 
 ColliderState* StateOf(const btBroadphaseProxy* p) {
