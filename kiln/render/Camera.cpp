@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -93,16 +94,32 @@ Matrix4 Camera::worldToCameraMatrix() const {
     const Transform* t = transform();
     const Vector3 eye = t->position();
     const Quaternion q = t->rotation();
-    return glm::lookAtLH(eye, eye + q * math::Forward(), q * math::Up());
+    if (!view_.set || std::memcmp(&eye, &view_.eye, sizeof eye) != 0 ||
+        std::memcmp(&q, &view_.rotation, sizeof q) != 0) {
+        view_.eye = eye;
+        view_.rotation = q;
+        view_.matrix = glm::lookAtLH(eye, eye + q * math::Forward(), q * math::Up());
+        view_.set = true;
+    }
+    return view_.matrix;
 }
 
 Matrix4 Camera::projectionMatrix() const {
-    const float a = aspect();
+    const ProjectionInputs in{aspect(),     fieldOfView,      nearClipPlane,
+                              farClipPlane, orthographicSize, orthographic ? 1 : 0};
+    if (projection_.set && std::memcmp(&in, &projection_.inputs, sizeof in) == 0)
+        return projection_.matrix;
+    const float a = in.aspect;
     if (orthographic) {
         const float h = orthographicSize;
-        return glm::orthoLH_NO(-h * a, h * a, -h, h, nearClipPlane, farClipPlane);
+        projection_.matrix = glm::orthoLH_NO(-h * a, h * a, -h, h, nearClipPlane, farClipPlane);
+    } else {
+        projection_.matrix =
+            glm::perspectiveLH_NO(fieldOfView * math::kDeg2Rad, a, nearClipPlane, farClipPlane);
     }
-    return glm::perspectiveLH_NO(fieldOfView * math::kDeg2Rad, a, nearClipPlane, farClipPlane);
+    projection_.inputs = in;
+    projection_.set = true;
+    return projection_.matrix;
 }
 
 Vector3 Camera::WorldToViewportPoint(const Vector3& world) const {

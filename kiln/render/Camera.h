@@ -86,6 +86,25 @@ class Camera : public Component {
 
   private:
     float aspectOverride_ = 0;
+    // The last view and projection matrices and what they were worked out from: asked for
+    // several times a frame (drawing, culling, screen conversions) of a camera that mostly
+    // stands still. Inputs are compared as bytes, so a value that only looks the same (-0 for
+    // 0, a NaN) is worked out again.
+    struct ProjectionInputs {
+        float aspect, fieldOfView, nearClipPlane, farClipPlane, orthographicSize;
+        int orthographic;  // 0 or 1, an int so that the struct has no padding bytes
+    };
+    mutable struct {
+        Vector3 eye{0};
+        Quaternion rotation{1, 0, 0, 0};
+        Matrix4 matrix{1.0f};
+        bool set = false;
+    } view_;
+    mutable struct {
+        ProjectionInputs inputs{};
+        Matrix4 matrix{1.0f};
+        bool set = false;
+    } projection_;
 };
 
 }  // namespace kiln

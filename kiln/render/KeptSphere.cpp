@@ -10,6 +10,7 @@ const Vector4& KeptSphere::Recompute(const Mesh& mesh, const Matrix4& model) {
     meshId_ = mesh.id();
     meshVersion_ = mesh.version();
     model_ = model;
+    coverage_ = {};
     return sphere_;
 }
 

@@ -1,11 +1,13 @@
 #pragma once
 // A renderer's bounding sphere (RenderQueue::BoundingSphere), worked out again only when its
 // mesh or its world matrix changed: renderers that collect every frame mostly stand still.
+// With it, where the sphere lay against the view, kept like a mesh renderer's slot's.
 #include <cstdint>
 #include <cstring>
 
 #include "kiln/core/Math.h"
 #include "kiln/render/Mesh.h"
+#include "kiln/render/ViewMotion.h"
 
 namespace kiln {
 
@@ -16,6 +18,10 @@ class KeptSphere {
             return sphere_;
         return Recompute(mesh, model);
     }
+
+    // Whether the sphere is in view, as the camera that last tested it saw it (see
+    // RenderQueue::Outside): forgotten whenever the sphere is worked out again.
+    KeptCoverage& coverage() { return coverage_; }
 
   private:
     // Compared as bytes: one pass, and a matrix that only looks different (-0 for 0) merely
@@ -28,6 +34,7 @@ class KeptSphere {
     Matrix4 model_{0.0f};
     uint64_t meshId_ = 0, meshVersion_ = 0;
     Vector4 sphere_{0.0f};
+    KeptCoverage coverage_;
 };
 
 }  // namespace kiln

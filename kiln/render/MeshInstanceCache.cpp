@@ -371,7 +371,7 @@ void MeshInstanceCache::Write(MeshRenderer* r) {
     g->models[at] = r->transform()->localToWorldMatrix();
     g->spheres[at] = RenderQueue::BoundingSphere(**mesh, g->models[at]);
     g->layerBits[at] = 1u << r->gameObject()->layer();
-    g->slotKept[at] = {};
+    g->slotKept[at].viewId = 0;  // no view's answer: the rest is set with the next one
     ++g->slotsVersion;
     g->Grow(g->spheres[at], g->layerBits[at]);
     layers_ |= g->layers;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <limits>
 
@@ -34,6 +35,8 @@ Lanes Lane3(const Vector3& v) {
 Lanes LaneColor(const Color& c) {
     return Lanes{c.r, c.g, c.b, c.a};
 }
+static_assert(sizeof(Vector3) == 3 * sizeof(float) && sizeof(Color) == sizeof(Lanes));
+
 // glm::min, glm::max and glm::abs lane by lane.
 Lanes Min(Lanes a, Lanes b) {
     return b < a ? b : a;
@@ -41,8 +44,16 @@ Lanes Min(Lanes a, Lanes b) {
 Lanes Max(Lanes a, Lanes b) {
     return a < b ? b : a;
 }
+// glm::abs: the sign of what is below zero turned over (-0 and NaNs kept as they are, like
+// a >= 0 ? a : -a but for a NaN's sign, which no comparison reads).
 Lanes Abs(Lanes a) {
-    return a >= 0 ? a : -a;
+    using Bits = int __attribute__((vector_size(16)));
+    const Bits sign = Bits{} + static_cast<int>(0x80000000u);
+    Bits bits;
+    std::memcpy(&bits, &a, sizeof bits);
+    bits ^= (a < 0) & sign;
+    std::memcpy(&a, &bits, sizeof a);
+    return a;
 }
 
 Vector3 RandomUnitVector() {
@@ -160,15 +171,29 @@ void ParticleSystem::Simulate(float dt) {
     // Age and move what is alive.
     // In one pass, keeping the survivors in order.
     const Vector3 fall = Vector3(0, -9.81f * gravityModifier, 0) * dt;
-    size_t kept = 0;
-    for (Particle p : particles_) {
-        p.age += dt;
-        if (p.age >= p.lifetime) continue;
-        p.velocity += fall;
-        p.position += p.velocity * dt;
-        particles_[kept++] = p;
+    // The velocity (with the age after it, unread) and the position (with the velocity's x)
+    // four lanes at a time, each lane doing what glm's vectors would, in the same order.
+    // Stores go in the particle's order, each overwriting the previous one's spare lane.
+    static_assert(offsetof(Particle, velocity) == 12 && offsetof(Particle, age) == 24 &&
+                  sizeof(Particle) == 32);
+    const Lanes lanesFall = Lane3(fall), lanesDt = Lanes{} + dt;
+    Particle* kept = particles_.data();
+    for (const Particle *p = particles_.data(), *end = p + particles_.size(); p != end; ++p) {
+        const float age = p->age + dt;
+        const float lifetime = p->lifetime;
+        if (age >= lifetime) continue;
+        Lanes velocity, position;
+        std::memcpy(&velocity, &p->velocity, sizeof velocity);
+        std::memcpy(&position, &p->position, sizeof position);
+        velocity += lanesFall;
+        position += velocity * lanesDt;
+        std::memcpy(static_cast<void*>(&kept->position), &position, sizeof position);
+        std::memcpy(static_cast<void*>(&kept->velocity), &velocity, sizeof velocity);
+        kept->age = age;
+        kept->lifetime = lifetime;
+        ++kept;
     }
-    particles_.erase(particles_.begin() + static_cast<std::ptrdiff_t>(kept), particles_.end());
+    particles_.erase(particles_.begin() + (kept - particles_.data()), particles_.end());
     if (!playing_) return;
     if (emitting_) {
         const float cycle = std::max(duration, 1e-3f);
@@ -242,38 +267,44 @@ void ParticleSystem::Collect(RenderQueue& queue, const Camera& camera) {
     normalsCount_ = n;
     // x, y, z (and a lane nothing reads) at once: each lane works out one coordinate with the
     // operations glm's vectors would use, in the same order, so the quads are the same to the
-    // bit as with them.
+    // bit as with them. Every setting is read once: stores into the mesh could otherwise be
+    // taken to change them.
     const Lanes lanesRight = Lane3(right), lanesUp = Lane3(up);
     const Lanes colorStart = LaneColor(colorOverLifetimeStart),
                 colorSpan = LaneColor(colorOverLifetimeEnd) - colorStart,
                 colorTint = LaneColor(startColor);
+    const float halfSize = 0.5f * startSize, sizeFrom = sizeOverLifetimeStart;
     Lanes lo = Lanes{} + std::numeric_limits<float>::max(),
           hi = Lanes{} + std::numeric_limits<float>::lowest();
-    Vector3* v = m.vertices.data();
-    Color* colors = m.colors.data();
-    for (const Particle& p : particles_) {
-        const float t = std::clamp(p.age / p.lifetime, 0.0f, 1.0f);
-        const float half = 0.5f * startSize * (sizeOverLifetimeStart + sizeSpan * t);
+    auto* v = reinterpret_cast<unsigned char*>(m.vertices.data());
+    auto* colors = reinterpret_cast<unsigned char*>(m.colors.data());
+    for (const Particle *p = particles_.data(), *end = p + n; p != end; ++p) {
+        const float t = std::clamp(p->age / p->lifetime, 0.0f, 1.0f);
+        const float half = halfSize * (sizeFrom + sizeSpan * t);
         const Lanes c = colorTint * (colorStart + colorSpan * t);
         Lanes centre;
         if (local) {
-            centre = Lane3(Vector3(toWorld * Vector4(p.position, 1.0f)));
+            centre = Lane3(Vector3(toWorld * Vector4(p->position, 1.0f)));
         } else {
-            std::memcpy(&centre, &p.position, sizeof centre);  // with the velocity's x, unread
+            std::memcpy(&centre, &p->position, sizeof centre);  // with the velocity's x, unread
         }
         const Lanes r = lanesRight * half, u = lanesUp * half;
         const Lanes toLeft = centre - r, toRight = centre + r;
         const Lanes corners[4] = {toLeft - u, toLeft + u, toRight + u, toRight - u};
-        for (int k = 0; k < 4; ++k)
-            v[k] = Vector3(corners[k][0], corners[k][1], corners[k][2]);
+        // A corner's three coordinates, each store's fourth lane overwritten by the next
+        // corner; the last stops at the quad's end.
+        std::memcpy(v, &corners[0], sizeof(Lanes));
+        std::memcpy(v + sizeof(Vector3), &corners[1], sizeof(Lanes));
+        std::memcpy(v + 2 * sizeof(Vector3), &corners[2], sizeof(Lanes));
+        std::memcpy(v + 3 * sizeof(Vector3), &corners[3], sizeof(Vector3));
         // The corners' least and greatest coordinates, as the corners round them.
         const Lanes across = Abs(r), along = Abs(u);
         lo = Min(lo, centre - across - along);
         hi = Max(hi, centre + across + along);
         for (int k = 0; k < 4; ++k)
-            colors[k] = Color(c[0], c[1], c[2], c[3]);
-        v += 4;
-        colors += 4;
+            std::memcpy(colors + k * sizeof(Color), &c, sizeof(Color));
+        v += 4 * sizeof(Vector3);
+        colors += 4 * sizeof(Color);
     }
     // Consistent by construction, and the bounds are known: nothing to work out again.
     const Vector3 least(lo[0], lo[1], lo[2]), most(hi[0], hi[1], hi[2]);

@@ -217,6 +217,22 @@ void RenderQueue::Add(const Mesh* mesh, const Material* material, const Matrix4&
     AddTransparent(mesh, material, model, Vector3(sphere), sortingOrder);
 }
 
+void RenderQueue::Add(const Mesh* mesh, const Material* material, const Matrix4& model,
+                      const Vector4& sphere, KeptCoverage& kept, int sortingOrder) {
+    // Add's, with the sphere's kept answer.
+    if (!mesh || !material || ((mesh->triangles.empty() || !mesh->valid()) && !Drawable(*mesh)))
+        return;
+    if (Outside(sphere, kept)) {
+        ++culled_;
+        return;
+    }
+    if (!material->isTransparent()) {
+        BatchFor(mesh, material).models.push_back(model);
+        return;
+    }
+    AddTransparent(mesh, material, model, Vector3(sphere), sortingOrder);
+}
+
 void RenderQueue::AddInWorld(const Mesh* mesh, const Material* material, int sortingOrder) {
     if (!mesh) return;
     // Its bounding sphere under the identity is the bounds' own, but where a coordinate is
@@ -297,6 +313,27 @@ void RenderQueue::SetFrustum(const Matrix4& vp, const ViewMotion* motion) {
         planes_[kAz][i] = a.z;
     }
     hasFrustum_ = true;
+}
+
+void RenderQueue::SetFrustum(const Matrix4& view, const Matrix4& projection,
+                             const ViewMotion& motion) {
+    if (motion.slot < 0) {
+        SetFrustum(projection * view, &motion);
+        return;
+    }
+    KeptPlanes& k = keptPlanes_[motion.slot];
+    if (k.set && std::memcmp(&view, &k.view, sizeof view) == 0 &&
+        std::memcmp(&projection, &k.projection, sizeof projection) == 0) {
+        motion_ = motion;
+        std::memcpy(planes_, k.planes, sizeof planes_);
+        hasFrustum_ = true;
+        return;
+    }
+    SetFrustum(projection * view, &motion);
+    k.view = view;
+    k.projection = projection;
+    std::memcpy(k.planes, planes_, sizeof planes_);
+    k.set = true;
 }
 
 // --- RenderContext ---------------------------------------------------------------------------
@@ -461,8 +498,8 @@ void RenderPipeline::DrawCamera(RenderContext& ctx, Camera& camera) {
 
     queue_.Clear();
     queue_.SetCameraPosition(view.position);
-    queue_.SetFrustum(view.projection * view.view,
-                      &views_.Follow(&camera, view.view, view.projection, view.position));
+    queue_.SetFrustum(view.view, view.projection,
+                      views_.Follow(&camera, view.view, view.projection, view.position));
     // Collect may enable or disable renderers (particles finishing): iterate over a copy.
     // assign would make room for exactly this many: a renderer more next frame would grow it.
     if (rendererLayers_ & camera.cullingMask) {
@@ -491,8 +528,17 @@ void RenderPipeline::DrawCamera(RenderContext& ctx, Camera& camera) {
     if ((!inOrder || !queue_.opaqueBatches().empty()) &&
         !std::is_sorted(opaqueDraws_.begin(), opaqueDraws_.end()))
         std::sort(opaqueDraws_.begin(), opaqueDraws_.end());
-    for (const InstanceBatch& b : opaqueDraws_)
-        DrawAndCount(be, ctx.stats(), DrawBatch{b.mesh, b.material, b.models, b.count});
+    // DrawAndCount, counted once after the loop rather than through memory after each call.
+    int calls = 0, instances = 0;
+    long long triangles = 0;
+    for (const InstanceBatch& b : opaqueDraws_) {
+        if (!b.mesh || !b.material || b.count == 0 || b.mesh->triangles.empty()) continue;
+        triangles += TriangleCount(*b.mesh) * static_cast<long long>(b.count);
+        ++calls;
+        instances += static_cast<int>(b.count);
+        be.Draw(DrawBatch{b.mesh, b.material, b.models, b.count});
+    }
+
     // Transparent: back to front, keeping sorting orders; neighbours that match still batch.
     // The items' indices are sorted, not the items (a matrix each), by a total order (ties by
     // the order added) so an unstable sort gives the stable result without a heap buffer.
@@ -527,7 +573,13 @@ void RenderPipeline::DrawCamera(RenderContext& ctx, Camera& camera) {
         while (j < order.size() && SameBatch(first, transparent[order[j]]))
             ++j;
         if (j == i + 1) {
-            DrawAndCount(be, ctx.stats(), DrawBatch{first.mesh, first.material, &first.model, 1});
+            // DrawAndCount, counted after the loop like the opaque draws.
+            if (first.mesh && first.material && !first.mesh->triangles.empty()) {
+                triangles += TriangleCount(*first.mesh);
+                ++calls;
+                ++instances;
+                be.Draw(DrawBatch{first.mesh, first.material, &first.model, 1});
+            }
         } else {
             batchModels_.clear();
             for (size_t k = i; k < j; ++k)
@@ -538,6 +590,10 @@ void RenderPipeline::DrawCamera(RenderContext& ctx, Camera& camera) {
         }
         i = j;
     }
+    FrameStats& stats = ctx.stats();
+    stats.drawCalls += calls;
+    stats.instances += instances;
+    stats.triangles += triangles;
 }
 
 bool RenderPipeline::Capture(Picture& out) {

@@ -78,6 +78,9 @@ class RenderQueue {
     // The same with the item's BoundingSphere already known (see KeptSphere).
     void Add(const Mesh* mesh, const Material* material, const Matrix4& model,
              const Vector4& sphere, int sortingOrder);
+    // The same with whether the sphere is in view kept in `kept` (see Outside below).
+    void Add(const Mesh* mesh, const Material* material, const Matrix4& model,
+             const Vector4& sphere, KeptCoverage& kept, int sortingOrder);
     // A mesh built in world space (drawn at the identity) whose bounds are up to date.
     void AddInWorld(const Mesh* mesh, const Material* material, int sortingOrder);
     // A transparent item already known to be in view, centred at `centre`.
@@ -121,6 +124,9 @@ class RenderQueue {
     // From now on, items whose bounding sphere lies wholly outside the view are dropped.
     // With `motion` (the camera's, from a ViewTracker) boxes' coverage can be kept.
     void SetFrustum(const Matrix4& viewProjection, const ViewMotion* motion = nullptr);
+    // The same from a camera's view and projection and its motion: the planes set from the
+    // same two matrices for the motion's slot last time are taken again.
+    void SetFrustum(const Matrix4& view, const Matrix4& projection, const ViewMotion& motion);
     void Clear();
     // Opaque items are grouped as they arrive, so a frame sorts its few batches, not its
     // items; batches keep their storage from frame to frame.
@@ -157,6 +163,14 @@ class RenderQueue {
     static constexpr int kLanes = 8;
     enum PlaneRow { kPx, kPy, kPz, kPw, kAx, kAy, kAz, kPlaneRows };
     alignas(32) float planes_[kPlaneRows][kLanes] = {};
+    // Per camera slot, the planes last worked out and the matrices they came from (compared
+    // as bytes): a camera that stands still keeps its view from frame to frame.
+    struct KeptPlanes {
+        Matrix4 view{0.0f}, projection{0.0f};
+        alignas(32) float planes[kPlaneRows][kLanes] = {};
+        bool set = false;
+    };
+    KeptPlanes keptPlanes_[ViewTracker::kSlots];
     bool hasFrustum_ = false;
     ViewMotion motion_;  // slot -1: nothing kept
     int culled_ = 0;

@@ -63,7 +63,8 @@ void SpriteRenderer::Collect(RenderQueue& queue, const Camera&) {
     const Material* mat = sharedMaterial() ? sharedMaterial().get() : spriteMaterial_.get();
     if (!mat) return;
     const Matrix4& model = transform()->localToWorldMatrix();
-    queue.Add(mesh_.get(), mat, model, sphere_.Of(*mesh_, model), sortingOrder);
+    const Vector4& sphere = sphere_.Of(*mesh_, model);
+    queue.Add(mesh_.get(), mat, model, sphere, sphere_.coverage(), sortingOrder);
 }
 
 }  // namespace kiln

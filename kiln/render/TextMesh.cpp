@@ -6,8 +6,9 @@
 namespace kiln {
 namespace {
 
-// The engine font, asked for once: it never changes once loaded.
-const std::shared_ptr<ui::Font>& DefaultFont() {
+// The engine font, asked for once: it never changes once loaded. Inline: every text asks
+// every frame, and past the first time this is a check of the static's guard.
+__attribute__((always_inline)) inline const std::shared_ptr<ui::Font>& DefaultFont() {
     static const std::shared_ptr<ui::Font> font = ui::Font::Default();
     return font;
 }
@@ -81,7 +82,8 @@ void TextMesh::Collect(RenderQueue& queue, const Camera&) {
     const Material* mat = sharedMaterial() ? sharedMaterial().get() : fontMaterial_.get();
     if (!mat) return;
     const Matrix4& model = transform()->localToWorldMatrix();
-    queue.Add(mesh_.get(), mat, model, sphere_.Of(*mesh_, model), sortingOrder);
+    const Vector4& sphere = sphere_.Of(*mesh_, model);
+    queue.Add(mesh_.get(), mat, model, sphere, sphere_.coverage(), sortingOrder);
 }
 
 }  // namespace kiln

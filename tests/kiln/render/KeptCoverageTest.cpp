@@ -48,6 +48,7 @@ struct Scene {
     Camera* second = nullptr;
     std::vector<GameObject*> glass;
     GameObject* collected = nullptr;
+    GameObject* label = nullptr;
 
     Scene() {
         GameObject* cam = world.CreateGameObject("Main Camera");
@@ -116,6 +117,15 @@ struct Scene {
             glass.push_back(go);
         }
         return *glass[static_cast<size_t>(i)];
+    }
+    // A world-space text at x = 2, y = 1 (z = 2), collected every frame.
+    TextMesh& Label() {
+        if (!label) {
+            label = world.CreateGameObject("label");
+            label->transform()->SetPosition({2, 1, 2});
+            label->AddComponent<TextMesh>()->text = "Hi";
+        }
+        return *label->GetComponent<TextMesh>();
     }
     // A cube of the row's mesh and material, collected every frame, at x = 1, y = -3.
     GameObject& Collected() {
@@ -207,6 +217,13 @@ TEST(KeptCoverage, EveryFrameDrawsWhatAFreshWorldInTheSameStateDraws) {
          }},
         {"far plane brought in", 1,
          [](Scene& s, int k) { s.camera->farClipPlane = k ? 11.0f : 1000.0f; }},
+        {"near plane pushed out past the wall", 1,
+         [](Scene& s, int k) { s.camera->nearClipPlane = k ? 10.5f : 0.3f; }},
+        {"orthographic view narrows every frame", 40,
+         [](Scene& s, int k) {
+             s.camera->orthographic = true;
+             s.camera->orthographicSize = 12.0f - 0.25f * static_cast<float>(k);
+         }},
         {"turned orthographic", 1,
          [](Scene& s, int k) {
              s.camera->orthographic = k > 0;
@@ -321,6 +338,21 @@ TEST(KeptCoverage, EveryFrameDrawsWhatAFreshWorldInTheSameStateDraws) {
          [](Scene& s, int k) {
              s.Second().cullingMask = 1u << 9;
              s.Collected().SetLayer(k == 1 ? 9 : 0);
+         }},
+        {"a label the camera pans past, turning as it goes", 90,
+         [](Scene& s, int k) {
+             s.Label();
+             const float f = static_cast<float>(k);
+             s.camera->transform()->SetPosition({-14 + 0.35f * f, 1, -10});
+             SetEuler(s, {0, 0.1f * f, 0});
+         }},
+        {"a label moved and given new text while the camera stands", 3,
+         [](Scene& s, int k) {
+             TextMesh& label = s.Label();
+             label.transform()->SetPosition({k >= 1 ? 30.0f : 2.0f, 1, 2});
+             label.anchor = ui::TextAnchor::MiddleRight;
+             label.text = k >= 2 ? std::string(60, 'W') : "Hi";
+             if (k == 3) label.transform()->SetPosition({60, 1, 2});
          }},
         {"a cube collected every frame joining the row's batch, coming and going", 40,
          [](Scene& s, int k) {
