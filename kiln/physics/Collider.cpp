@@ -1,5 +1,19 @@
 #include "kiln/physics/Collider.h"
 
+#include <cassert>
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#define KILN_STATE_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
+#define KILN_STATE_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
+#else
+#define KILN_STATE_POISON(p, n) ((void)(p), (void)(n))
+#define KILN_STATE_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
+
 #include "kiln/core/GameObject.h"
 #include "kiln/core/World.h"
 #include "kiln/physics/PhysicsInternal.h"
@@ -8,6 +22,71 @@
 namespace kiln {
 namespace {
 uint64_t g_nextColliderId = 1;
+
+// Collider states live in blocks of their own instead of one heap allocation each: a level's
+// first physics step syncs thousands of them in the order they were made, and spread among
+// the objects' other allocations (with the padding an over-aligned allocation leaves) that
+// walk's speed swung with every change to the state's size and field order. Freed states are
+// reused; once none is left, the blocks are handed out from the start again, in order.
+// (Under the address sanitizer a state not handed out is poisoned, as freed heap would be.)
+class ColliderStatePool {
+  public:
+    void* Take() {
+        void* p;
+        if (!free_.empty()) {
+            p = free_.back();
+            free_.pop_back();
+        } else {
+            if (block_ == blocks_.size()) {
+                void* b = std::aligned_alloc(alignof(physics_detail::ColliderState), kBlockBytes);
+                if (!b) throw std::bad_alloc();
+                KILN_STATE_POISON(b, kBlockBytes);
+                blocks_.push_back(static_cast<char*>(b));
+            }
+            p = blocks_[block_] + index_ * kStateBytes;
+            if (++index_ == kPerBlock) {
+                ++block_;
+                index_ = 0;
+            }
+        }
+        ++live_;
+        KILN_STATE_UNPOISON(p, kStateBytes);
+        return p;
+    }
+    void Give(void* p) {
+        KILN_STATE_POISON(p, kStateBytes);
+        if (--live_ == 0) {
+            free_.clear();
+            block_ = index_ = 0;
+        } else {
+            free_.push_back(p);
+        }
+    }
+
+  private:
+    static constexpr size_t kStateBytes = sizeof(physics_detail::ColliderState);
+    static constexpr size_t kPerBlock = 64;
+    static constexpr size_t kBlockBytes = kPerBlock * kStateBytes;
+    std::vector<char*> blocks_;  // never freed: states may outlive any owner of the pool
+    std::vector<void*> free_;
+    size_t block_ = 0, index_ = 0;  // the next state never handed out
+    size_t live_ = 0;
+};
+
+ColliderStatePool& StatePool() {
+    static ColliderStatePool* pool = new ColliderStatePool;  // outlives every static collider
+    return *pool;
+}
+}  // namespace
+
+void* physics_detail::ColliderState::operator new(size_t size) {
+    assert(size == sizeof(ColliderState));
+    (void)size;
+    return StatePool().Take();
+}
+
+void physics_detail::ColliderState::operator delete(void* p) {
+    if (p) StatePool().Give(p);
 }
 
 bool ColliderShape::operator==(const ColliderShape& o) const {

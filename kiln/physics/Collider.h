@@ -28,7 +28,7 @@ struct WorldImpl;
 // The shape of a collider in world units (scale applied), placed at `center` in the
 // object's local space.
 struct ColliderShape {
-    enum class Kind { Box, Sphere, Capsule, ConvexMesh };
+    enum class Kind : uint8_t { Box, Sphere, Capsule, ConvexMesh };  // a byte: see ExactShape
     Kind kind = Kind::Box;
     Vector3 center{0, 0, 0};
     Vector3 halfExtents{0, 0, 0};                    // box

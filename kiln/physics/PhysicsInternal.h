@@ -64,10 +64,9 @@ struct MortonItem {
 // The exact-test view of a box, sphere or capsule, in one cache line: contact search reads it for
 // every nearby collider.
 struct alignas(64) ExactShape {
-    ColliderShape::Kind kind() const { return static_cast<ColliderShape::Kind>(kindByte); }
-    uint8_t kindByte = 0;  // the kind in a byte: an int would spill past the line
-    bool aligned = true;   // axes are the world's
-    uint8_t axis = 1;      // a capsule's: 0 x, 1 y, 2 z
+    ColliderShape::Kind kind = ColliderShape::Kind::Box;
+    bool aligned = true;  // axes are the world's
+    uint8_t axis = 1;     // a capsule's: 0 x, 1 y, 2 z
     // Box half extents; x is the radius of a sphere or capsule, y half a capsule's segment.
     Vector3 half{0, 0, 0};
     Vector3 position{0, 0, 0};  // world centre
@@ -88,6 +87,10 @@ struct NearbyEntry {
 };
 
 struct ColliderState {
+    // From blocks of their own, in the order they are made (see Collider.cpp).
+    static void* operator new(size_t size);
+    static void operator delete(void* p);
+
     ExactShape exact;
     bool valid = false;  // in the Bullet worlds
     int detectFlags = 0;
@@ -99,10 +102,7 @@ struct ColliderState {
     ColliderShape shape;
     Vector3 position{0, 0, 0};  // world pose of the shape
     Quaternion rotation{1, 0, 0, 0};
-    // Whether its pose, boxes and exact shape were made from `position` and `rotation`, and
-    // the contact search round (WorldImpl::detectRound) before which they last changed.
-    bool posed = false;
-    uint64_t changedRound = 0;
+    bool posed = false;  // its pose, boxes and exact shape were made from those two
 
     Collider* owner = nullptr;
     bool registered = false;  // enabled and active
@@ -312,9 +312,8 @@ struct WorldImpl {
     size_t insertedSinceOptimize = 0;
     std::vector<ColliderState*> bodyColliders;  // Detect's, reused
     std::vector<NearbyEntry> nearbyStore, nearbySpare;
-    uint64_t removals = 0;     // bumps whenever a collider leaves; callbacks are checked against it
-    uint64_t detectRound = 1;  // bumps after each contact search
-    uint64_t bodyEpoch = 1;    // bumps whenever a body is registered or leaves
+    uint64_t removals = 0;   // bumps whenever a collider leaves; callbacks are checked against it
+    uint64_t bodyEpoch = 1;  // bumps whenever a body is registered or leaves
 
     PhysicsWorld::Stats stats;
 

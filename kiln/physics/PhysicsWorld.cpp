@@ -36,17 +36,28 @@ constexpr size_t kBalancedBatch = 64;
 constexpr size_t kContactsReserve = 256;
 constexpr size_t kNearbyReserve = 2048;
 
+// Whether none of the `n` floats is an infinity or a NaN (an exponent of all ones), told by
+// their bits without a branch each: a moving collider checks its whole matrix every step.
+template <class T>
+bool AllFinite(const T& value) {
+    constexpr size_t n = sizeof(T) / sizeof(uint32_t);
+    static_assert(sizeof(T) == n * sizeof(float), "floats only");
+    uint32_t bits[n];
+    std::memcpy(bits, &value, sizeof(bits));
+    // An exponent of all ones carries into the sign bit when one more is added to it.
+    uint32_t carry = 0;
+    for (size_t i = 0; i < n; ++i)
+        carry |= (bits[i] & 0x7f800000u) + 0x00800000u;
+    return (carry & 0x80000000u) == 0;
+}
 bool Finite(const Vector3& v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+    return AllFinite(v);
 }
 bool Finite(const Quaternion& q) {
-    return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
+    return AllFinite(q);
 }
 bool Finite(const Matrix4& m) {
-    for (int c = 0; c < 4; ++c)
-        for (int r = 0; r < 4; ++r)
-            if (!std::isfinite(m[c][r])) return false;
-    return true;
+    return AllFinite(m);
 }
 
 ColliderState* StateOf(const btBroadphaseProxy* p) {
@@ -100,30 +111,24 @@ bool BoxTouch(const ExactShape& box, Capsule capsule) {
     return Overlaps(OrientedBox{box.position, box.axes, core}, capsule, kTol);
 }
 
-// Where each kind comes in the order box, capsule, sphere (by ColliderShape::Kind).
-constexpr uint8_t kKindRank[] = {0, 2, 1, 3};
-static_assert(int(ColliderShape::Kind::Box) == 0 && int(ColliderShape::Kind::Sphere) == 1 &&
-              int(ColliderShape::Kind::Capsule) == 2 && int(ColliderShape::Kind::ConvexMesh) == 3);
-
 // Exact test of two box, sphere or capsule shapes at their world poses.
-bool ExactTouch(const ExactShape& x, const ExactShape& y) {
+bool ExactTouch(const ExactShape& a, const ExactShape& b) {
     using K = ColliderShape::Kind;
     // Ordered box, capsule, sphere, so that `a` is the first of the pair in that order.
-    const bool swap = kKindRank[x.kindByte] > kKindRank[y.kindByte];
-    const ExactShape& a = swap ? y : x;
-    const ExactShape& b = swap ? x : y;
-    switch (a.kind()) {
+    auto rank = [](K k) { return k == K::Box ? 0 : k == K::Capsule ? 1 : 2; };
+    if (rank(a.kind) > rank(b.kind)) return ExactTouch(b, a);
+    switch (a.kind) {
         case K::Box:
-            if (b.kind() == K::Box) {
+            if (b.kind == K::Box) {
                 if (a.aligned && b.aligned)
                     return OverlapsAligned(a.position, a.half, b.position, b.half, kTol);
                 return Overlaps(OrientedBox{a.position, a.axes, a.half},
                                 OrientedBox{b.position, b.axes, b.half}, kTol);
             }
-            if (b.kind() == K::Capsule) return BoxTouch(a, CapsuleOf(b));
+            if (b.kind == K::Capsule) return BoxTouch(a, CapsuleOf(b));
             return BoxTouch(a, BallOf(b));
         case K::Capsule:
-            if (b.kind() == K::Capsule) return Overlaps(CapsuleOf(a), CapsuleOf(b), kTol);
+            if (b.kind == K::Capsule) return Overlaps(CapsuleOf(a), CapsuleOf(b), kTol);
             return Overlaps(CapsuleOf(a), BallOf(b), kTol);
         default:
             return Overlaps(BallOf(a), BallOf(b), kTol);
@@ -133,7 +138,7 @@ bool ExactTouch(const ExactShape& x, const ExactShape& y) {
 void SetExact(ExactShape& e, const ColliderShape& s, const Vector3& position,
               const glm::mat3& axes) {
     using K = ColliderShape::Kind;
-    e.kindByte = static_cast<uint8_t>(s.kind);
+    e.kind = s.kind;
     if (s.kind == K::Box) {
         e.half = s.halfExtents;
     } else {
@@ -177,8 +182,8 @@ bool GjkTouch(const btCollisionShape* a, const btTransform& ta, const btCollisio
 
 bool Touch(const ColliderState& a, const ColliderState& b) {
     // (The exact view's kind is the shape's.)
-    if (a.exact.kind() != ColliderShape::Kind::ConvexMesh &&
-        b.exact.kind() != ColliderShape::Kind::ConvexMesh)
+    if (a.exact.kind != ColliderShape::Kind::ConvexMesh &&
+        b.exact.kind != ColliderShape::Kind::ConvexMesh)
         return ExactTouch(a.exact, b.exact);
     return GjkTouch(a.btShape.get(), a.detect.getWorldTransform(), b.btShape.get(),
                     b.detect.getWorldTransform());
@@ -1037,7 +1042,6 @@ void WorldImpl::SyncCollider(ColliderState& s) {
         return;
     }
     s.posed = true;
-    s.changedRound = detectRound;
     s.position = position;
     if (sameAxes) {
         s.exact.position = s.position;
@@ -1353,7 +1357,6 @@ void WorldImpl::Detect() {
     }
     if (!std::is_sorted(current.begin(), current.end())) std::sort(current.begin(), current.end());
     stats.contacts = current.size();
-    ++detectRound;
 }
 
 template <class F>
@@ -1399,16 +1402,12 @@ void WorldImpl::SpoilAllNearby() {
 
 // Records the contact of two colliders whose boxes touch, when their shapes do too.
 void WorldImpl::TestPair(const ColliderState& s, const ColliderState& o) {
-    const bool sIsA = s.serial < o.serial;
-    const ColliderState& a = sIsA ? s : o;
-    const ColliderState& b = sIsA ? o : s;
-    const uint64_t key = (uint64_t(a.serial) << 32) | b.serial;
-    // Two colliders that touched at the last step and have not changed since still touch.
-    const bool kept = s.changedRound < detectRound && o.changedRound < detectRound &&
-                      std::binary_search(previous.begin(), previous.end(), Contact{key, 0, 0});
-    if (!kept && !Touch(s, o)) return;
+    if (!Touch(s, o)) return;
     if (o.object->isDestroying() || LayersIgnored(s.object->layer(), o.object->layer())) return;
-    current.push_back({key, a.slot, b.slot});
+    const ColliderState* a = &s;
+    const ColliderState* b = &o;
+    if (a->serial > b->serial) std::swap(a, b);
+    current.push_back({(uint64_t(a->serial) << 32) | b->serial, a->slot, b->slot});
 }
 
 // Contacts of one collider attached to a body with the colliders that have none.
@@ -1449,14 +1448,21 @@ void WorldImpl::FindStaticContacts(ColliderState& s) {
         s.nearbyCurrent = true;
     }
     const bool trigger = s.detectFlags & kTriggerFlag;
-    const NearbyEntry* run = nearbyStore.data() + s.nearbyBegin;
-    for (uint32_t k = 0; k < s.nearbyCount; ++k) {
-        const NearbyEntry& near = run[k];
-        if (!BoxesTouch(lo, hi, near.aabbMin, near.aabbMax)) continue;
-        if (!trigger && !(near.detectFlags & kTriggerFlag)) continue;
-        TestPair(s, *near.state);
+    // BoxesTouch(lo, hi, ...) with this box's side worked out once, and along the track (z)
+    // first: there the list reaches furthest past the box, so most entries are told apart
+    // at the first test.
+    const float hx = hi.x() + kTol, hy = hi.y() + kTol, hz = hi.z() + kTol;
+    const uint32_t count = s.nearbyCount;  // contact tests never touch the lists
+    const NearbyEntry* const end = nearbyStore.data() + s.nearbyBegin + count;
+    for (const NearbyEntry* near = end - count; near != end; ++near) {
+        if (!(lo.z() <= near->aabbMax.z() + kTol && near->aabbMin.z() <= hz &&
+              lo.x() <= near->aabbMax.x() + kTol && near->aabbMin.x() <= hx &&
+              lo.y() <= near->aabbMax.y() + kTol && near->aabbMin.y() <= hy))
+            continue;
+        if (!trigger && !(near->detectFlags & kTriggerFlag)) continue;
+        TestPair(s, *near->state);
     }
-    stats.candidatePairs += s.nearbyCount;
+    stats.candidatePairs += count;
     s.stepMin = s.aabbMin;
     s.stepMinKnown = true;
 }
@@ -1544,20 +1550,15 @@ bool WorldImpl::Send(GameObject* target, Collider* other, Event e, const Pair& p
     const uint8_t callback = e == Event::Enter  ? Component::kTriggerEnter
                              : e == Event::Stay ? Component::kTriggerStay
                                                 : Component::kTriggerExit;
-    // The transform and the pair's own colliders and bodies never listen, and components
-    // that keep the base callback are skipped once it has run.
-    auto silent = [&](const Component* comp) {
-        return comp == transform || !(comp->triggerCallbacks() & callback) ||
-               !comp->isActiveAndEnabled() || comp == p.colliderA || comp == p.colliderB ||
-               comp == p.bodyA || comp == p.bodyB;
-    };
-    for (size_t i = 0;; ++i) {
-        // Read again after every call: a callback may add components.
-        const size_t count = components.size();
-        while (i < count && silent(components[i].get()))
-            ++i;
-        if (i == count) break;
+    for (size_t i = 0; i < components.size(); ++i) {
         Component* comp = components[i].get();
+        // The pair's own colliders and bodies, and the transform, never listen: skip them
+        // without touching their memory. Components that keep the base callback are skipped
+        // too, once it has run.
+        if (comp == transform || comp == p.colliderA || comp == p.colliderB || comp == p.bodyA ||
+            comp == p.bodyB || !comp->isActiveAndEnabled() ||
+            !(comp->triggerCallbacks() & callback))
+            continue;
         const uint64_t removalsBefore = removals;
         switch (e) {
             case Event::Enter:

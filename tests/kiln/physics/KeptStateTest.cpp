@@ -296,10 +296,9 @@ TEST(PhysicsKeptState, ShapeChangesAreSeenWithOrWithoutAMove) {
     }
 }
 
-// Two colliders resting in contact keep their contact without a new test while neither
-// changes; any change to either is seen at the step it happens, also one that leaves their
-// boxes overlapping (so that only the exact test tells), or to the layer matrix. Both are
-// told every step that they moved.
+// Two colliders resting in contact, both told every step that they moved, keep their poses:
+// any real change to either is seen at the step it happens, also one that leaves their boxes
+// overlapping (so that only the exact test tells), or one to the layer matrix.
 TEST(PhysicsKeptState, RestingContactEndsOnTheStepEitherSideChanges) {
     struct Case {
         const char* name;

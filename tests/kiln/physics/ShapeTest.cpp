@@ -138,6 +138,7 @@ TEST(PhysicsShape, BoxesTurnedAboutSeveralAxesTouchOnlyWhenNoAxisSeparatesThem) 
 
 TEST(PhysicsShape, DegenerateShapesAreLoggedWithTheirPathAndSkipped) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
     struct Case {
         const char* name;
         std::function<void(GameObject*)> make;
@@ -192,6 +193,24 @@ TEST(PhysicsShape, DegenerateShapesAreLoggedWithTheirPathAndSkipped) {
         {"nan parent scale",
          [nan](GameObject* g) {
              g->transform()->parent()->SetLocalScale({nan, 1, 1});
+             g->AddComponent<BoxCollider>();
+         },
+         "NaN"},
+        {"infinite position",
+         [inf](GameObject* g) {
+             g->transform()->SetLocalPosition({0, 0, -inf});
+             g->AddComponent<SphereCollider>();
+         },
+         "infinite"},
+        {"infinite parent scale",
+         [inf](GameObject* g) {
+             g->transform()->parent()->SetLocalScale({1, 1, inf});
+             g->AddComponent<BoxCollider>();
+         },
+         "infinite"},
+        {"nan rotation",
+         [nan](GameObject* g) {
+             g->transform()->SetLocalRotation(Quaternion(1, 0, nan, 0));
              g->AddComponent<BoxCollider>();
          },
          "NaN"},

@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <string>
 #include <tuple>
+#include <vector>
 
 #include "PhysicsTestUtil.h"
 
@@ -564,6 +566,63 @@ TEST(TriggerContact, MoversCrossingAFieldStayInExactlyTheBoxesTheyOverlap) {
             const int expected = overlapped(p.x, m.half) * overlapped(p.z, m.half);
             EXPECT_EQ(m.log->CountInStep('S', now), expected) << "at " << p.x << ", " << p.z;
         }
+    }
+}
+
+// Colliders made after others were destroyed get states handed out again; those and the
+// colliders that stayed each keep their own: every box is found where it is, and a mover
+// running along each row enters exactly the boxes in it, once each.
+TEST(TriggerContact, CollidersMadeAfterOthersLeaveKeepTheirOwnState) {
+    struct Case {
+        const char* name;
+        std::vector<int> kept;  // of the first row
+    };
+    const Case cases[] = {
+        {"first kept", {0}}, {"last kept", {7}}, {"two kept", {2, 5}}, {"none kept", {}}};
+    constexpr int kRow = 8;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World world;
+        auto kept = [&](int i) { return std::count(c.kept.begin(), c.kept.end(), i) > 0; };
+        std::vector<GameObject*> first, second;
+        for (int i = 0; i < kRow; ++i)
+            first.push_back(
+                MakeBox(world, "F" + std::to_string(i), {2.0f * i, 0, 0}, {1, 1, 1}, true));
+        world.Step(kStep);
+        for (int i = 0; i < kRow; ++i)
+            if (!kept(i)) Destroy(first[i]);
+        world.Step(kStep);
+        for (int i = 0; i < kRow; ++i)
+            second.push_back(
+                MakeBox(world, "S" + std::to_string(i), {2.0f * i, 0, 4}, {1, 1, 1}, true));
+        GameObject* mover = MakeSphere(world, "Mover", {-3, 0, 4}, 0.25f, true);
+        MakeKinematic(mover);
+        auto* log = mover->AddComponent<TriggerRecorder>();
+        world.Step(kStep);
+
+        for (int i = 0; i < kRow; ++i) {
+            std::vector<std::string> atFirst, atSecond;
+            for (Collider* h : Physics::OverlapBox({2.0f * i, 0, 0}, {0.2f, 0.2f, 0.2f}))
+                atFirst.push_back(h->gameObject()->name);
+            for (Collider* h : Physics::OverlapBox({2.0f * i, 0, 4}, {0.2f, 0.2f, 0.2f}))
+                atSecond.push_back(h->gameObject()->name);
+            EXPECT_EQ(atFirst, kept(i) ? std::vector<std::string>{"F" + std::to_string(i)}
+                                       : std::vector<std::string>{});
+            EXPECT_EQ(atSecond, std::vector<std::string>{"S" + std::to_string(i)});
+        }
+        for (float z : {4.0f, 0.0f}) {
+            for (float x = -3; x <= 2.0f * kRow + 1; x += 0.25f) {
+                mover->transform()->SetPosition({x, 0, z});
+                world.Step(kStep);
+            }
+        }
+        for (int i = 0; i < kRow; ++i) {
+            EXPECT_EQ(log->Count('E', second[i]->GetComponent<Collider>()), 1) << "S" << i;
+            if (kept(i)) {
+                EXPECT_EQ(log->Count('E', first[i]->GetComponent<Collider>()), 1) << "F" << i;
+            }
+        }
+        EXPECT_EQ(log->Count('E'), kRow + static_cast<int>(c.kept.size()));
     }
 }
 
