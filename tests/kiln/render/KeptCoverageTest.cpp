@@ -381,6 +381,11 @@ TEST(KeptCoverage, EveryFrameDrawsWhatAFreshWorldInTheSameStateDraws) {
              s.camera->transform()->SetPosition(
                  {0.45f + 0.12f * static_cast<float>(k), 0, -10 - 0.2f * static_cast<float>(k)});
          }},
+        {"camera inches along the row, then a cube of it far from the edges jumps out", 40,
+         [](Scene& s, int k) {
+             s.camera->transform()->SetPosition({0.02f * static_cast<float>(k), 0, -10});
+             s.mid->transform()->SetPosition({0, k < 30 ? -3.0f : 30.0f, 3});
+         }},
         {"camera backs away from the row, turning faster and faster", 80,
          [](Scene& s, int k) {
              const float f = static_cast<float>(k);
