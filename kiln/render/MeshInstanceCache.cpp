@@ -466,6 +466,8 @@ int MeshInstanceCache::Gather(const Camera& camera, RenderQueue& queue,
     const uint64_t viewId = queue.keptViewId();
     const ViewMotion& motion = queue.motion();
     const int slot = viewId ? motion.slot : -1;
+    // Read once: what is handed out could, as far as the compiler knows, be the motion.
+    const double travelled = motion.travelled, turned = motion.turned;
     uint64_t key = 0;
     if (slot >= 0) {
         ViewKey& v = views_[slot];
@@ -501,7 +503,7 @@ int MeshInstanceCache::Gather(const Camera& camera, RenderQueue& queue,
             const Group::Drawn& d = g.drawn[slot];
             if (d.key == key && d.stamp == g.stamp && mesh.version() == g.meshVersion &&
                 !mesh.triangles.empty() && (d.count == 0 || !material.isTransparent()) &&
-                motion.travelled + motion.turned * d.reach < d.deadline) {
+                travelled + turned * d.reach < d.deadline) {
                 culled += d.culled;
                 if (d.count) hand(g, d.models, d.count);
                 continue;
