@@ -44,7 +44,7 @@ class ClickCounter : public Component {
     int clicks = 0;
     void Click() {
         ++clicks;
-        if (label) label->text = "Clicks: " + std::to_string(clicks);
+        if (label) label->SetText("Clicks: " + std::to_string(clicks));
         if (fill)
             fill->SetFillAmount(
                 static_cast<float>(clicks % 10 == 0 && clicks > 0 ? 10 : clicks % 10) / 10.0f);
@@ -137,7 +137,7 @@ void BuildPanel() {
     prt->SetPivot({0.5f, 0});
     prt->SetSizeDelta({-40, 220});
     prt->SetAnchoredPosition({0, 20});
-    panel->AddComponent<Image>()->color = Color(0.12f, 0.14f, 0.22f, 0.92f);
+    panel->AddComponent<Image>()->SetColor(Color(0.12f, 0.14f, 0.22f, 0.92f));
 
     auto place = [](GameObject* go, Vector2 anchorMin, Vector2 anchorMax, Vector2 size,
                     Vector2 at) {
@@ -150,26 +150,26 @@ void BuildPanel() {
 
     GameObject* buttonObject = CreateUIObject("ClickButton", panel->transform());
     place(buttonObject, {0.5f, 1}, {0.5f, 1}, {300, 80}, {0, -60});
-    buttonObject->AddComponent<Image>()->color = Color(0.2f, 0.75f, 0.45f);
+    buttonObject->AddComponent<Image>()->SetColor(Color(0.2f, 0.75f, 0.45f));
     auto* button = buttonObject->AddComponent<Button>();
     GameObject* labelObject = CreateUIObject("Label", buttonObject->transform());
     place(labelObject, {0, 0}, {1, 1}, {0, 0}, {0, 0});
     auto* label = labelObject->AddComponent<Text>();
-    label->text = "Clicks: 0";
-    label->fontSize = 34;
-    label->alignment = TextAnchor::MiddleCenter;
-    label->color = Color(1, 1, 1);
+    label->SetText("Clicks: 0");
+    label->SetFontSize(34);
+    label->SetAlignment(TextAnchor::MiddleCenter);
+    label->SetColor(Color(1, 1, 1));
 
     GameObject* track = CreateUIObject("FillTrack", panel->transform());
     place(track, {0, 0}, {1, 0}, {-60, 36}, {0, 50});
-    track->AddComponent<Image>()->color = Color(0.05f, 0.05f, 0.08f);
+    track->AddComponent<Image>()->SetColor(Color(0.05f, 0.05f, 0.08f));
     GameObject* fillObject = CreateUIObject("Fill", track->transform());
     place(fillObject, {0, 0}, {1, 1}, {-8, -8}, {0, 0});
     auto* fill = fillObject->AddComponent<Image>();
-    fill->color = Color(1.0f, 0.8f, 0.2f);
-    fill->type = ImageType::Filled;
-    fill->fillMethod = FillMethod::Horizontal;
-    fill->fillOrigin = FillOrigin::Left;
+    fill->SetColor(Color(1.0f, 0.8f, 0.2f));
+    fill->SetType(ImageType::Filled);
+    fill->SetFillMethod(FillMethod::Horizontal);
+    fill->SetFillOrigin(FillOrigin::Left);
     fill->SetFillAmount(0.3f);
 
     auto* counter = panel->AddComponent<ClickCounter>();

@@ -85,20 +85,20 @@ std::vector<Transform*> BuildScene(int cubes) {
     rt->SetPivot({0.5f, 0});
     rt->SetSizeDelta({-40, 220});
     rt->SetAnchoredPosition({0, 20});
-    panel->AddComponent<ui::Image>()->color = Color(0.1f, 0.1f, 0.2f, 0.9f);
+    panel->AddComponent<ui::Image>()->SetColor(Color(0.1f, 0.1f, 0.2f, 0.9f));
     GameObject* button = CreateUIObject("Button", panel->transform());
     MakeRectTransform(button)->SetSizeDelta({300, 80});
-    button->AddComponent<ui::Image>()->color = Color(0.2f, 0.7f, 0.4f);
+    button->AddComponent<ui::Image>()->SetColor(Color(0.2f, 0.7f, 0.4f));
     button->AddComponent<Button>();
     GameObject* label = CreateUIObject("Label", button->transform());
     MakeRectTransform(label)->SetSizeDelta({300, 80});
     auto* text = label->AddComponent<Text>();
-    text->text = "Clicks: 0";
-    text->fontSize = 34;
+    text->SetText("Clicks: 0");
+    text->SetFontSize(34);
     GameObject* fill = CreateUIObject("Fill", panel->transform());
     MakeRectTransform(fill)->SetSizeDelta({400, 30});
     auto* fillImage = fill->AddComponent<ui::Image>();
-    fillImage->type = ImageType::Filled;
+    fillImage->SetType(ImageType::Filled);
     fillImage->SetFillAmount(0.4f);
     return placed;
 }

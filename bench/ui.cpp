@@ -40,8 +40,8 @@ void BuildHud(int elements) {
             GameObject* label = CreateUIObject("label", b->transform());
             MakeRectTransform(label)->StretchToParent();
             auto* t = label->AddComponent<Text>();
-            t->text = "Item " + std::to_string(i);
-            t->fontSize = 24;
+            t->SetText("Item " + std::to_string(i));
+            t->SetFontSize(24);
             t->raycastTarget = false;
         }
     }
@@ -85,7 +85,7 @@ void BM_BuildDrawListOneTextChanging(benchmark::State& state) {
     BuildDrawList(ui, list);
     int n = 0;
     for (auto _ : state) {
-        counter->text = std::to_string(++n);
+        counter->SetText(std::to_string(++n));
         BuildDrawList(ui, list);
         benchmark::DoNotOptimize(list.vertices.data());
     }

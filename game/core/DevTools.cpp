@@ -49,9 +49,9 @@ void FPSCounter::Start() {
     rect->SetAnchoredPosition({100, -100});
     rect->SetSizeDelta({200, 200});
     auto* text = labelObject->AddComponent<kiln::ui::Text>();
-    text->fontSize = 40;
-    text->color = kiln::Color(1, 1, 1, 1);
-    text->alignment = kiln::ui::TextAnchor::MiddleCenter;
+    text->SetFontSize(40);
+    text->SetColor(kiln::Color(1, 1, 1, 1));
+    text->SetAlignment(kiln::ui::TextAnchor::MiddleCenter);
     label_ = text;
 }
 
@@ -63,7 +63,7 @@ void FPSCounter::Update() {
         _frames = 0;
         _lastInterval = now;
     }
-    if (label_) label_->text = Label();
+    if (label_) label_->SetText(Label());
 }
 
 }  // namespace meltrun

@@ -70,7 +70,7 @@ void BaseCube::Destroy() {
             kiln::Transform* label = tip->Find("Tip/Text");
             auto* text = label ? label->gameObject()->GetComponent<kiln::ui::Text>() : nullptr;
             if (text)
-                text->text = "+" + FloatText(reward);
+                text->SetText("+" + FloatText(reward));
             else
                 kiln::Log::Error("MeatTip: no text at \"Tip/Text\"");
             tip->SetLocalScale({1, 1, 1});

@@ -88,8 +88,8 @@ void CutBlock::RefreshModel() {
 }
 
 void CutBlock::RefreshProgress() {
-    if (CurrentLV) CurrentLV->text = std::to_string(Rank + 1);
-    if (NextLV) NextLV->text = std::to_string(Rank + 2);
+    if (CurrentLV) CurrentLV->SetText(std::to_string(Rank + 1));
+    if (NextLV) NextLV->SetText(std::to_string(Rank + 2));
     float p = 0;
     if (Rank == 0) {
         const float need = Need(0);
@@ -99,7 +99,7 @@ void CutBlock::RefreshProgress() {
         p = span != 0 ? (Power - Need(Rank - 1)) / span : 0.0f;
     }
     if (Progress) Progress->SetFillAmount(p);
-    if (Scale) Scale->text = std::to_string(static_cast<long long>(std::trunc(p * 100))) + "%";
+    if (Scale) Scale->SetText(std::to_string(static_cast<long long>(std::trunc(p * 100))) + "%");
 }
 
 namespace {

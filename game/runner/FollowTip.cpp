@@ -40,12 +40,12 @@ void FollowTip::Update() {
 }
 
 void FollowTip::UpdateValue(float start, float end) {
-    if (Scale) Scale->text = Truncated(start) + "/" + Truncated(end);
+    if (Scale) Scale->SetText(Truncated(start) + "/" + Truncated(end));
     if (ProgressValue) ProgressValue->SetFillAmount(end != 0 ? start / end : 0);
 }
 
 void FollowTip::UpdateValue(float progress) {
-    if (Scale) Scale->text = Truncated(progress * 100) + "%";
+    if (Scale) Scale->SetText(Truncated(progress * 100) + "%");
     if (ProgressValue) ProgressValue->SetFillAmount(progress);
 }
 

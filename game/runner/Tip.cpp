@@ -12,16 +12,18 @@ namespace {
 template <class G>
 void FadeTo(kiln::Sequence& sequence, G* graphic, double at, float alpha, double seconds) {
     kiln::Handle<G> g(graphic);
-    sequence.Insert(at, kiln::tween::DOFade([g] { return g ? g->color : kiln::Color(); },
+    sequence.Insert(at, kiln::tween::DOFade([g] { return g ? g->color() : kiln::Color(); },
                                             [g](kiln::Color c) {
-                                                if (g) g->color = c;
+                                                if (g) g->SetColor(c);
                                             },
                                             alpha, seconds));
 }
 
 template <class G>
 void SetAlpha(G* graphic, float alpha) {
-    graphic->color.a = alpha;
+    kiln::Color c = graphic->color();
+    c.a = alpha;
+    graphic->SetColor(c);
 }
 
 }  // namespace

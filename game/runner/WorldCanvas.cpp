@@ -27,7 +27,7 @@ void WorldCanvas::ShowTip(const kiln::Vector3& pos, float lv) {
     kiln::Transform* label = tip->Find("Tip/Text");
     auto* text = label ? label->gameObject()->GetComponent<kiln::ui::Text>() : nullptr;
     if (text)
-        text->text = UIRoot::GetNumStr(lv, 1);
+        text->SetText(UIRoot::GetNumStr(lv, 1));
     else
         kiln::Log::Error("WorldCanvas: the \"WorldTip\" template has no text at \"Tip/Text\"");
     tip->gameObject()->SetActive(true);

@@ -155,7 +155,7 @@ void TutorialPanel::ShowInfoScrollBanner(const std::string& info, bool changeInf
     kiln::tween::Kill(banner);
     if (changeInfoPos) banner->SetLocalPosition({0, 0, 0});
     kiln::tween::DOLocalMoveX(banner, kBannerX, kBannerTime);
-    if (kiln::ui::Text* text = TextAt(banner, "Text")) text->text = info;
+    if (kiln::ui::Text* text = TextAt(banner, "Text")) text->SetText(info);
 }
 
 void TutorialPanel::HideInfoScrollBanner() {
@@ -166,7 +166,7 @@ void TutorialPanel::ShowInfo(const std::string& info, std::function<void()> acti
     SetActive(InfoRoot, true);
     SetActive(infoBox_, true);
     SetActive(infoBack_, true);
-    if (kiln::ui::Text* text = TextAt(InfoRoot.get(), "Image/Info")) text->text = info;
+    if (kiln::ui::Text* text = TextAt(InfoRoot.get(), "Image/Info")) text->SetText(info);
     if (kiln::Transform* back = infoBack_.get()) {
         if (auto* button = back->gameObject()->GetComponent<kiln::ui::Button>()) {
             button->onClick.AddListener(std::move(action));
@@ -198,7 +198,7 @@ void TutorialPanel::HandMoveLoop(bool isUi, kiln::Handle<kiln::Transform> start,
     kiln::tween::Kill(hand);
     if (image) {
         kiln::tween::Kill(image);
-        image->color = kiln::Color::White();
+        image->SetColor(kiln::Color::White());
     }
     hand->SetPosition(UIPointOf(false, start.get()));
     hand->SetLocalScale({0, 0, 0});
@@ -207,9 +207,9 @@ void TutorialPanel::HandMoveLoop(bool isUi, kiln::Handle<kiln::Transform> start,
     kiln::tween::DOScale(hand, 1.0f, 0.6).SetEase(kiln::Ease::OutBack).OnComplete([=] {
         if (!self || !self->MoveHand || !end) return;
         if (img)
-            kiln::tween::DOFade([img] { return img ? img->color : kiln::Color::White(); },
+            kiln::tween::DOFade([img] { return img ? img->color() : kiln::Color::White(); },
                                 [img](kiln::Color c) {
-                                    if (img) img->color = c;
+                                    if (img) img->SetColor(c);
                                 },
                                 0.0f, 2.0)
                 .SetEase(kiln::Ease::InCubic)

@@ -24,7 +24,7 @@ void ADPanel::Close() {
 }
 
 void ADPanel::SetRemaining(double seconds) {
-    if (Count) Count->text = "Reward in " + std::to_string(static_cast<int>(std::ceil(seconds)));
+    if (Count) Count->SetText("Reward in " + std::to_string(static_cast<int>(std::ceil(seconds))));
 }
 
 void ADPanel::CloseBtnCB() {

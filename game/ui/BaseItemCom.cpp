@@ -78,8 +78,8 @@ void BaseItemCom::RefreshUI(const EvtParams&) {
     if (!ItemModel) return;
     const bool isMax = ItemModel->IsMax();
     const bool canUp = ItemModel->CanUp();
-    if (ConsumeTxt) ConsumeTxt->text = isMax ? "MAX" : UIRoot::GetNumStr(ItemModel->Consume(), 0);
-    if (LvTxt) LvTxt->text = std::to_string(ItemModel->LV());
+    if (ConsumeTxt) ConsumeTxt->SetText(isMax ? "MAX" : UIRoot::GetNumStr(ItemModel->Consume(), 0));
+    if (LvTxt) LvTxt->SetText(std::to_string(ItemModel->LV()));
     const bool buyable = canUp && !isMax;
     if (Btn) Btn->SetInteractable(buyable);
     if (Show) Show->SetInteractable(buyable);
@@ -100,7 +100,7 @@ nlohmann::json BaseItemCom::Report() const {
         {"LV", ItemModel->LV()},
         {"Consume", ItemModel->Consume()},
         {"Value", ItemModel->Value()},
-        {"ConsumeTxt", ConsumeTxt ? ConsumeTxt->text : ""},
+        {"ConsumeTxt", ConsumeTxt ? ConsumeTxt->text() : ""},
         {"buyable", Btn && Btn->interactable()},
         {"advert", ADButton && ADButton->gameObject()->activeSelf()},
         {"ShowAD", ShowAD},

@@ -40,7 +40,7 @@ void FailPanel::Report(nlohmann::json& out) const {
 
 void FailPanel::SetMoney(float money) {
     Money = money;
-    if (Num) Num->text = UIRoot::GetNumStr(money, 0);
+    if (Num) Num->SetText(UIRoot::GetNumStr(money, 0));
 }
 
 void FailPanel::GetBtnCB() {

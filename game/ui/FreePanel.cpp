@@ -26,10 +26,10 @@ void FreePanel::Close() {
 }
 
 void FreePanel::Refresh(int mapIndex, int collected, int target) {
-    if (Title) Title->text = "area " + std::to_string(mapIndex + 1);
+    if (Title) Title->SetText("area " + std::to_string(mapIndex + 1));
     if (Count)
-        Count->text = target > 0 ? std::to_string(collected) + " / " + std::to_string(target)
-                                 : std::to_string(collected);
+        Count->SetText(target > 0 ? std::to_string(collected) + " / " + std::to_string(target)
+                                  : std::to_string(collected));
 }
 
 void FreePanel::BackBtnCB() {

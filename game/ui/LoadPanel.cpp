@@ -31,7 +31,7 @@ void LoadPanel::Init() {
 
 void LoadPanel::Start() {
     BasePanel::Start();
-    if (VTxt) VTxt->text = std::string("V ") + kAppVersion;
+    if (VTxt) VTxt->SetText(std::string("V ") + kAppVersion);
 }
 
 void LoadPanel::Update() {
@@ -39,7 +39,7 @@ void LoadPanel::Update() {
     const float dt = static_cast<float>(kiln::Time::deltaTime());
     value += dt;
     if (value > kTextStep) {
-        if (text) text->text = LoadingText(num);
+        if (text) text->SetText(LoadingText(num));
         ++num;
         value = 0;
     }
@@ -66,10 +66,10 @@ void LoadPanel::Show(float time, std::function<void()> cb) {
 void LoadPanel::ShowError(const std::string& message) {
     hasError_ = true;
     timer_.Stop();
-    if (text) text->text = "ERROR";
+    if (text) text->SetText("ERROR");
     if (barFill_) barFill_->gameObject()->SetActive(false);
     if (errorTxt_) {
-        errorTxt_->text = message;
+        errorTxt_->SetText(message);
         errorTxt_->gameObject()->SetActive(true);
     }
 }

@@ -130,8 +130,8 @@ void MainPanel::OnDisable() {
 }
 
 void MainPanel::Report(nlohmann::json& out) const {
-    out["money"] = MoneyTxt ? MoneyTxt->text : "";
-    out["currency"] = CurrencyTxt ? CurrencyTxt->text : "";
+    out["money"] = MoneyTxt ? MoneyTxt->text() : "";
+    out["currency"] = CurrencyTxt ? CurrencyTxt->text() : "";
     out["pendingBursts"] = pending_.size();
     out["top"] = TopCanvas() ? TopCanvas()->sortingOrder : -1;
     out["cards"] = {{"Power", Power ? Power->Report() : nlohmann::json(nullptr)},
@@ -143,13 +143,13 @@ void MainPanel::Report(nlohmann::json& out) const {
 void MainPanel::RefreshMoney() {
     if (!MoneyTxt) return;
     const WorldModel* world = DataContral::CurrentWorld();
-    MoneyTxt->text = UIRoot::GetNumStr(world ? world->Money() : 0, 0);
+    MoneyTxt->SetText(UIRoot::GetNumStr(world ? world->Money() : 0, 0));
 }
 
 void MainPanel::RefreshCurrency() {
     if (!CurrencyTxt) return;
     const WorldModel* world = DataContral::CurrentWorld();
-    CurrencyTxt->text = UIRoot::GetNumStr(world ? world->Currency() : 0, 0);
+    CurrencyTxt->SetText(UIRoot::GetNumStr(world ? world->Currency() : 0, 0));
 }
 
 void MainPanel::RefreshLevel() {
@@ -159,7 +159,7 @@ void MainPanel::RefreshLevel() {
         Log::Error("MainPanel: \"Level\" has no text");
         return;
     }
-    label->text = "level " + std::to_string(DataContral::LevelNumber());
+    label->SetText("level " + std::to_string(DataContral::LevelNumber()));
 }
 
 void MainPanel::SetMoney(float value) {
@@ -433,7 +433,7 @@ void MainPanel::ShowTip(const kiln::Vector3& pos, float num) {
     PlaceAt(tip, Top->InverseTransformPoint(pos));
     if (kiln::Transform* label = tip->Find("Tip/Text")) {
         if (auto* text = label->gameObject()->GetComponent<kiln::ui::Text>())
-            text->text = "$ " + UIRoot::GetNumStr(num, 0);
+            text->SetText("$ " + UIRoot::GetNumStr(num, 0));
     } else {
         Log::Error("MainPanel.ShowTip: the \"UITip\" template has no \"Tip/Text\"");
     }

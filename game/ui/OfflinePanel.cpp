@@ -37,8 +37,8 @@ void OfflinePanel::SetTime(float time) {
     GameContral* level = GameContral::Inst();
     money = Earnings(time, level ? level->EarningSpeed() : 0.0);
     const std::string amount = UIRoot::GetNumStr(money, 0);
-    if (Money) Money->text = amount;
-    if (CloseTxt) CloseTxt->text = "get only $" + amount;
+    if (Money) Money->SetText(amount);
+    if (CloseTxt) CloseTxt->SetText("get only $" + amount);
 }
 
 void OfflinePanel::CloseBtnCB() {

@@ -32,8 +32,9 @@ void SaveNoticePanel::CloseBtnCB() {
 
 void SaveNoticePanel::SetReason(const std::string& reason) {
     if (!Reason) return;
-    Reason->text =
-        reason.size() <= kMaxReasonLength ? reason : reason.substr(0, kMaxReasonLength - 3) + "...";
+    Reason->SetText(reason.size() <= kMaxReasonLength
+                        ? reason
+                        : reason.substr(0, kMaxReasonLength - 3) + "...");
 }
 
 }  // namespace meltrun

@@ -22,18 +22,18 @@ void TweenColor(kiln::ui::Graphic* graphic, kiln::Color end, bool alphaOnly, flo
     if (!graphic) return;
     kiln::tween::Kill(graphic);
     if (alphaOnly) {
-        kiln::Color c = graphic->color;
+        kiln::Color c = graphic->color();
         c.a = end.a;
         end = c;
     }
     if (time <= 0) {
-        graphic->color = end;
+        graphic->SetColor(end);
         return;
     }
     kiln::Handle<kiln::ui::Graphic> g(graphic);
-    kiln::tween::DOColor([g] { return g ? g->color : kiln::Color::White(); },
+    kiln::tween::DOColor([g] { return g ? g->color() : kiln::Color::White(); },
                          [g](kiln::Color c) {
-                             if (g) g->color = c;
+                             if (g) g->SetColor(c);
                          },
                          end, time)
         .SetTarget(graphic);
@@ -63,7 +63,7 @@ void SettingPanel::Init() {
     listeners_.Add(Debug, [this] { DebugBtnCB(); });
     listeners_.Add(MusicBtn, [this] { MusicBtnCB(); });
     listeners_.Add(VibrationtBtn, [this] { VibrationtBtnCB(); });
-    if (LVTxt) LVTxt->text = std::string("V ") + kAppVersion;
+    if (LVTxt) LVTxt->SetText(std::string("V ") + kAppVersion);
     if (const PlayerInfo* player = DataContral::playerData.get()) {
         SetButtonOnOff(player->HasMusic, MusicBtn.get(), 0);
         SetButtonOnOff(player->HasVibrations, VibrationtBtn.get(), 0);

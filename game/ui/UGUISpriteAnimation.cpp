@@ -49,7 +49,7 @@ void UGUISpriteAnimation::Update() {
 void UGUISpriteAnimation::SetSprite(int index) {
     kiln::ui::Image* image = ImageSource.get();
     if (!image || index < 0 || index >= FrameCount()) return;
-    image->sprite = SpriteFrames[static_cast<size_t>(index)];
+    image->SetSprite(SpriteFrames[static_cast<size_t>(index)]);
     image->SetNativeSize();
 }
 

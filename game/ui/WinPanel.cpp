@@ -58,7 +58,7 @@ void WinPanel::Report(nlohmann::json& out) const {
 
 void WinPanel::SetMoney(float money) {
     Money = std::trunc(money);
-    if (Num) Num->text = UIRoot::GetNumStr(money, 0);
+    if (Num) Num->SetText(UIRoot::GetNumStr(money, 0));
     RefreshMultiple();
 }
 
@@ -70,7 +70,7 @@ void WinPanel::RefreshMultiple() {
     if (IsFinish || !MultipleNum) return;
     EulerAngles = FoldAngle(NeedleZ());
     MultipleMoney = Money * MultipleAt(NeedleZ());
-    MultipleNum->text = UIRoot::GetNumStr(MultipleMoney, 0);
+    MultipleNum->SetText(UIRoot::GetNumStr(MultipleMoney, 0));
 }
 
 void WinPanel::Update() {

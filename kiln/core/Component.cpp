@@ -18,10 +18,6 @@ uint32_t NewComponentKindBit() {
     return 1u << n;
 }
 
-Transform* Component::transform() const {
-    return owner_ ? owner_->transform() : nullptr;
-}
-
 World& Component::world() const {
     return owner_->world();
 }

@@ -13,6 +13,7 @@
 // A component that does not override Update/FixedUpdate/LateUpdate costs nothing per frame:
 // the base versions remove it from the per-frame list the first time they run.
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "kiln/core/ComponentKind.h"
@@ -31,7 +32,7 @@ class Component : public Object {
     ~Component() override = default;
 
     GameObject* gameObject() const { return owner_; }
-    Transform* transform() const;
+    inline Transform* transform() const;
     World& world() const;
     const std::string& name() const;
 
@@ -104,6 +105,20 @@ class Component : public Object {
     uint32_t kinds_ = 0;
 };
 
+namespace component_detail {
+// The component types known not to be a U. Whether the cast succeeds depends only on the
+// object's type, so after the first miss a type costs a pointer compare instead of the
+// cast's type-name comparisons (lookups walk every component of an object, and up its
+// parents). Fixed room, so that remembering never allocates; types past it are cast.
+struct CastMisses {
+    static constexpr size_t kRoom = 32;
+    const std::type_info* types[kRoom];
+    size_t count;
+};
+template <class U>
+inline CastMisses castMisses{};
+}  // namespace component_detail
+
 // `c` as a T, or null: a bit test for the types with a kind, dynamic_cast for the rest.
 template <class T, class From>
 T* ComponentCast(From* c) {
@@ -111,7 +126,15 @@ T* ComponentCast(From* c) {
     if constexpr (HasComponentKind<U>) {
         return c && (c->kinds() & ComponentKindBit<U>()) ? static_cast<T*>(c) : nullptr;
     } else {
-        return dynamic_cast<T*>(c);
+        if (!c) return nullptr;
+        const std::type_info* type = &typeid(*c);
+        component_detail::CastMisses& misses = component_detail::castMisses<U>;
+        for (size_t i = 0; i < misses.count; ++i)
+            if (misses.types[i] == type) return nullptr;
+        T* t = dynamic_cast<T*>(c);
+        if (!t && misses.count < component_detail::CastMisses::kRoom)
+            misses.types[misses.count++] = type;
+        return t;
     }
 }
 
@@ -120,6 +143,10 @@ T* ComponentCast(From* c) {
 #include "kiln/core/GameObject.h"
 
 namespace kiln {
+Transform* Component::transform() const {
+    return owner_ ? owner_->transform() : nullptr;
+}
+
 template <class T>
 T* Component::GetComponent() const {
     return owner_ ? owner_->template GetComponent<T>() : nullptr;

@@ -86,7 +86,7 @@ void GameObject::SetActive(bool active) {
 Component* GameObject::AddComponent(std::unique_ptr<Component> component) {
     // A transform subclass (a rect transform from a prefab, say) takes the place of the
     // object's transform: an object has exactly one.
-    if (auto* t = dynamic_cast<Transform*>(component.get())) {
+    if (auto* t = ComponentCast<Transform>(component.get())) {
         component.release();
         return ReplaceTransform(std::unique_ptr<Transform>(t));
     }

@@ -17,6 +17,26 @@ bool SameBits(const T& a, const T& b) {
     return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
 
+// parent * local with four lanes at a time: each lane adds the same products in the same
+// order as glm's scalar product, so the result is the same to the bit.
+using Lanes = float __attribute__((vector_size(16)));
+
+Lanes Load(const Vector4& v) {
+    Lanes l;
+    std::memcpy(&l, &v, sizeof(l));
+    return l;
+}
+
+void Compose(const Matrix4& parent, const Vector4 (&local)[4], Matrix4& out) {
+    const Lanes a0 = Load(parent[0]), a1 = Load(parent[1]), a2 = Load(parent[2]),
+                a3 = Load(parent[3]);
+    for (int j = 0; j < 4; ++j) {
+        const Vector4& b = local[j];
+        const Lanes r = a0 * b.x + a1 * b.y + a2 * b.z + a3 * b.w;
+        std::memcpy(static_cast<void*>(&out[j]), &r, sizeof(r));
+    }
+}
+
 }  // namespace
 
 Transform::~Transform() = default;
@@ -120,6 +140,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
             localScale_ = ws;
         }
         eulerHintValid_ = false;
+        basisStale_ = true;
     }
     MarkWorldDirty();
     OnHierarchyChanged();
@@ -137,12 +158,14 @@ void Transform::SetLocalRotation(const Quaternion& q) {
     eulerHintValid_ = false;
     if (SameBits(localRotation_, n)) return;
     localRotation_ = n;
+    basisStale_ = true;
     MarkWorldDirty();
 }
 
 void Transform::SetLocalScale(const Vector3& s) {
     if (SameBits(localScale_, s)) return;
     localScale_ = s;
+    basisStale_ = true;
     MarkWorldDirty();
 }
 
@@ -157,6 +180,7 @@ void Transform::SetLocalEulerAngles(const Vector3& d) {
     eulerHintValid_ = true;
     if (SameBits(localRotation_, q)) return;
     localRotation_ = q;
+    basisStale_ = true;
     MarkWorldDirty();
 }
 
@@ -176,26 +200,32 @@ void Transform::UpdateWorld() const {
     if (!worldDirty_) return;
     // Translation * rotation * scale, written out: the rotation's columns scaled, the
     // position as the last column (two full 4x4 products cost most of a frame's updates).
-    const glm::mat3 r = glm::mat3_cast(localRotation_);
-    Matrix4 local(Vector4(r[0] * localScale_.x, 0.0f), Vector4(r[1] * localScale_.y, 0.0f),
-                  Vector4(r[2] * localScale_.z, 0.0f), Vector4(localPosition_, 1.0f));
-    if (parent_) {
-        world_ = parent_->localToWorldMatrix() * local;
-        worldRotation_ = glm::normalize(parent_->worldRotation_ * localRotation_);
-    } else {
-        world_ = local;
-        worldRotation_ = localRotation_;
+    if (basisStale_) {
+        const glm::mat3 r = glm::mat3_cast(localRotation_);
+        basis_[0] = r[0] * localScale_.x;
+        basis_[1] = r[1] * localScale_.y;
+        basis_[2] = r[2] * localScale_.z;
+        basisStale_ = false;
     }
+    const Vector4 local[4] = {Vector4(basis_[0], 0.0f), Vector4(basis_[1], 0.0f),
+                              Vector4(basis_[2], 0.0f), Vector4(localPosition_, 1.0f)};
+    if (parent_) {
+        Compose(parent_->localToWorldMatrix(), local, world_);
+    } else {
+        world_ = Matrix4(local[0], local[1], local[2], local[3]);
+    }
+    rotationStale_ = true;
+    inverseStale_ = true;
     worldDirty_ = false;
 }
 
-Matrix4 Transform::worldToLocalMatrix() const {
-    return glm::inverse(localToWorldMatrix());
-}
-
-Vector3 Transform::position() const {
-    if (!parent_) return localPosition_;
-    return Vector3(localToWorldMatrix()[3]);
+const Matrix4& Transform::worldToLocalMatrix() const {
+    localToWorldMatrix();
+    if (inverseStale_) {
+        worldInverse_ = glm::inverse(world_);
+        inverseStale_ = false;
+    }
+    return worldInverse_;
 }
 
 void Transform::SetPosition(const Vector3& p) {
@@ -205,6 +235,12 @@ void Transform::SetPosition(const Vector3& p) {
 Quaternion Transform::rotation() const {
     if (!parent_) return localRotation_;
     localToWorldMatrix();
+    if (rotationStale_) {
+        // The parent's chain is clean too (a clean child has a clean parent), so this is
+        // what it was when world_ was made.
+        worldRotation_ = glm::normalize(parent_->rotation() * localRotation_);
+        rotationStale_ = false;
+    }
     return worldRotation_;
 }
 

@@ -20,7 +20,8 @@ class TransformWatcher {
 
 class Transform : public Component {
   public:
-    Transform() = default;
+    using KindSelf = Transform;
+    Transform() { MarkKind<Transform>(); }
     ~Transform() override;
 
     // Hierarchy
@@ -53,7 +54,10 @@ class Transform : public Component {
     void SetLocalEulerAngles(const Vector3& degrees);
 
     // World pose
-    Vector3 position() const;
+    Vector3 position() const {
+        if (!parent_) return localPosition_;
+        return Vector3(localToWorldMatrix()[3]);
+    }
     void SetPosition(const Vector3& p);
     Quaternion rotation() const;
     void SetRotation(const Quaternion& q);
@@ -65,7 +69,8 @@ class Transform : public Component {
         if (worldDirty_) UpdateWorld();
         return world_;
     }
-    Matrix4 worldToLocalMatrix() const;
+    // Kept until the world pose changes: children placed in world space ask for it.
+    const Matrix4& worldToLocalMatrix() const;
 
     Vector3 forward() const;
     Vector3 right() const;
@@ -110,9 +115,18 @@ class Transform : public Component {
     // Usually a renderer and a collider: enabling one does not allocate.
     InlineList<TransformWatcher*, 2> watchers_;
 
+    // Rotation times scale, the local matrix's first three columns: remade only when the
+    // local rotation or scale changes, not each time a moving parent drags this along.
+    mutable Vector3 basis_[3];
+    mutable bool basisStale_ = true;
     mutable Matrix4 world_{1.0f};
+    mutable Matrix4 worldInverse_{1.0f};
     mutable Quaternion worldRotation_{1, 0, 0, 0};
     mutable bool worldDirty_ = true;
+    // Set when world_ is remade; worldRotation_ and worldInverse_ follow when asked for
+    // (most moving objects are only ever drawn).
+    mutable bool rotationStale_ = true;
+    mutable bool inverseStale_ = true;
 };
 
 }  // namespace kiln

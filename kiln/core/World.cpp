@@ -1,6 +1,7 @@
 #include "kiln/core/World.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "kiln/core/Log.h"
 
@@ -30,9 +31,26 @@ World::~World() {
     for (GameObject* root : RootObjects())
         DestroyNow(root);
     objects_.clear();
-    while (!services_.empty())
+    // A service is no longer found while it is being destroyed.
+    while (!services_.empty()) {
+        auto [slot, service] = std::move(services_.back());
         services_.pop_back();
+        serviceSlots_[slot] = nullptr;
+        service.reset();
+    }
     if (g_current == this) g_current = previous_;
+}
+
+size_t NewServiceSlot() {
+    static std::atomic<size_t> next{0};
+    return next++;
+}
+
+WorldService& World::AddService(size_t slot, std::unique_ptr<WorldService> service) {
+    if (slot >= serviceSlots_.size()) serviceSlots_.resize(slot + 1, nullptr);
+    serviceSlots_[slot] = service.get();
+    services_.emplace_back(slot, std::move(service));
+    return *services_.back().second;
 }
 
 World* World::Current() {

@@ -18,7 +18,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <typeindex>
 #include <vector>
 
 #include "kiln/core/Clock.h"
@@ -37,6 +36,15 @@ class WorldService {
   public:
     virtual ~WorldService() = default;
 };
+
+// Each service type gets a small number on first use, the same in every world: a world
+// finds its service by that number, so per-frame lookups compare no type names.
+size_t NewServiceSlot();
+template <class T>
+size_t ServiceSlot() {
+    static const size_t slot = NewServiceSlot();
+    return slot;
+}
 
 class World {
   public:
@@ -102,16 +110,15 @@ class World {
 
     template <class T>
     T& GetService() {
-        for (auto& [type, service] : services_)
-            if (type == std::type_index(typeid(T))) return static_cast<T&>(*service);
-        services_.emplace_back(std::type_index(typeid(T)), std::make_unique<T>(*this));
-        return static_cast<T&>(*services_.back().second);
+        if (T* found = FindService<T>()) return *found;
+        // Made before it is filed: its constructor may ask for other services.
+        std::unique_ptr<WorldService> made = std::make_unique<T>(*this);
+        return static_cast<T&>(AddService(ServiceSlot<T>(), std::move(made)));
     }
     template <class T>
     T* FindService() const {
-        for (auto& [type, service] : services_)
-            if (type == std::type_index(typeid(T))) return static_cast<T*>(service.get());
-        return nullptr;
+        const size_t slot = ServiceSlot<T>();
+        return slot < serviceSlots_.size() ? static_cast<T*>(serviceSlots_[slot]) : nullptr;
     }
 
     // Application notifications, delivered to every active, enabled component.
@@ -152,6 +159,7 @@ class World {
     void ForgetObject(GameObject* object);
     void NotifyDeactivated(GameObject* object);
     void ApplySceneLoad();
+    WorldService& AddService(size_t slot, std::unique_ptr<WorldService> service);
 
     std::unique_ptr<Clock> clock_;
     ManualClock* manualClock_ = nullptr;  // clock_, when Step advances it
@@ -176,7 +184,8 @@ class World {
     std::vector<Listener> deactivationListeners_;
     std::deque<std::vector<Listener>> deactivationSnapshots_;  // by nesting depth
     size_t deactivationDepth_ = 0;
-    std::vector<std::pair<std::type_index, std::unique_ptr<WorldService>>> services_;
+    std::vector<std::pair<size_t, std::unique_ptr<WorldService>>> services_;  // by creation
+    std::vector<WorldService*> serviceSlots_;  // by ServiceSlot<T>(), null when absent
     int nextId_ = 1;
     unsigned long long objectsCreated_ = 0;
     int constructionDepth_ = 0;

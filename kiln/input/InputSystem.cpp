@@ -121,18 +121,21 @@ Touch* InputSystem::Find(int fingerId) {
     return nullptr;
 }
 
+// Game code asks for keys every frame and almost always none is down: an empty set answers
+// before the name is lower-cased.
 bool InputSystem::GetKey(std::string_view name) const {
-    return keysHeld_.count(KeyName(name)) != 0;
+    return !keysHeld_.empty() && keysHeld_.count(KeyName(name)) != 0;
 }
 bool InputSystem::GetKeyDown(std::string_view name) const {
-    return keysPressed_.count(KeyName(name)) != 0;
+    return !keysPressed_.empty() && keysPressed_.count(KeyName(name)) != 0;
 }
 bool InputSystem::GetKeyRepeat(std::string_view name) const {
+    if (keysPressed_.empty() && keysRepeated_.empty()) return false;
     const std::string key = KeyName(name);
     return keysPressed_.count(key) != 0 || keysRepeated_.count(key) != 0;
 }
 bool InputSystem::GetKeyUp(std::string_view name) const {
-    return keysReleased_.count(KeyName(name)) != 0;
+    return !keysReleased_.empty() && keysReleased_.count(KeyName(name)) != 0;
 }
 
 bool InputSystem::HasGesture(GestureType type) const {

@@ -78,12 +78,17 @@ class Canvas : public Component {
     // canvas's last layout, or else the rects moved in the hierarchy below it since.
     void UpdateLayout();
 
+    // Counts changes told by the graphics drawn with this canvas as their group's canvas
+    // (see Graphic::DrawsWith): a draw list keeps what such a group gave while it stays.
+    const std::shared_ptr<uint64_t>& graphicsChanges() const { return graphicsChanges_; }
+
   protected:
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
 
   private:
+    std::shared_ptr<uint64_t> graphicsChanges_ = std::make_shared<uint64_t>(0);
     // The inputs of this root's last drive that found nothing to change (see Canvas.cpp).
     std::unique_ptr<detail::DriveInputs> steadyDrive_;
     // RectTransform's counters as of this canvas's last layout.

@@ -1,9 +1,48 @@
 #include "kiln/ui/CanvasGroup.h"
 
+#include <cstring>
+
 #include "kiln/core/GameObject.h"
 #include "kiln/ui/ComponentQuery.h"
 
 namespace kiln::ui {
+
+std::vector<CanvasGroup*>& CanvasGroup::Enabled() {
+    static std::vector<CanvasGroup*> groups;
+    return groups;
+}
+
+CanvasGroup::~CanvasGroup() {
+    std::erase(Enabled(), this);
+}
+
+void CanvasGroup::OnEnable() {
+    ++enabledCount_;
+    ++changes_;
+    seenAlpha_ = alpha;
+    seenIgnore_ = ignoreParentGroups;
+    Enabled().push_back(this);
+}
+
+void CanvasGroup::OnDisable() {
+    --enabledCount_;
+    ++changes_;
+    std::erase(Enabled(), this);
+}
+
+uint64_t CanvasGroup::SettingsChanges() {
+    for (CanvasGroup* g : Enabled()) {
+        // Bytewise, as the graphics compare: a NaN that stays a NaN is no change.
+        if (std::memcmp(&g->alpha, &g->seenAlpha_, sizeof(float)) == 0 &&
+            g->ignoreParentGroups == g->seenIgnore_)
+            continue;
+        g->seenAlpha_ = g->alpha;
+        g->seenIgnore_ = g->ignoreParentGroups;
+        ++settingsChanges_;
+    }
+    // Both only grow, so the sum changes whenever either does.
+    return settingsChanges_ + changes_;
+}
 
 template <class Fn>
 void ForEachGroup(const GameObject* object, Fn&& fn) {

@@ -2,6 +2,9 @@
 // Settings shared by everything under an object: an alpha that multiplies the graphics'
 // alpha, whether selectables below are interactable, and whether graphics below can be hit.
 // Groups nest (values multiply / combine) unless a group ignores its parents.
+#include <cstdint>
+#include <vector>
+
 #include "kiln/core/Component.h"
 
 namespace kiln::ui {
@@ -32,18 +35,24 @@ class CanvasGroup : public Component {
     // an object stay the same as long as the object keeps its place in the hierarchy and
     // none of them changes ignoreParentGroups.
     static uint64_t changes() { return changes_; }
+    // Changes whenever a group is enabled or disabled or an enabled group's alpha or
+    // ignoreParentGroups differs from the last call's (which compares them all): while it
+    // stays, every graphic's group alpha stays.
+    static uint64_t SettingsChanges();
+
+    ~CanvasGroup() override;
 
   protected:
-    void OnEnable() override {
-        ++enabledCount_;
-        ++changes_;
-    }
-    void OnDisable() override {
-        --enabledCount_;
-        ++changes_;
-    }
+    void OnEnable() override;
+    void OnDisable() override;
 
   private:
+    static std::vector<CanvasGroup*>& Enabled();
+    // The values SettingsChanges saw last.
+    float seenAlpha_ = 1;
+    bool seenIgnore_ = false;
+    static inline uint64_t settingsChanges_ = 0;
+
     // While no group is enabled anywhere the queries need not walk up the hierarchy.
     static inline int enabledCount_ = 0;
     static inline uint64_t changes_ = 0;

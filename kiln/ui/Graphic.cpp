@@ -31,6 +31,28 @@ Graphic::Graphic() {
     geometry_.indices.reserve(24);
 }
 
+namespace {
+// The graphics that watch a sprite (see WatchSprite).
+std::vector<const Graphic*>& SpriteWatchers() {
+    static std::vector<const Graphic*> watchers;
+    return watchers;
+}
+}  // namespace
+
+Graphic::~Graphic() {
+    if (spriteListed_) std::erase(SpriteWatchers(), this);
+}
+
+void Graphic::ListSpriteWatcher() const {
+    SpriteWatchers().push_back(this);
+    spriteListed_ = true;
+}
+
+void Graphic::TellSpriteChanges() {
+    for (const Graphic* g : SpriteWatchers())
+        if (!g->SpriteHolds()) g->TellChanged();
+}
+
 RectTransform* Graphic::rectTransform() const {
     if (RectTransform* rt = rect_.get(); rt && rt == gameObject()->transform()) return rt;
     rect_ = MakeRectTransform(gameObject());
@@ -44,7 +66,7 @@ Canvas* Graphic::canvas() const {
 }
 
 Color Graphic::drawColor() const {
-    Color c(color.r * tint.r, color.g * tint.g, color.b * tint.b, color.a * tint.a);
+    Color c(color_.r * tint_.r, color_.g * tint_.g, color_.b * tint_.b, color_.a * tint_.a);
     c.a *= CanvasGroup::AlphaAt(gameObject());
     return c;
 }
@@ -59,12 +81,8 @@ void Graphic::PopulateMesh(UIMesh& mesh) const {
 namespace {
 // Bytewise, as MeshInputs compares: a NaN that stays a NaN is no change.
 template <class T>
-bool Same(const T& a, const T& b) {
-    return std::memcmp(&a, &b, sizeof(T)) == 0;
-}
-template <class T>
 void Keep(T& kept, const T& value, bool& changed) {
-    if (Same(kept, value)) return;
+    if (std::memcmp(&kept, &value, sizeof(T)) == 0) return;
     kept = value;
     changed = true;
 }
@@ -85,10 +103,15 @@ float Graphic::GroupAlpha() const {
     }
     groupsChanges_ = CanvasGroup::changes();
     groupCount_ = CanvasGroup::GroupsAt(gameObject(), groups_, kKeptGroups, groupsStopped_);
-    return CanvasGroup::AlphaAt(gameObject());
+    if (groupCount_ > kKeptGroups) return CanvasGroup::AlphaAt(gameObject());
+    // AlphaAt's product, in its order, from the groups just found: the same bits.
+    float a = 1;
+    for (int i = 0; i < groupCount_; ++i)
+        a *= groups_[i]->alpha;
+    return a;
 }
 
-const Graphic::Geometry& Graphic::worldGeometry() const {
+const Graphic::Geometry& Graphic::CheckInputs() const {
     // Whether the mesh in local space changed, and whether the matrix did.
     bool rebuild = !everBuilt_, moved = false;
     const RectTransform* rt = kept_;
@@ -102,14 +125,25 @@ const Graphic::Geometry& Graphic::worldGeometry() const {
     }
     // Layout changes the rect without moving the pivot, so it is compared every time.
     Keep(built_.rect, rt->rect(), rebuild);
-    Keep(built_.color, color, rebuild);
-    Keep(built_.tint, tint, rebuild);
+    Keep(built_.color, color_, rebuild);
+    Keep(built_.tint, tint_, rebuild);
     // Most graphics have no group above them: that needs no call.
     const bool noGroups = groupCount_ == 0 && groupsChanges_ == CanvasGroup::changes();
     Keep(built_.alpha, noGroups ? 1.0f : GroupAlpha(), rebuild);
-    builtFrom_.Begin();
-    AddMeshInputs(builtFrom_);
-    if (builtFrom_.End()) rebuild = true;
+    // The subclass's inputs go through setters, which mark them changed, or are a sprite
+    // watched here: without either, they are as they were (a graphic that only moved).
+    if (inputsChanged_ || !SpriteHolds()) {
+        // Cleared before the inputs are read, as moved_ is.
+        inputsChanged_ = false;
+        builtFrom_.Begin();
+        AddMeshInputs(builtFrom_);
+        if (builtFrom_.End()) rebuild = true;
+    }
+    if (!rt->laidOut()) {
+        // Its rect follows its parents' without a layout telling anyone: checked every time.
+        inputsChanged_ = true;
+        TellChanged();
+    }
     if (!rebuild && !moved) return geometry_;
     return Place(rebuild);
 }
@@ -162,6 +196,7 @@ void Graphic::OnEnable() {
     transform()->AddWatcher(this);
     watching_ = true;
     moved_ = true;
+    inputsChanged_ = true;
     world().GetService<UISystem>().Register(this);
 }
 

@@ -6,12 +6,16 @@
 // The colour drawn is color x tint x the alpha of enclosing canvas groups; selectables drive
 // the tint for their transitions, so game code owns `color`.
 //
-// Game code sets the fields directly, so a graphic cannot be told when it changes. Instead it
-// keeps the geometry it drew last and the inputs it was built from, and builds again only
-// when those differ. The world matrix is the one input it can be told about: a graphic
-// watches its transform and compares the matrix only after the transform said it may have
-// moved, and keeps the canvas groups above it until one is enabled or disabled or its
-// transform moves (which a new parent does too). A steady frame compares a few plain values.
+// A graphic keeps the geometry it drew last and builds again only when something it was
+// built from changed. It is told of most changes: its settings go through setters, which
+// mark it changed; its transform tells it when the world pose may have moved. What it cannot
+// be told of is checked each time with a few plain comparisons: its rect (layout writes it),
+// the alpha of the canvas groups above it (kept until one is enabled or disabled or the
+// transform moves, as a new parent does too), and an image's sprite, whose region and texture
+// can be changed in place. A steady frame does only those.
+//
+// A graphic also tells the canvas of the group it draws with (see DrawsWith) of every change
+// it is told of, so that a draw list can keep a whole group without reading its graphics.
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -26,6 +30,9 @@
 #include "kiln/core/Rect.h"
 #include "kiln/core/Transform.h"
 #include "kiln/render/Texture.h"
+#include "kiln/ui/CanvasGroup.h"
+#include "kiln/ui/RectTransform.h"
+#include "kiln/ui/Sprite.h"
 #include "kiln/ui/UIMesh.h"
 
 namespace kiln::ui {
@@ -128,12 +135,16 @@ class Graphic : public Component, private TransformWatcher {
   public:
     using KindSelf = Graphic;
     Graphic();
+    ~Graphic() override;
     // Serialised fields, for prefabs (defined in UIReflection.cpp).
     template <class Table>
     static void DeclareFields(Table& fields);
 
-    Color color = Color::White();
-    Color tint = Color::White();
+    // Game code owns the colour; selectables drive the tint.
+    const Color& color() const { return color_; }
+    void SetColor(const Color& c) { SetInput(color_, c); }
+    const Color& tint() const { return tint_; }
+    void SetTint(const Color& c) { SetInput(tint_, c); }
     bool raycastTarget = true;
 
     // Installs a rect transform on the object if it has a plain one.
@@ -155,8 +166,24 @@ class Graphic : public Component, private TransformWatcher {
         UITexture texture;
         uint64_t version = 0;  // new with every build, unique over all graphics
     };
-    const Geometry& worldGeometry() const;
+    const Geometry& worldGeometry() const {
+        // Inline: a steady graphic, most of them in most frames, costs no call.
+        if (!inputsChanged_ && !moved_ && watching_ && Same(kept_->rect(), built_.rect) &&
+            SpriteHolds() && (NoGroups() || Same(GroupAlpha(), built_.alpha)))
+            return geometry_;
+        return CheckInputs();
+    }
     virtual UITexture mainTexture() const { return {}; }
+
+    // For draw lists, which keep what a group gave while none of its graphics changed: the
+    // graphic tells `changes` (its group canvas's graphicsChanges()) of every change it is
+    // told of from now on. A list calls it for each graphic it reads.
+    void DrawsWith(const std::shared_ptr<uint64_t>& changes) const {
+        if (drawnWith_ != changes) drawnWith_ = changes;
+    }
+    // Tells the graphics whose sprite changed in place since their geometry was built (a
+    // change they cannot be told of): a draw list calls it before it reads any group.
+    static void TellSpriteChanges();
     // Sizes the rect to the content's natural size (sprites, text); the base does nothing.
     virtual void SetNativeSize() {}
     // Whether a point in local space counts as a hit, given it lies inside the rect.
@@ -166,6 +193,30 @@ class Graphic : public Component, private TransformWatcher {
     }
 
   protected:
+    // Marks the geometry as needing a check against its inputs: every setter of a value
+    // PopulateMesh or mainTexture reads calls it (through SetInput when it can).
+    void MarkInputsChanged() {
+        inputsChanged_ = true;
+        TellChanged();
+    }
+    template <class T>
+    void SetInput(T& field, const T& value) {
+        if (field == value) return;
+        field = value;
+        MarkInputsChanged();
+    }
+    // The sprite the geometry was built from, to be checked each time for changes in place
+    // (null: none). An image calls it from AddMeshInputs.
+    void WatchSprite(const Sprite* sprite) const {
+        watched_.sprite = sprite;
+        if (!sprite) return;
+        if (!spriteListed_) ListSpriteWatcher();
+        watched_.texture = sprite->texture.get();
+        watched_.rect = sprite->rect;
+        if (watched_.texture)
+            watched_.size = {watched_.texture->width(), watched_.texture->height()};
+    }
+
     // Everything PopulateMesh and mainTexture read besides the world matrix, the rect and the
     // draw colour (which worldGeometry adds for every graphic): a subclass with fields of its
     // own must add them here.
@@ -176,9 +227,37 @@ class Graphic : public Component, private TransformWatcher {
     void OnDisable() override;
 
   private:
-    void OnTransformChanged(Transform*) override { moved_ = true; }
+    Color color_ = Color::White();
+    Color tint_ = Color::White();
+
+    void OnTransformChanged(Transform*) override {
+        moved_ = true;
+        TellChanged();
+    }
+    void TellChanged() const {
+        if (drawnWith_) ++*drawnWith_;
+    }
+    void ListSpriteWatcher() const;
+    // Bytewise, as MeshInputs compares: a NaN that stays a NaN is no change.
+    template <class T>
+    static bool Same(const T& a, const T& b) {
+        return std::memcmp(&a, &b, sizeof(T)) == 0;
+    }
+    // Whether the watched sprite is as it was when the geometry was built.
+    bool SpriteHolds() const {
+        const Sprite* s = watched_.sprite;
+        if (!s) return true;
+        const Texture* t = s->texture.get();
+        return t == watched_.texture && Same(s->rect, watched_.rect) &&
+               (!t || (t->width() == watched_.size.x && t->height() == watched_.size.y));
+    }
+    // Whether no canvas group is above the graphic, as found while they still hold.
+    bool NoGroups() const { return groupCount_ == 0 && groupsChanges_ == CanvasGroup::changes(); }
     // CanvasGroup::AlphaAt(gameObject()), from the groups found last time while they hold.
     float GroupAlpha() const;
+    // Compares every input and builds again what changed: the first call, and any after a
+    // change was marked or something checked each time differs.
+    const Geometry& CheckInputs() const;
     // Builds the geometry again (the mesh too if `rebuild`, else only its placement). Out of
     // line: most calls find nothing changed and should not pay for what building needs.
     [[gnu::noinline]] const Geometry& Place(bool rebuild) const;
@@ -196,6 +275,18 @@ class Graphic : public Component, private TransformWatcher {
     mutable BaseInputs built_;
     mutable MeshInputs builtFrom_;
     mutable bool everBuilt_ = false;
+    // A setter changed an input since the last check (so does being made or enabled).
+    mutable bool inputsChanged_ = true;
+    struct WatchedSprite {
+        const Sprite* sprite = nullptr;
+        const Texture* texture = nullptr;
+        Rect rect;
+        glm::ivec2 size{0, 0};
+    };
+    mutable WatchedSprite watched_;
+    mutable bool spriteListed_ = false;  // in the list TellSpriteChanges reads
+    // The counter it tells of changes (see DrawsWith).
+    mutable std::shared_ptr<uint64_t> drawnWith_;
     // Set by the transform when the world pose may have changed (and while not watching);
     // until then `kept_` is still the object's rect transform and its matrix is built_.matrix.
     bool watching_ = false;

@@ -9,12 +9,18 @@
 namespace kiln::ui {
 
 void Image::SetFillAmount(float amount) {
-    fillAmount_ = math::Clamp01(amount);
+    SetInput(fillAmount_, math::Clamp01(amount));
+}
+
+void Image::SetSprite(std::shared_ptr<Sprite> sprite) {
+    if (sprite == sprite_) return;
+    sprite_ = std::move(sprite);
+    MarkInputsChanged();
 }
 
 UITexture Image::mainTexture() const {
     UITexture t;
-    if (sprite) t.image = sprite->texture;
+    if (sprite_) t.image = sprite_->texture;
     return t;
 }
 
@@ -25,25 +31,26 @@ void Image::AddMeshInputs(MeshInputs& inputs) const {
         float fillAmount;
     };
     static_assert(sizeof(Settings) == 6 * 4);
-    inputs.Add(Settings{static_cast<int32_t>(type), static_cast<int32_t>(fillMethod),
-                        static_cast<int32_t>(fillOrigin), fillClockwise ? 1 : 0,
-                        preserveAspect ? 1 : 0, fillAmount_});
+    inputs.Add(Settings{static_cast<int32_t>(type_), static_cast<int32_t>(fillMethod_),
+                        static_cast<int32_t>(fillOrigin_), fillClockwise_ ? 1 : 0,
+                        preserveAspect_ ? 1 : 0, fillAmount_});
     // The pivot, which preserveAspect reads, is in the rect already.
-    inputs.Add(sprite.get());
-    if (sprite) {
-        // A sprite's region and texture can be changed in place.
-        const Texture* texture = sprite->texture.get();
+    inputs.Add(sprite_.get());
+    // A sprite's region and texture can be changed in place: checked each time, and here.
+    WatchSprite(sprite_.get());
+    if (sprite_) {
+        const Texture* texture = sprite_->texture.get();
         inputs.Add(texture);
-        inputs.Add(sprite->rect);
+        inputs.Add(sprite_->rect);
         if (texture) inputs.Add(Vector2(texture->width(), texture->height()));
     }
 }
 
 void Image::SetNativeSize() {
-    if (!sprite) return;
+    if (!sprite_) return;
     RectTransform* rt = rectTransform();
     rt->SetAnchorMax(rt->anchorMin());
-    rt->SetSizeDelta(sprite->rect.size());
+    rt->SetSizeDelta(sprite_->rect.size());
 }
 
 namespace {
@@ -112,12 +119,12 @@ void Image::PopulateMesh(UIMesh& mesh) const {
     Rect r = rectTransform()->rect();
     QuadMapper map;
     map.color = drawColor();
-    map.uv0 = sprite ? sprite->uvMin() : Vector2(0, 0);
-    map.uv1 = sprite ? sprite->uvMax() : Vector2(1, 1);
-    if (preserveAspect && sprite && sprite->rect.width > 0 && sprite->rect.height > 0 &&
+    map.uv0 = sprite_ ? sprite_->uvMin() : Vector2(0, 0);
+    map.uv1 = sprite_ ? sprite_->uvMax() : Vector2(1, 1);
+    if (preserveAspect_ && sprite_ && sprite_->rect.width > 0 && sprite_->rect.height > 0 &&
         r.width > 0 && r.height > 0) {
         // Fit the sprite inside the rect, centred on the pivot's side of it.
-        const float spriteAspect = sprite->rect.width / sprite->rect.height;
+        const float spriteAspect = sprite_->rect.width / sprite_->rect.height;
         const Vector2 pivot = rectTransform()->pivot();
         if (r.width / r.height > spriteAspect) {
             const float w = r.height * spriteAspect;
@@ -130,27 +137,27 @@ void Image::PopulateMesh(UIMesh& mesh) const {
         }
     }
     map.rect = r;
-    if (type == ImageType::Simple || fillAmount_ >= 1.0f) {
+    if (type_ == ImageType::Simple || fillAmount_ >= 1.0f) {
         map.Quad(mesh, {0, 0}, {1, 1});
         return;
     }
     const float a = fillAmount_;
     if (a <= 0) return;
-    switch (fillMethod) {
+    switch (fillMethod_) {
         case FillMethod::Horizontal:
-            if (fillOrigin == FillOrigin::Right)
+            if (fillOrigin_ == FillOrigin::Right)
                 map.Quad(mesh, {1 - a, 0}, {1, 1});
             else
                 map.Quad(mesh, {0, 0}, {a, 1});
             break;
         case FillMethod::Vertical:
-            if (fillOrigin == FillOrigin::Top)
+            if (fillOrigin_ == FillOrigin::Top)
                 map.Quad(mesh, {0, 1 - a}, {1, 1});
             else
                 map.Quad(mesh, {0, 0}, {1, a});
             break;
         case FillMethod::Radial360:
-            RadialFill(mesh, map, a, fillOrigin, fillClockwise);
+            RadialFill(mesh, map, a, fillOrigin_, fillClockwise_);
             break;
     }
 }

@@ -25,12 +25,19 @@ class Image : public Graphic {
     template <class Table>
     static void DeclareFields(Table& fields);
 
-    std::shared_ptr<Sprite> sprite;
-    ImageType type = ImageType::Simple;
-    FillMethod fillMethod = FillMethod::Horizontal;
-    FillOrigin fillOrigin = FillOrigin::Left;
-    bool fillClockwise = true;
-    bool preserveAspect = false;
+    // Setters, so that the image knows when to build again (see Graphic.h).
+    const std::shared_ptr<Sprite>& sprite() const { return sprite_; }
+    void SetSprite(std::shared_ptr<Sprite> sprite);
+    ImageType type() const { return type_; }
+    void SetType(ImageType type) { SetInput(type_, type); }
+    FillMethod fillMethod() const { return fillMethod_; }
+    void SetFillMethod(FillMethod method) { SetInput(fillMethod_, method); }
+    FillOrigin fillOrigin() const { return fillOrigin_; }
+    void SetFillOrigin(FillOrigin origin) { SetInput(fillOrigin_, origin); }
+    bool fillClockwise() const { return fillClockwise_; }
+    void SetFillClockwise(bool clockwise) { SetInput(fillClockwise_, clockwise); }
+    bool preserveAspect() const { return preserveAspect_; }
+    void SetPreserveAspect(bool preserve) { SetInput(preserveAspect_, preserve); }
 
     float fillAmount() const { return fillAmount_; }
     void SetFillAmount(float amount);  // clamped to 0-1
@@ -44,6 +51,12 @@ class Image : public Graphic {
     void AddMeshInputs(MeshInputs& inputs) const override;
 
   private:
+    std::shared_ptr<Sprite> sprite_;
+    ImageType type_ = ImageType::Simple;
+    FillMethod fillMethod_ = FillMethod::Horizontal;
+    FillOrigin fillOrigin_ = FillOrigin::Left;
+    bool fillClockwise_ = true;
+    bool preserveAspect_ = false;
     float fillAmount_ = 1;
 };
 

@@ -140,7 +140,7 @@ void InputField::RefreshDisplay() {
         const bool caretOn = caretBlinkRate <= 0 || std::fmod(elapsed * caretBlinkRate, 1.0) < 0.5;
         if (caretOn) shown += "|";
     }
-    t->text = shown;
+    t->SetText(shown);
 }
 
 }  // namespace kiln::ui

@@ -1,5 +1,7 @@
 #include "kiln/ui/RectTransform.h"
 
+#include <cstring>
+
 #include <memory>
 
 #include "kiln/core/GameObject.h"
@@ -114,7 +116,9 @@ void RectTransform::GetWorldCorners(Vector3 corners[4]) const {
 void RectTransform::ApplyOwn(const Rect& pr) {
     AbsorbDirectMove();
     const Vector3 current = localPosition();
-    rect_ = ComputeRect(pr);
+    const Rect r = ComputeRect(pr);
+    if (!hasLaidOut_ || std::memcmp(&r, &rect_, sizeof(Rect)) != 0) ++rectChanges_;
+    rect_ = r;
     const Vector2 anchorPoint =
         pr.min() + pr.size() * (anchorMin_ + (anchorMax_ - anchorMin_) * pivot_);
     const Vector2 xy = anchorPoint + anchoredPosition_;

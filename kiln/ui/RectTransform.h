@@ -41,6 +41,9 @@ class RectTransform : public Transform {
     // How many times a rect transform was put under another parent or in another place among
     // its siblings: a frame's layout can tell a tree changed shape.
     static uint64_t hierarchyChanges() { return hierarchyChanges_; }
+    // How many times layout gave a rect transform another rect (or its first): a draw list
+    // can tell no graphic's rect changed.
+    static uint64_t rectChanges() { return rectChanges_; }
     // The rect that change `n` (1 up to hierarchyChanges()) moved, while it is among the last
     // kKeptMoves changes and alive; null otherwise. A layout can then lay out only that rect's
     // subtree: the rest of a tree stays laid out from one layout to the next.
@@ -78,6 +81,8 @@ class RectTransform : public Transform {
     // The rect in local coordinates (its pivot at the origin), as of the last layout (which
     // every setter and every UI raycast or draw runs). Inline: every graphic reads it each frame.
     Rect rect() const { return hasLaidOut_ ? rect_ : ComputeRect(ParentRect()); }
+    // Whether rect() is as of a layout (else it is worked out from the parents each time).
+    bool laidOut() const { return hasLaidOut_; }
     // Corners in local / world space: bottom-left, top-left, top-right, bottom-right.
     void GetLocalCorners(Vector3 corners[4]) const;
     void GetWorldCorners(Vector3 corners[4]) const;
@@ -111,6 +116,7 @@ class RectTransform : public Transform {
     bool hasLaidOut_ = false;
     static inline uint64_t created_ = 0;
     static inline uint64_t hierarchyChanges_ = 0;
+    static inline uint64_t rectChanges_ = 0;
     static inline std::array<Handle<RectTransform>, kKeptMoves> moved_;
 };
 

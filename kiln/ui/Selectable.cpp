@@ -88,7 +88,7 @@ void Selectable::OnDisable() {
     pointerDown_ = false;
     pointerInside_ = false;
     hasSelection_ = false;
-    if (Graphic* g = Target(); g && transition == Transition::ColorTint) g->tint = Color::White();
+    if (Graphic* g = Target(); g && transition == Transition::ColorTint) g->SetTint(Color::White());
 }
 
 void Selectable::Update() {
@@ -101,7 +101,7 @@ void Selectable::Update() {
     if (fadeTime_ < fadeLength_) {
         fadeTime_ += static_cast<float>(world().time().unscaledDeltaTime);
         const float t = fadeLength_ > 0 ? math::Clamp01(fadeTime_ / fadeLength_) : 1.0f;
-        if (Graphic* g = Target()) g->tint = Lerp(fadeFrom_, fadeTo_, t);
+        if (Graphic* g = Target()) g->SetTint(Lerp(fadeFrom_, fadeTo_, t));
     }
 }
 
@@ -129,11 +129,11 @@ void Selectable::RefreshState(bool instant) {
     }
     target = Scaled(target, colors.colorMultiplier);
     if (instant || colors.fadeDuration <= 0) {
-        g->tint = target;
+        g->SetTint(target);
         fadeTime_ = fadeLength_ = 0;
         return;
     }
-    fadeFrom_ = g->tint;
+    fadeFrom_ = g->tint();
     fadeTo_ = target;
     fadeTime_ = 0;
     fadeLength_ = colors.fadeDuration;

@@ -15,34 +15,34 @@ bool SameSettings(const TextSettings& a, const TextSettings& b) {
 }  // namespace
 
 const Font* Text::activeFont() const {
-    return font ? font.get() : Font::Default().get();
+    return font_ ? font_.get() : Font::Default().get();
 }
 
 TextSettings Text::Settings() const {
     TextSettings s;
-    s.fontSize = fontSize;
-    s.alignment = alignment;
-    s.horizontalOverflow = horizontalOverflow;
-    s.verticalOverflow = verticalOverflow;
-    s.lineSpacing = lineSpacing;
+    s.fontSize = fontSize_;
+    s.alignment = alignment_;
+    s.horizontalOverflow = horizontalOverflow_;
+    s.verticalOverflow = verticalOverflow_;
+    s.lineSpacing = lineSpacing_;
     s.boxSize = rectTransform()->rect().size();
-    s.bestFit = resizeTextForBestFit;
-    s.minSize = resizeTextMinSize;
-    s.maxSize = resizeTextMaxSize;
+    s.bestFit = resizeTextForBestFit_;
+    s.minSize = resizeTextMinSize_;
+    s.maxSize = resizeTextMaxSize_;
     return s;
 }
 
 const TextLayoutResult& Text::layout() const {
     const Font* f = activeFont();
     const TextSettings s = Settings();
-    if (!cacheValid_ || cachedFont_ != f || cachedText_ != text ||
+    if (!cacheValid_ || cachedFont_ != f || cachedText_ != text_ ||
         !SameSettings(s, cachedSettings_)) {
         if (f)
-            LayoutText(*f, std::string_view(text), s, cached_);  // into last layout's room
+            LayoutText(*f, std::string_view(text_), s, cached_);  // into last layout's room
         else
             cached_ = TextLayoutResult{};
         cachedFont_ = f;
-        cachedText_ = text;
+        cachedText_ = text_;
         cachedSettings_ = s;
         cacheValid_ = true;
     }
@@ -56,7 +56,7 @@ float Text::preferredWidth() const {
     s.horizontalOverflow = HorizontalWrapMode::Overflow;
     s.verticalOverflow = VerticalWrapMode::Overflow;
     s.bestFit = false;
-    return LayoutText(*f, std::string_view(text), s).width;
+    return LayoutText(*f, std::string_view(text_), s).width;
 }
 
 float Text::preferredHeight() const {
@@ -65,7 +65,7 @@ float Text::preferredHeight() const {
     TextSettings s = Settings();
     s.verticalOverflow = VerticalWrapMode::Overflow;
     s.bestFit = false;
-    return LayoutText(*f, std::string_view(text), s).height;
+    return LayoutText(*f, std::string_view(text_), s).height;
 }
 
 void Text::PopulateMesh(UIMesh& mesh) const {
@@ -92,16 +92,16 @@ void Text::AddMeshInputs(MeshInputs& inputs) const {
         uint64_t textSize;
     };
     static_assert(sizeof(Inputs) == 8 + 8 * 4 + 8);
-    inputs.Add(Inputs{font.get(), fontSize, lineSpacing, static_cast<int32_t>(alignment),
-                      static_cast<int32_t>(horizontalOverflow),
-                      static_cast<int32_t>(verticalOverflow), resizeTextForBestFit ? 1 : 0,
-                      resizeTextMinSize, resizeTextMaxSize, text.size()});
-    inputs.AddContents(text);
+    inputs.Add(Inputs{font_.get(), fontSize_, lineSpacing_, static_cast<int32_t>(alignment_),
+                      static_cast<int32_t>(horizontalOverflow_),
+                      static_cast<int32_t>(verticalOverflow_), resizeTextForBestFit_ ? 1 : 0,
+                      resizeTextMinSize_, resizeTextMaxSize_, text_.size()});
+    inputs.AddContents(text_);
 }
 
 UITexture Text::mainTexture() const {
     UITexture t;
-    t.fontAtlas = font ? font : Font::Default();
+    t.fontAtlas = font_ ? font_ : Font::Default();
     return t;
 }
 

@@ -3,6 +3,7 @@
 // font's atlas in `color`. Without a font set it uses Font::Default().
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "kiln/ui/Graphic.h"
 #include "kiln/ui/TextLayout.h"
@@ -15,18 +16,37 @@ class Text : public Graphic {
     template <class Table>
     static void DeclareFields(Table& fields);
 
-    Text() { color = Color(0.196f, 0.196f, 0.196f, 1); }
+    Text() { SetColor(Color(0.196f, 0.196f, 0.196f, 1)); }
 
-    std::string text;
-    std::shared_ptr<Font> font;  // null: the default font
-    float fontSize = 14;
-    TextAnchor alignment = TextAnchor::UpperLeft;
-    HorizontalWrapMode horizontalOverflow = HorizontalWrapMode::Wrap;
-    VerticalWrapMode verticalOverflow = VerticalWrapMode::Truncate;
-    float lineSpacing = 1;
-    bool resizeTextForBestFit = false;
-    int resizeTextMinSize = 10;
-    int resizeTextMaxSize = 40;
+    // Setters, so that the text knows when to build again (see Graphic.h).
+    const std::string& text() const { return text_; }
+    void SetText(std::string_view text) {
+        if (text_ == text) return;
+        text_.assign(text);
+        MarkInputsChanged();
+    }
+    const std::shared_ptr<Font>& font() const { return font_; }  // null: the default font
+    void SetFont(std::shared_ptr<Font> font) {
+        if (font_ == font) return;
+        font_ = std::move(font);
+        MarkInputsChanged();
+    }
+    float fontSize() const { return fontSize_; }
+    void SetFontSize(float size) { SetInput(fontSize_, size); }
+    TextAnchor alignment() const { return alignment_; }
+    void SetAlignment(TextAnchor alignment) { SetInput(alignment_, alignment); }
+    HorizontalWrapMode horizontalOverflow() const { return horizontalOverflow_; }
+    void SetHorizontalOverflow(HorizontalWrapMode mode) { SetInput(horizontalOverflow_, mode); }
+    VerticalWrapMode verticalOverflow() const { return verticalOverflow_; }
+    void SetVerticalOverflow(VerticalWrapMode mode) { SetInput(verticalOverflow_, mode); }
+    float lineSpacing() const { return lineSpacing_; }
+    void SetLineSpacing(float spacing) { SetInput(lineSpacing_, spacing); }
+    bool resizeTextForBestFit() const { return resizeTextForBestFit_; }
+    void SetResizeTextForBestFit(bool bestFit) { SetInput(resizeTextForBestFit_, bestFit); }
+    int resizeTextMinSize() const { return resizeTextMinSize_; }
+    void SetResizeTextMinSize(int size) { SetInput(resizeTextMinSize_, size); }
+    int resizeTextMaxSize() const { return resizeTextMaxSize_; }
+    void SetResizeTextMaxSize(int size) { SetInput(resizeTextMaxSize_, size); }
 
     const Font* activeFont() const;
     // The layout for the current rect and settings (cached until one of them changes).
@@ -45,6 +65,17 @@ class Text : public Graphic {
     void AddMeshInputs(MeshInputs& inputs) const override;
 
   private:
+    std::string text_;
+    std::shared_ptr<Font> font_;
+    float fontSize_ = 14;
+    TextAnchor alignment_ = TextAnchor::UpperLeft;
+    HorizontalWrapMode horizontalOverflow_ = HorizontalWrapMode::Wrap;
+    VerticalWrapMode verticalOverflow_ = VerticalWrapMode::Truncate;
+    float lineSpacing_ = 1;
+    bool resizeTextForBestFit_ = false;
+    int resizeTextMinSize_ = 10;
+    int resizeTextMaxSize_ = 40;
+
     TextSettings Settings() const;
     mutable TextLayoutResult cached_;
     mutable TextSettings cachedSettings_;

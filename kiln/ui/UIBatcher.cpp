@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <atomic>
 
+#include "kiln/ui/Canvas.h"
+#include "kiln/ui/CanvasGroup.h"
+#include "kiln/ui/RectTransform.h"
 #include "kiln/ui/UISystem.h"
 
 namespace kiln::ui {
@@ -44,10 +47,16 @@ void GatherCommands(UIDrawList& out) {
         open->vertexCount = vertexCount - open->firstVertex;
         open->indexCount = indexCount - open->firstIndex;
     };
-    for (const DrawGroup& group : out.groups) {
+    out.groupRecords.resize(out.groups.size());
+    for (size_t k = 0; k < out.groups.size(); ++k) {
+        const DrawGroup& group = out.groups[k];
+        const std::shared_ptr<uint64_t>& changes = group.canvas->graphicsChanges();
+        UIDrawList::GroupRecord& record = out.groupRecords[k];
+        record = {group.canvas, group.collection, group.kept, *changes, count, 0, used, 0};
         // The texture of the group's open command (its first graphic's, which stays put).
         const UITexture* texture = nullptr;
         for (const Graphic* g : group.graphics) {
+            g->DrawsWith(changes);
             const Graphic::Geometry& geo = g->worldGeometry();
             const auto indices = static_cast<uint32_t>(geo.indices.size());
             if (indices == 0) continue;
@@ -74,6 +83,8 @@ void GatherCommands(UIDrawList& out) {
             vertexCount += static_cast<uint32_t>(geo.vertices.size());
             indexCount += indices;
         }
+        record.sourceCount = count - record.firstSource;
+        record.commandCount = used - record.firstCommand;
     }
     close();
     commands.resize(used);
@@ -126,7 +137,11 @@ bool SameGroup(const UIDrawCommand& cmd, const DrawGroup& group) {
 // Then only commands with new geometry change: they get a new version and are written
 // again. Checks everything before writing anything; false (nothing written) if the list
 // must be built afresh.
-bool UpdateInPlace(UIDrawList& out) {
+//
+// A group is not read at all when its record shows it is the same kept group at the same
+// place as last build and no graphic in it told a change since (`untoldSame`: nor was
+// there one no graphic can tell of): its sources and commands are as they were.
+bool UpdateInPlace(UIDrawList& out, bool untoldSame) {
     const size_t known = out.sources.size();
     if (out.nextGeometry.size() < known) out.nextGeometry.resize(known);
     const Graphic::Geometry** geometry = out.nextGeometry.data();
@@ -135,10 +150,35 @@ bool UpdateInPlace(UIDrawList& out) {
     const size_t commandCount = out.commands.size();
     auto& changed = out.changedCommands;
     changed.clear();
+    auto& records = out.groupRecords;
+    if (records.size() != out.groups.size()) records.resize(out.groups.size());
     size_t s = 0, next = 0;  // the next source, and the next command to start
-    for (const DrawGroup& group : out.groups) {
+    for (size_t k = 0; k < out.groups.size(); ++k) {
+        const DrawGroup& group = out.groups[k];
+        const std::shared_ptr<uint64_t>& changes = group.canvas->graphicsChanges();
+        UIDrawList::GroupRecord& record = records[k];
+        if (untoldSame && record.canvas == group.canvas && record.collection == group.collection &&
+            record.kept == group.kept && record.changes == *changes && record.firstSource == s &&
+            record.firstCommand == next) {
+            if (s + record.sourceCount > known || next + record.commandCount > commandCount)
+                return false;
+            // Its commands share the group's settings, which may have changed.
+            if (record.commandCount && !SameGroup(out.commands[next], group)) return false;
+            s += record.sourceCount;
+            next += record.commandCount;
+            continue;
+        }
+        record = {group.canvas,
+                  group.collection,
+                  group.kept,
+                  *changes,
+                  static_cast<uint32_t>(s),
+                  0,
+                  static_cast<uint32_t>(next),
+                  0};
         const UITexture* texture = nullptr;  // the texture of the group's open command
         for (const Graphic* g : group.graphics) {
+            g->DrawsWith(changes);
             const Graphic::Geometry& geo = g->worldGeometry();
             if (geo.indices.empty()) continue;
             if (s == known || sources[s].graphic != g) return false;
@@ -158,6 +198,8 @@ bool UpdateInPlace(UIDrawList& out) {
             }
             geometry[s++] = &geo;
         }
+        record.sourceCount = static_cast<uint32_t>(s) - record.firstSource;
+        record.commandCount = static_cast<uint32_t>(next) - record.firstCommand;
     }
     if (s != known || next != commandCount) return false;
     for (uint32_t i : changed) {
@@ -174,7 +216,13 @@ bool UpdateInPlace(UIDrawList& out) {
 
 void BuildDrawList(UISystem& ui, UIDrawList& out) {
     ui.DrawGroups(out.groups);
-    if (UpdateInPlace(out)) return;
+    // What no graphic can tell of: sprites changed in place are found and told here; rects
+    // laid out anew and canvas-group settings are counted, and read every group if any.
+    Graphic::TellSpriteChanges();
+    const uint64_t untold = RectTransform::rectChanges() + CanvasGroup::SettingsChanges();
+    const bool untoldSame = untold == out.untold;
+    out.untold = untold;
+    if (UpdateInPlace(out, untoldSame)) return;
     GatherCommands(out);
     uint32_t vertexCount = 0, indexCount = 0;
     if (!out.nextCommands.empty()) {

@@ -10,7 +10,9 @@
 // version changes uploads nothing in a steady frame. When every command is still made of the
 // same graphics with the same texture and sizes (a frame in which only some geometry moved
 // or changed colour), the list is not built again at all: only the changed commands are
-// written, in place.
+// written, in place; and a group none of whose graphics told its canvas of a change since
+// the last build (nor changed anything no graphic can tell of: see BuildDrawList) is not
+// read at all.
 #include <cstdint>
 #include <vector>
 
@@ -58,6 +60,22 @@ struct UIDrawList {
     std::vector<Source> sources;
     std::vector<uint32_t> sourceStart;
 
+    // What each of `groups` gave last build, to keep a group none of whose graphics changed
+    // since without reading them: which kept group it was, its canvas's graphicsChanges()
+    // before it was read, and where its sources and commands are.
+    struct GroupRecord {
+        const Canvas* canvas = nullptr;  // null: nothing kept
+        uint64_t collection = 0;
+        size_t kept = 0;
+        uint64_t changes = 0;
+        uint32_t firstSource = 0, sourceCount = 0;
+        uint32_t firstCommand = 0, commandCount = 0;
+    };
+    std::vector<GroupRecord> groupRecords;
+    // Changes no graphic can tell of (rects laid out anew, canvas-group settings) as of the
+    // last build: while they stay, the records hold.
+    uint64_t untold = ~uint64_t(0);
+
     // Scratch kept between builds so that a warm build allocates nothing.
     std::vector<DrawGroup> groups;
     std::vector<UIDrawCommand> nextCommands;
@@ -73,6 +91,8 @@ struct UIDrawList {
         commands.clear();
         sources.clear();
         sourceStart.clear();
+        groupRecords.clear();
+        untold = ~uint64_t(0);
     }
 };
 

@@ -99,33 +99,71 @@ void CanvasGroup::DeclareFields(Table& f) {
 
 template <class Table>
 void Graphic::DeclareFields(Table& f) {
-    f.Add("color", &Graphic::color).Add("raycastTarget", &Graphic::raycastTarget);
+    f.template AddProperty<Color>(
+         "color", [](const Graphic& g) { return g.color(); },
+         [](Graphic& g, const Color& c) { g.SetColor(c); })
+        .Add("raycastTarget", &Graphic::raycastTarget);
 }
 
 template <class Table>
 void Image::DeclareFields(Table& f) {
     Graphic::DeclareFields(f);
-    f.Add("sprite", &Image::sprite)
-        .Add("type", &Image::type)
-        .Add("fillMethod", &Image::fillMethod)
-        .Add("fillOrigin", &Image::fillOrigin)
-        .Add("fillClockwise", &Image::fillClockwise)
-        .Add("fillAmount", &Image::fillAmount_)
-        .Add("preserveAspect", &Image::preserveAspect);
+    // Through the setters: each marks the image changed.
+    f.template AddProperty<std::shared_ptr<Sprite>>(
+         "sprite", [](const Image& i) { return i.sprite(); },
+         [](Image& i, const std::shared_ptr<Sprite>& s) { i.SetSprite(s); })
+        .template AddProperty<ImageType>(
+            "type", [](const Image& i) { return i.type(); },
+            [](Image& i, ImageType t) { i.SetType(t); })
+        .template AddProperty<FillMethod>(
+            "fillMethod", [](const Image& i) { return i.fillMethod(); },
+            [](Image& i, FillMethod m) { i.SetFillMethod(m); })
+        .template AddProperty<FillOrigin>(
+            "fillOrigin", [](const Image& i) { return i.fillOrigin(); },
+            [](Image& i, FillOrigin o) { i.SetFillOrigin(o); })
+        .template AddProperty<bool>(
+            "fillClockwise", [](const Image& i) { return i.fillClockwise(); },
+            [](Image& i, bool c) { i.SetFillClockwise(c); })
+        // As written, not clamped (a prefab's value was always kept as it is).
+        .template AddProperty<float>(
+            "fillAmount", [](const Image& i) { return i.fillAmount_; },
+            [](Image& i, float a) { i.SetInput(i.fillAmount_, a); })
+        .template AddProperty<bool>(
+            "preserveAspect", [](const Image& i) { return i.preserveAspect(); },
+            [](Image& i, bool p) { i.SetPreserveAspect(p); });
 }
 
 template <class Table>
 void Text::DeclareFields(Table& f) {
     Graphic::DeclareFields(f);
-    f.Add("text", &Text::text)
-        .Add("fontSize", &Text::fontSize)
-        .Add("alignment", &Text::alignment)
-        .Add("horizontalOverflow", &Text::horizontalOverflow)
-        .Add("verticalOverflow", &Text::verticalOverflow)
-        .Add("lineSpacing", &Text::lineSpacing)
-        .Add("resizeTextForBestFit", &Text::resizeTextForBestFit)
-        .Add("resizeTextMinSize", &Text::resizeTextMinSize)
-        .Add("resizeTextMaxSize", &Text::resizeTextMaxSize);
+    // Through the setters: each marks the text changed.
+    f.template AddProperty<std::string>(
+         "text", [](const Text& t) { return t.text(); },
+         [](Text& t, const std::string& v) { t.SetText(v); })
+        .template AddProperty<float>(
+            "fontSize", [](const Text& t) { return t.fontSize(); },
+            [](Text& t, float v) { t.SetFontSize(v); })
+        .template AddProperty<TextAnchor>(
+            "alignment", [](const Text& t) { return t.alignment(); },
+            [](Text& t, TextAnchor v) { t.SetAlignment(v); })
+        .template AddProperty<HorizontalWrapMode>(
+            "horizontalOverflow", [](const Text& t) { return t.horizontalOverflow(); },
+            [](Text& t, HorizontalWrapMode v) { t.SetHorizontalOverflow(v); })
+        .template AddProperty<VerticalWrapMode>(
+            "verticalOverflow", [](const Text& t) { return t.verticalOverflow(); },
+            [](Text& t, VerticalWrapMode v) { t.SetVerticalOverflow(v); })
+        .template AddProperty<float>(
+            "lineSpacing", [](const Text& t) { return t.lineSpacing(); },
+            [](Text& t, float v) { t.SetLineSpacing(v); })
+        .template AddProperty<bool>(
+            "resizeTextForBestFit", [](const Text& t) { return t.resizeTextForBestFit(); },
+            [](Text& t, bool v) { t.SetResizeTextForBestFit(v); })
+        .template AddProperty<int>(
+            "resizeTextMinSize", [](const Text& t) { return t.resizeTextMinSize(); },
+            [](Text& t, int v) { t.SetResizeTextMinSize(v); })
+        .template AddProperty<int>(
+            "resizeTextMaxSize", [](const Text& t) { return t.resizeTextMaxSize(); },
+            [](Text& t, int v) { t.SetResizeTextMaxSize(v); });
 }
 
 template <class Table>

@@ -170,10 +170,24 @@ std::vector<DrawGroup> UISystem::DrawGroups() {
     return groups;
 }
 
+namespace {
+// Whether a rect transform is at or below `go`: every graphic and canvas has one, so an
+// object queued for destruction without one takes nothing drawn with it.
+bool HoldsRects(const GameObject* go) {
+    const Transform* t = go->transform();
+    if (ComponentCast<const RectTransform>(t)) return true;
+    for (const Transform* child : t->children())
+        if (HoldsRects(child->gameObject())) return true;
+    return false;
+}
+}  // namespace
+
 bool UISystem::CollectedStillHold() {
+    // Only objects queued for destruction that hold UI change what is collected (their
+    // trees are left out), checked every time as trees can change shape.
     pendingDestroys_.clear();
     for (const auto& h : world_.pendingDestroys())
-        if (h) pendingDestroys_.push_back(h.get());
+        if (h && HoldsRects(h.get())) pendingDestroys_.push_back(h.get());
     bool hold = collectedValid_ && registrations_ == collectedRegistrations_ &&
                 RectTransform::hierarchyChanges() == collectedHierarchy_ &&
                 drawCanvases_ == collectedCanvases_ && pendingDestroys_ == collectedDestroys_;
@@ -183,7 +197,9 @@ bool UISystem::CollectedStillHold() {
 }
 
 void UISystem::CollectGroups() {
-    ++collections_;
+    // Unique over every UI system, so that a draw group's (collection, kept) names one list.
+    static uint64_t lastCollection = 0;
+    collections_ = ++lastCollection;
     collectedValid_ = true;
     collectedRegistrations_ = registrations_;
     collectedHierarchy_ = RectTransform::hierarchyChanges();
@@ -342,6 +358,10 @@ void UISystem::DrawGroups(std::vector<DrawGroup>& out) {
         g.camera = place.camera;
         g.distance = place.distance;
         g.sortingOrder = place.sortingOrder;
+        // A slot that holds the same kept group as last time holds its graphics already.
+        if (g.collection == collections_ && g.kept == place.kept) continue;
+        g.collection = collections_;
+        g.kept = place.kept;
         // A slot takes groups of different sizes as panels come and go: room for twice the
         // largest it has held.
         if (kept.graphics.size() > g.graphics.capacity())

@@ -1,6 +1,7 @@
 #pragma once
 // Per-world UI state: the enabled canvases, their layout, and the order everything draws in.
 // Raycasts and drawing both read DrawGroups(), so what is hit is what is seen on top.
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <unordered_map>
@@ -30,6 +31,9 @@ struct DrawGroup {
     int sortingOrder = 0;
     float distance = 0;              // world space: from the camera to the canvas along its forward
     std::vector<Graphic*> graphics;  // draw order: later ones on top
+    // Which kept group this is: while both stay, `graphics` stays the same list.
+    uint64_t collection = 0;
+    size_t kept = 0;
 };
 
 class UISystem : public WorldService {
@@ -64,7 +68,8 @@ class UISystem : public WorldService {
     // queued for destruction, or a canvas starts or stops overriding sorting; cameras,
     // distances and sort orders are read every time.
     std::vector<DrawGroup> DrawGroups();
-    // The same into `out`, reusing its groups' graphic lists: once warm, nothing allocates.
+    // The same into `out`, reusing its groups' graphic lists: once warm, nothing allocates,
+    // and a slot of `out` that holds the same kept group as last call is not copied again.
     void DrawGroups(std::vector<DrawGroup>& out);
     // Makes the next DrawGroups walk the hierarchy again (for a change it cannot see, such as
     // a plain transform moved within a canvas's tree).
@@ -105,7 +110,7 @@ class UISystem : public WorldService {
     uint64_t canvasesRegistrations_ = ~uint64_t(0);  // registrations_ as of drawCanvases_
     uint64_t collectedHierarchy_ = 0;
     std::vector<Canvas*> collectedCanvases_;
-    std::vector<bool> collectedOverrides_;
+    std::vector<uint8_t> collectedOverrides_;  // bytes: read for every canvas each frame
     std::vector<const GameObject*> collectedDestroys_, pendingDestroys_;
     // A seen group's place in the draw order, sorted in place of the groups themselves.
     struct GroupPlace {

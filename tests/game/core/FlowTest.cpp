@@ -236,7 +236,7 @@ TEST_F(FlowTest, RewardedAdvertShowsItsCountdownPanelAndClosingForfeitsTheReward
     world.Step(1.0 / 60.0);
     ADPanel* panel = UIRoot::Inst()->Get<ADPanel>();
     ASSERT_NE(panel, nullptr);
-    EXPECT_EQ(panel->Count->text, "Reward in 3");
+    EXPECT_EQ(panel->Count->text(), "Reward in 3");
     panel->CloseBtnCB();
     world.Step(1.0 / 60.0);
     EXPECT_EQ(answers, (std::vector<bool>{false}));

@@ -160,8 +160,8 @@ TEST_F(FreeModeTest, AnAreaShowsItsHousesAndThePeopleAlreadyOut) {
     EXPECT_FALSE(scene->Sign->gameObject()->activeSelf()) << "nothing collected yet";
     FreePanel* panel = root->Get<FreePanel>();
     ASSERT_NE(panel, nullptr);
-    EXPECT_EQ(panel->Title->text, "area 1");
-    EXPECT_EQ(panel->Count->text, "0 / 10");
+    EXPECT_EQ(panel->Title->text(), "area 1");
+    EXPECT_EQ(panel->Count->text(), "0 / 10");
 }
 
 TEST_F(FreeModeTest, TouchingAPersonCollectsItAndTheHouseSendsAnother) {
@@ -177,7 +177,7 @@ TEST_F(FreeModeTest, TouchingAPersonCollectsItAndTheHouseSendsAnother) {
     EXPECT_EQ(free().AIDataList[0]->meatnum(), meat);
     EXPECT_EQ(house->Model()->GroupAINum(), 1);
     EXPECT_EQ(scene->LiveAIs().size(), 5u);
-    EXPECT_EQ(root->Get<FreePanel>()->Count->text, "1 / 10");
+    EXPECT_EQ(root->Get<FreePanel>()->Count->text(), "1 / 10");
     EXPECT_EQ(
         DataContral::Store().Load("PlayerInfo").value()["WorldInfos"][0]["FreeInfo"]["EatAICount"],
         1)

@@ -220,9 +220,9 @@ TEST(FollowTip, LabelTiltsTowardsTheCameraButKeepsItsOwnX) {
     EXPECT_NEAR(glm::dot(label->transform()->forward(), full), 1, 1e-4);
 
     tip->UpdateValue(7.9f, 20);
-    EXPECT_EQ(num->GetComponent<kiln::ui::Text>()->text, "7/20");
+    EXPECT_EQ(num->GetComponent<kiln::ui::Text>()->text(), "7/20");
     tip->UpdateValue(0.456f);
-    EXPECT_EQ(num->GetComponent<kiln::ui::Text>()->text, "45%");
+    EXPECT_EQ(num->GetComponent<kiln::ui::Text>()->text(), "45%");
 }
 
 TEST(FollowTip, FillsItsProgressBar) {
@@ -253,16 +253,16 @@ TEST(Tip, RisesGrowsAndFadesEachTimeItIsEnabled) {
 
     for (int round = 0; round < 2; ++round) {
         EXPECT_FLOAT_EQ(body->transform()->localScale().x, 0) << round;
-        EXPECT_FLOAT_EQ(text->color.a, 1) << round;
+        EXPECT_FLOAT_EQ(text->color().a, 1) << round;
         world.StepFrames(15, kFrame);  // 0.25 s: growing, rising, not fading yet
         EXPECT_GT(body->transform()->localScale().x, 0.5f);
         EXPECT_GT(body->transform()->localPosition().y, 0);
-        EXPECT_FLOAT_EQ(icon->color.a, 1);
+        EXPECT_FLOAT_EQ(icon->color().a, 1);
         world.StepFrames(60, kFrame);  // past 1.2 s
         EXPECT_NEAR(body->transform()->localScale().x, 1.5f, 1e-4);
         EXPECT_NEAR(body->transform()->localPosition().y, 2, 1e-4);
-        EXPECT_NEAR(text->color.a, 0, 1e-4);
-        EXPECT_NEAR(icon->color.a, 0, 1e-4);
+        EXPECT_NEAR(text->color().a, 0, 1e-4);
+        EXPECT_NEAR(icon->color().a, 0, 1e-4);
         EXPECT_TRUE(label->activeSelf());  // not removed by the animation
         label->SetActive(false);
         label->SetActive(true);
@@ -299,7 +299,7 @@ TEST(WorldCanvas, ShowTipPlacesAPooledLabelOnTheGroundUnlessTheValueIsZero) {
         EXPECT_NEAR(tip->position().x, 3, 1e-4);
         EXPECT_NEAR(tip->position().y, 0.1f, 1e-4);
         EXPECT_NEAR(tip->position().z, -2, 1e-4);
-        EXPECT_EQ(tip->Find("Tip/Text")->gameObject()->GetComponent<kiln::ui::Text>()->text,
+        EXPECT_EQ(tip->Find("Tip/Text")->gameObject()->GetComponent<kiln::ui::Text>()->text(),
                   c.text);
     }
 }

@@ -15,7 +15,7 @@ using meltrun::testing::CutScene;
 namespace {
 
 std::string TextOf(kiln::ui::Text* t) {
-    return t ? t->text : "(none)";
+    return t ? t->text() : "(none)";
 }
 
 }  // namespace
@@ -113,7 +113,7 @@ TEST_F(CutScene, ACubeBreaksOnlyBelowZeroAndPaysIncomePlusOneWithTheSameTip) {
     kiln::Transform* tip = UIRoot::Inst()->Root->Find("MeatTip");
     ASSERT_NE(tip, nullptr) << "the tip shows on the UI root";
     auto* text = tip->Find("Tip/Text")->gameObject()->GetComponent<kiln::ui::Text>();
-    EXPECT_EQ(text->text, "+" + std::to_string(static_cast<int>(reward)));
+    EXPECT_EQ(text->text(), "+" + std::to_string(static_cast<int>(reward)));
     kiln::Transform* burst = VFX::Tra->Find("CubeDestroy");
     if (!burst) {
         for (auto* ps : world->FindObjectsOfType<kiln::ParticleSystem>())

@@ -239,7 +239,7 @@ TEST_F(TutorialTest, InfoHintConditionAndCameraSteps) {
 
     kiln::Transform* box = panel->InfoRoot->Find("Image");
     ASSERT_TRUE(box->gameObject()->activeSelf());
-    EXPECT_EQ(box->Find("Info")->gameObject()->GetComponent<kiln::ui::Text>()->text,
+    EXPECT_EQ(box->Find("Info")->gameObject()->GetComponent<kiln::ui::Text>()->text(),
               "Melt the cubes!");
     Tap(panel->InfoRoot->Find("BackGround"));
     Frames(1);
@@ -247,7 +247,7 @@ TEST_F(TutorialTest, InfoHintConditionAndCameraSteps) {
 
     EXPECT_EQ(customStarts, 1);
     ASSERT_TRUE(panel->ClickInfo->gameObject()->activeSelf());
-    EXPECT_EQ(panel->ClickInfo->Find("Text")->gameObject()->GetComponent<kiln::ui::Text>()->text,
+    EXPECT_EQ(panel->ClickInfo->Find("Text")->gameObject()->GetComponent<kiln::ui::Text>()->text(),
               "Buy it");
     Frames(40);
     EXPECT_NEAR(panel->ClickInfo->localPosition().x, TutorialPanel::kBannerX, 1e-3);

@@ -123,8 +123,8 @@ TEST_F(MoneyLoopTest, ACardSellsItsNextLevelOnlyWhenTheMoneyCoversIt) {
         DataContral::CurrentWorldData()->Power.Lv = 0;
         MainPanel* main = OpenMain(c.money);
         BaseItemCom* power = main->Power.get();
-        EXPECT_EQ(power->ConsumeTxt->text, "10");
-        EXPECT_EQ(power->LvTxt->text, "0");
+        EXPECT_EQ(power->ConsumeTxt->text(), "10");
+        EXPECT_EQ(power->LvTxt->text(), "0");
         EXPECT_EQ(power->Btn->interactable(), c.buys);
         EXPECT_EQ(power->Show->interactable(), c.buys) << "the price follows the card";
         EXPECT_EQ(power->ADButton->gameObject()->activeSelf(), !c.buys)
@@ -140,9 +140,9 @@ TEST_F(MoneyLoopTest, ACardSellsItsNextLevelOnlyWhenTheMoneyCoversIt) {
             EXPECT_LT(power->transform()->localScale().x, 0.95f) << "the card squashes";
             Seconds(0.3);
             EXPECT_EQ(power->transform()->localScale(), kiln::Vector3(1, 1, 1));
-            EXPECT_EQ(power->LvTxt->text, "1");
-            EXPECT_EQ(power->ConsumeTxt->text, "20");
-            EXPECT_EQ(main->MoneyTxt->text, UIRoot::GetNumStr(c.money - 10));
+            EXPECT_EQ(power->LvTxt->text(), "1");
+            EXPECT_EQ(power->ConsumeTxt->text(), "20");
+            EXPECT_EQ(main->MoneyTxt->text(), UIRoot::GetNumStr(c.money - 10));
             // The other card was redrawn with the new balance.
             EXPECT_EQ(main->Speed->Btn->interactable(), c.money - 10 >= 10);
         }
@@ -166,7 +166,7 @@ TEST_F(MoneyLoopTest, PipsFillInGroupsOfSixAndTheTopLevelReadsMax) {
         for (kiln::Transform* pip : speed->ShowList->children())
             lit += pip->gameObject()->activeSelf() ? 1 : 0;
         EXPECT_EQ(lit, c.lit);
-        EXPECT_EQ(speed->ConsumeTxt->text, c.cost);
+        EXPECT_EQ(speed->ConsumeTxt->text(), c.cost);
         EXPECT_EQ(speed->Btn->interactable(), c.lv < 20);
     }
     // At the cap nothing sells, for money or for an advert.
@@ -362,7 +362,8 @@ TEST_F(MoneyLoopTest, ATipShowsTheAmountFromThePool) {
     ASSERT_NE(tip, nullptr);
     Layout();
     EXPECT_LT(glm::distance(tip->position(), at), 1e-3f) << "where it was asked for";
-    EXPECT_EQ(tip->Find("Tip/Text")->gameObject()->GetComponent<kiln::ui::Text>()->text, "$ 1.50K");
+    EXPECT_EQ(tip->Find("Tip/Text")->gameObject()->GetComponent<kiln::ui::Text>()->text(),
+              "$ 1.50K");
     Seconds(2);
     EXPECT_FLOAT_EQ(Money(), 1500);
     EXPECT_EQ(world->GetService<kiln::ObjectPool>().freeCount("UITip"), 1u) << "it returns itself";
@@ -423,7 +424,7 @@ TEST_F(MoneyLoopTest, FinishPanelSellsLengthAndIncomeAndGoesOnToTheWinPanel) {
     WinPanel* win = root->Get<WinPanel>();
     ASSERT_NE(win, nullptr);
     EXPECT_EQ(win->Money, 25);
-    EXPECT_EQ(win->Num->text, "25");
+    EXPECT_EQ(win->Num->text(), "25");
     Frames(1);
     EXPECT_EQ(root->Get<FinishPanel>(), nullptr);
     EXPECT_EQ(main->Top->gameObject()->GetComponent<kiln::ui::Canvas>()->sortingOrder, 999)
@@ -445,7 +446,7 @@ TEST_F(MoneyLoopTest, AWinPaysTheRewardTimesTheNeedlesMultiplierThenTheNextLevel
         WinPanel* win = OpenWinAt(c.z);
         Frames(1);
         EXPECT_FLOAT_EQ(win->MultipleMoney, c.paid);
-        EXPECT_EQ(win->MultipleNum->text, UIRoot::GetNumStr(c.paid));
+        EXPECT_EQ(win->MultipleNum->text(), UIRoot::GetNumStr(c.paid));
 
         Click(win->Get.get());
         Click(win->Get.get());  // a second press does nothing

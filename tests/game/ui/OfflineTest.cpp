@@ -192,8 +192,8 @@ class OfflinePanelTest : public PlayerUiWorld {
 
 TEST_F(OfflinePanelTest, WithTheGamesEarningSpeedItOffersNothing) {
     EXPECT_EQ(panel->money, 0);
-    EXPECT_EQ(panel->Money->text, "0");
-    EXPECT_EQ(panel->CloseTxt->text, "get only $0");
+    EXPECT_EQ(panel->Money->text(), "0");
+    EXPECT_EQ(panel->CloseTxt->text(), "get only $0");
     Tap(panel->CloseBtn->transform());
     Frames(1);
     EXPECT_EQ(Money(), 0);

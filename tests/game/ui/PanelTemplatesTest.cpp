@@ -94,7 +94,7 @@ TEST_F(PanelTemplatesTest, PanelsFitEveryPortraitScreen) {
             root->Close<MainPanel>();
             MainPanel* main = root->Add<MainPanel>();
             ASSERT_NE(main, nullptr);
-            expectReadable({main->transform()}, main->MoneyTxt->text.c_str());
+            expectReadable({main->transform()}, main->MoneyTxt->text().c_str());
             const kiln::Rect moneyBox = ScreenRectOf(main->CoinIconTra.get());
             const kiln::Rect currencyBox = ScreenRectOf(main->CurrencyIconTra.get());
             const kiln::Rect setting = ScreenRectOf(main->SettingBtn->transform());

@@ -78,18 +78,19 @@ TEST_F(PanelsTest, LoadPanelCoversEverythingAndAnimatesOnGameTime) {
     EXPECT_EQ(load->gameObject()->GetComponent<kiln::ui::Canvas>()->sortingOrder, 1000);
     EXPECT_EQ(root->currentUILayer, 2) << "the counter moved before Init fixed the layer";
 
-    const std::string templateText = load->text->text;
+    const std::string templateText = load->text->text();
     world->Step(0.29);
-    EXPECT_EQ(load->text->text, templateText) << "the template's text shows until the first change";
-    EXPECT_EQ(load->VTxt->text, "V 0.1.0");
+    EXPECT_EQ(load->text->text(), templateText)
+        << "the template's text shows until the first change";
+    EXPECT_EQ(load->VTxt->text(), "V 0.1.0");
     world->Step(0.02);  // 0.31 s
-    EXPECT_EQ(load->text->text, "LOADING");
+    EXPECT_EQ(load->text->text(), "LOADING");
     world->Step(0.31);
     world->Step(0.31);
-    EXPECT_EQ(load->text->text, "LOADING..");
+    EXPECT_EQ(load->text->text(), "LOADING..");
     world->Step(0.31);
     world->Step(0.31);
-    EXPECT_EQ(load->text->text, "LOADING") << "the fifth change starts over";
+    EXPECT_EQ(load->text->text(), "LOADING") << "the fifth change starts over";
 
     kiln::Time::SetTimeScale(0);
     world->Step(0.5);
@@ -141,9 +142,9 @@ TEST_F(PanelsTest, LoadPanelErrorStaysOnScreen) {
     EXPECT_TRUE(load->HasError());
     kiln::Transform* error = load->transform()->Find("Error");
     EXPECT_TRUE(error->gameObject()->activeSelf());
-    EXPECT_EQ(error->gameObject()->GetComponent<kiln::ui::Text>()->text,
+    EXPECT_EQ(error->gameObject()->GetComponent<kiln::ui::Text>()->text(),
               "GameConfigurations.bin: cannot be read");
-    EXPECT_EQ(load->text->text, "ERROR");
+    EXPECT_EQ(load->text->text(), "ERROR");
     load->Show(1);
     Frames(120);
     EXPECT_EQ(root->Get<LoadPanel>(), load) << "a later Show does not hide the reason";
@@ -156,9 +157,9 @@ TEST_F(PanelsTest, MainPanelShowsTheBalancesAndTheLevel) {
     DataContral::playerData->WorldInfos[0].Currency = 7;
     MainPanel* main = root->Add<MainPanel>();
     ASSERT_NE(main, nullptr);
-    EXPECT_EQ(main->MoneyTxt->text, "1.50K");
-    EXPECT_EQ(main->CurrencyTxt->text, "7");
-    EXPECT_EQ(main->Level->gameObject()->GetComponent<kiln::ui::Text>()->text, "level 1");
+    EXPECT_EQ(main->MoneyTxt->text(), "1.50K");
+    EXPECT_EQ(main->CurrencyTxt->text(), "7");
+    EXPECT_EQ(main->Level->gameObject()->GetComponent<kiln::ui::Text>()->text(), "level 1");
     EXPECT_FALSE(main->CutProgress->gameObject()->activeSelf());
     EXPECT_TRUE(main->ButtomTra->gameObject()->activeSelf());
 }
@@ -169,16 +170,16 @@ TEST_F(PanelsTest, SetMoneyAddsOrSubtractsAndTellsTheCards) {
     Count(Events::OnCurrencyChange);
     main->SetMoney(50);
     EXPECT_EQ(Money(), 50);
-    EXPECT_EQ(main->MoneyTxt->text, "50");
+    EXPECT_EQ(main->MoneyTxt->text(), "50");
     main->SetMoney(-20);
     EXPECT_EQ(Money(), 30);
-    EXPECT_EQ(main->MoneyTxt->text, "30");
+    EXPECT_EQ(main->MoneyTxt->text(), "30");
     EXPECT_EQ(Raised(Events::OnMoneyChange), 2);
     EXPECT_EQ(Raised(Events::OnCurrencyChange), 0);
 
     main->SetCurrency(3);
     EXPECT_EQ(DataContral::playerData->WorldInfos[0].Currency, 3);
-    EXPECT_EQ(main->CurrencyTxt->text, "3");
+    EXPECT_EQ(main->CurrencyTxt->text(), "3");
     EXPECT_EQ(Raised(Events::OnCurrencyChange), 1);
 }
 
@@ -236,7 +237,7 @@ TEST_F(PanelsTest, FailPanelShowsTheAmountAndReplaysTheSameLevel) {
     EXPECT_EQ(main->Top->gameObject()->GetComponent<kiln::ui::Canvas>()->sortingOrder, 999)
         << "the money counter is lifted above the result";
     fail->SetMoney(0);
-    EXPECT_EQ(fail->Num->text, "0");
+    EXPECT_EQ(fail->Num->text(), "0");
 
     auto* events = kiln::ui::EventSystem::current();
     events->readsInput = false;
@@ -264,7 +265,7 @@ TEST_F(PanelsTest, SaveNoticeTellsThePlayerWhenProgressIsNotSaved) {
     SaveNoticePanel* notice = root->Get<SaveNoticePanel>();
     ASSERT_NE(notice, nullptr);
     ASSERT_TRUE(notice->Reason);
-    EXPECT_NE(notice->Reason->text.find("another copy of the game"), std::string::npos);
+    EXPECT_NE(notice->Reason->text().find("another copy of the game"), std::string::npos);
 
     auto* events = kiln::ui::EventSystem::current();
     events->readsInput = false;

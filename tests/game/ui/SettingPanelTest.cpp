@@ -40,9 +40,10 @@ class SettingPanelTest : public PlayerUiWorld {
     static Look LookOf(kiln::ui::Button* sw) {
         kiln::Transform* knob = sw->transform()->GetChild(0);
         auto alpha = [](kiln::Transform* t) {
-            return t->gameObject()->GetComponent<kiln::ui::Graphic>()->color.a;
+            return t->gameObject()->GetComponent<kiln::ui::Graphic>()->color().a;
         };
-        return {knob->localPosition().x, sw->gameObject()->GetComponent<kiln::ui::Graphic>()->color,
+        return {knob->localPosition().x,
+                sw->gameObject()->GetComponent<kiln::ui::Graphic>()->color(),
                 alpha(knob->GetChild(0)), alpha(knob->GetChild(1))};
     }
     static void ExpectShows(kiln::ui::Button* sw, bool on) {
@@ -61,7 +62,7 @@ TEST_F(SettingPanelTest, OpensWithTheSavedSettingsDrawnAtOnce) {
     player().HasMusic = false;
     player().HasVibrations = true;
     SettingPanel* panel = Open();
-    EXPECT_EQ(panel->LVTxt->text, "V 0.1.0");
+    EXPECT_EQ(panel->LVTxt->text(), "V 0.1.0");
     ExpectShows(panel->MusicBtn.get(), false);
     ExpectShows(panel->VibrationtBtn.get(), true);
 }

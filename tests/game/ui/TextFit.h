@@ -44,13 +44,13 @@ inline const kiln::ui::Canvas* SortingCanvasOf(kiln::Transform* t) {
 inline void CollectTexts(kiln::Transform* t, std::vector<PlacedText>& out) {
     if (!t->gameObject()->activeSelf()) return;
     if (auto* text = t->gameObject()->GetComponent<kiln::ui::Text>();
-        text && text->enabled() && !text->text.empty()) {
+        text && text->enabled() && !text->text().empty()) {
         auto* rt = dynamic_cast<kiln::ui::RectTransform*>(t);
         auto* canvas = t->gameObject()->GetComponentInParent<kiln::ui::Canvas>();
         const kiln::Camera* cam = canvas ? canvas->eventCamera() : nullptr;
         PlacedText p;
         p.path = t->Path();
-        p.text = text->text;
+        p.text = text->text();
         p.canvas = SortingCanvasOf(t);
         kiln::Vector3 c[4];
         rt->GetWorldCorners(c);

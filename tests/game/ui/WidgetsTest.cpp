@@ -33,7 +33,7 @@ class SpriteAnimationTest : public WidgetsTest {
         return anim;
     }
     int Shown(UGUISpriteAnimation* anim) {
-        const auto& sprite = anim->ImageSource->sprite;
+        const auto& sprite = anim->ImageSource->sprite();
         for (int i = 0; i < anim->FrameCount(); ++i)
             if (sprite == anim->SpriteFrames[static_cast<size_t>(i)]) return i;
         return -1;
@@ -143,7 +143,7 @@ TEST_F(SpriteAnimationTest, NoFramesNothingHappens) {
     StepFrame();
     EXPECT_EQ(anim->mCurFrame, 0);
     anim->Stop();  // no frame 0 to show: nothing breaks
-    EXPECT_EQ(anim->ImageSource->sprite, nullptr);
+    EXPECT_EQ(anim->ImageSource->sprite(), nullptr);
 }
 
 // ---- CustomButton

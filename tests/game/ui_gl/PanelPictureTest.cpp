@@ -116,7 +116,7 @@ TEST_P(PanelPictureTest, EveryPanelReadsWell) {
     EXPECT_GT(Share(fresh, 0.0f, 0.85f, 0.3f, 1.0f, 255, 200, 61), 0.02f);
 
     main->SetMoney(1234567 - DataContral::CurrentWorld()->Money());
-    EXPECT_EQ(main->MoneyTxt->text, "1.23m");
+    EXPECT_EQ(main->MoneyTxt->text(), "1.23m");
     Shoot(world, "main_panel_rich", {main->transform()});
 
     main->HideButtom();

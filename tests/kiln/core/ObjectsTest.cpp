@@ -1,6 +1,8 @@
 // Objects, handles, deferred destruction and scene loads.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "kiln/core/Log.h"
 #include "kiln/core/World.h"
 
@@ -187,4 +189,87 @@ TEST(Objects, LookupsByKindFindSubclassesAndOnlyTheRightType) {
     EXPECT_EQ(ComponentCast<const Shape>(static_cast<const Component*>(square)), square);
     EXPECT_EQ(ComponentCast<Shape>(static_cast<Component*>(nullptr)), nullptr);
     EXPECT_EQ(go->GetComponent<Shape>()->kinds() & go->GetComponent<Counter>()->kinds(), 0u);
+}
+
+// A transform subclass added as a component takes the place of the object's transform,
+// keeping the pose and the children; any other component is added beside it.
+TEST(Objects, AddedTransformSubclassReplacesTheTransform) {
+    struct Replacement : Transform {};
+    World world;
+    GameObject* go = world.CreateGameObject("t");
+    GameObject* child = world.CreateGameObject("c", go->transform());
+    go->transform()->SetLocalPosition({1, 2, 3});
+    auto* counter = go->AddComponent<Counter>();
+    auto* replacement = go->AddComponent<Replacement>();
+    EXPECT_EQ(go->transform(), replacement);
+    EXPECT_EQ(go->components().size(), 2u);
+    EXPECT_EQ(go->components()[0].get(), replacement);
+    EXPECT_EQ(go->components()[1].get(), counter);
+    EXPECT_EQ(go->GetComponent<Transform>(), replacement);
+    EXPECT_EQ(counter->transform(), replacement);
+    EXPECT_EQ(replacement->localPosition(), Vector3(1, 2, 3));
+    EXPECT_EQ(child->transform()->parent(), replacement);
+}
+
+namespace {
+// Looked up without a kind: an interface, and types that do and do not offer it.
+struct Tag {
+    virtual ~Tag() = default;
+};
+struct Untagged : Component {};
+struct Tagged : Component, Tag {};
+struct TaggedLater : Untagged, Tag {};
+}  // namespace
+
+// A lookup that found no T on one type of component still finds a T among other types,
+// later, also in subclasses of a type that was no T.
+TEST(Objects, LookupsWithoutKindAnswerTheSameAfterMisses) {
+    World world;
+    GameObject* top = world.CreateGameObject("top");
+    GameObject* below = world.CreateGameObject("below", top->transform());
+    below->AddComponent<Untagged>();
+    top->AddComponent<Counter>();
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(below->GetComponent<Tag>(), nullptr);
+        EXPECT_EQ(below->GetComponentInParent<Tag>(), nullptr);
+        EXPECT_EQ(below->GetComponent<TaggedLater>(), nullptr);
+    }
+    auto* later = below->AddComponent<TaggedLater>();
+    auto* tagged = top->AddComponent<Tagged>();
+    EXPECT_EQ(below->GetComponent<Tag>(), later);
+    EXPECT_EQ(below->GetComponent<Untagged>(), below->components()[1].get());
+    EXPECT_EQ(below->GetComponents<Untagged>().size(), 2u);
+    EXPECT_EQ(below->GetComponent<TaggedLater>(), later);
+    EXPECT_EQ(top->GetComponent<Tag>(), tagged);
+    EXPECT_EQ(top->GetComponentInChildren<TaggedLater>(), later);
+    world.DestroyImmediate(below);
+    EXPECT_EQ(top->GetComponentInChildren<Tag>(), tagged);
+    EXPECT_EQ(ComponentCast<const Tag>(static_cast<const Component*>(nullptr)), nullptr);
+}
+
+namespace {
+struct Mark {
+    virtual ~Mark() = default;
+};
+template <int N>
+struct Filler : Component {};
+struct Marked : Filler<0>, Mark {};
+template <int... N>
+void AddFillers(GameObject* go, std::integer_sequence<int, N...>) {
+    (go->AddComponent<Filler<N>>(), ...);
+}
+}  // namespace
+
+// More types that are no match than are remembered: the lookups still answer right.
+TEST(Objects, LookupsWithoutKindPastTheRememberedTypes) {
+    World world;
+    GameObject* go = world.CreateGameObject("many");
+    AddFillers(go, std::make_integer_sequence<int, 48>());
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(go->GetComponent<Mark>(), nullptr);
+        EXPECT_EQ(go->GetComponents<Filler<47>>().size(), 1u);
+    }
+    auto* marked = go->AddComponent<Marked>();
+    EXPECT_EQ(go->GetComponent<Mark>(), marked);
+    EXPECT_EQ(go->GetComponents<Filler<0>>().size(), 2u);
 }

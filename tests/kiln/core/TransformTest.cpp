@@ -1,6 +1,9 @@
 // Transform hierarchy and maths.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <limits>
+
 #include "kiln/core/World.h"
 
 using namespace kiln;
@@ -267,5 +270,119 @@ TEST(Transform, WatchersKeptAcrossAddRemoveAndReplace) {
         }
         for (size_t i = 0; i < w.size(); ++i)
             if (present[i]) go->transform()->RemoveWatcher(&w[i]);
+    }
+}
+
+namespace {
+template <class T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+// The world pose worked out afresh from the local values, with glm's full products.
+Matrix4 FreshWorld(const Transform* t) {
+    const glm::mat3 r = glm::mat3_cast(t->localRotation());
+    const Vector3 s = t->localScale();
+    const Matrix4 local(Vector4(r[0] * s.x, 0.0f), Vector4(r[1] * s.y, 0.0f),
+                        Vector4(r[2] * s.z, 0.0f), Vector4(t->localPosition(), 1.0f));
+    return t->parent() ? FreshWorld(t->parent()) * local : local;
+}
+Quaternion FreshRotation(const Transform* t) {
+    if (!t->parent()) return t->localRotation();
+    return glm::normalize(FreshRotation(t->parent()) * t->localRotation());
+}
+}  // namespace
+
+// The world matrix, world rotation and inverse are kept between changes: after any change
+// anywhere up the chain each reads back exactly (to the bit) what a fresh computation gives,
+// also for poses that put negative zeros and infinities into the products.
+TEST(Transform, KeptWorldPoseFollowsEveryChange) {
+    struct Replacement : Transform {};
+    struct Case {
+        const char* what;
+        void (*change)(Transform& root, Transform& mid, Transform& leaf, Transform& other);
+    };
+    const Case cases[] = {
+        {"root moves",
+         [](Transform& r, Transform&, Transform&, Transform&) {
+             r.SetLocalPosition({-3, 0.5f, -7});
+         }},
+        {"root turns",
+         [](Transform& r, Transform&, Transform&, Transform&) {
+             r.SetLocalRotation(math::Euler({10, -70, 5}));
+         }},
+        {"root scales",
+         [](Transform& r, Transform&, Transform&, Transform&) {
+             r.SetLocalScale({-1, 3, 0.25f});
+         }},
+        {"mid turns by euler angles",
+         [](Transform&, Transform& m, Transform&, Transform&) {
+             m.SetLocalEulerAngles({0, 180, 0});
+         }},
+        {"mid turns",
+         [](Transform&, Transform& m, Transform&, Transform&) {
+             m.SetLocalRotation(math::Euler({45, 0, 90}));
+         }},
+        {"mid scales",
+         [](Transform&, Transform& m, Transform&, Transform&) {
+             m.SetLocalScale({2, 0.5f, 1});
+         }},
+        {"mid moves in world space",
+         [](Transform&, Transform& m, Transform&, Transform&) {
+             m.SetPosition({-1, -2, -3});
+         }},
+        {"mid turns in world space",
+         [](Transform&, Transform& m, Transform&, Transform&) {
+             m.SetRotation(math::Euler({0, 20, 0}));
+         }},
+        {"leaf turns",
+         [](Transform&, Transform&, Transform& l, Transform&) {
+             l.SetLocalRotation(math::Euler({-30, 0, 0}));
+         }},
+        {"mid moves to another parent, keeping its world pose",
+         [](Transform&, Transform& m, Transform&, Transform& o) { m.SetParent(&o); }},
+        {"mid moves to another parent, keeping its local pose",
+         [](Transform&, Transform& m, Transform&, Transform& o) { m.SetParent(&o, false); }},
+        {"mid becomes a root",
+         [](Transform&, Transform& m, Transform&, Transform&) { m.SetParent(nullptr); }},
+        {"mid is swapped for a subclass",
+         [](Transform&, Transform& m, Transform&, Transform&) {
+             m.gameObject()->AddComponent<Replacement>();
+         }},
+        {"root goes to infinity",
+         [](Transform& r, Transform&, Transform&, Transform&) {
+             r.SetLocalPosition({std::numeric_limits<float>::infinity(), 0, 0});
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        World world;
+        Transform* root = world.CreateGameObject("root")->transform();
+        Transform* other = world.CreateGameObject("other")->transform();
+        Transform* mid = world.CreateGameObject("mid", root)->transform();
+        Transform* leaf = world.CreateGameObject("leaf", mid)->transform();
+        root->SetLocalPosition({4, -1, 2});
+        root->SetLocalRotation(math::Euler({0, 30, 0}));
+        other->SetLocalPosition({-5, 0, -0.0f});
+        other->SetLocalRotation(math::Euler({0, 0, 60}));
+        other->SetLocalScale({1.5f, 1.5f, 1.5f});
+        mid->SetLocalPosition({0, -0.0f, 1});
+        mid->SetLocalScale({2, 2, 2});
+        leaf->SetLocalPosition({-1, 0, 0});
+        leaf->SetLocalRotation(math::Euler({0, 90, 0}));
+        auto check = [&](const char* when) {
+            SCOPED_TRACE(when);
+            for (Transform* t : {root, other, mid, leaf}) {
+                SCOPED_TRACE(t->gameObject()->name);
+                const Matrix4 world = FreshWorld(t);
+                EXPECT_TRUE(SameBits(t->localToWorldMatrix(), world));
+                EXPECT_TRUE(SameBits(t->rotation(), FreshRotation(t)));
+                EXPECT_TRUE(SameBits(t->worldToLocalMatrix(), glm::inverse(world)));
+            }
+        };
+        check("before");  // fills every kept value
+        c.change(*root, *mid, *leaf, *other);
+        mid = leaf->parent();  // the swap replaced it
+        check("after");
     }
 }

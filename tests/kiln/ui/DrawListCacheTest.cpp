@@ -10,12 +10,15 @@
 
 #include "../render/RecordingBackend.h"
 #include "UITestScene.h"
+#include "kiln/assets/ComponentRegistry.h"
 #include "kiln/render/Camera.h"
 #include "kiln/render/Mesh.h"
 #include "kiln/ui/CanvasGroup.h"
 #include "kiln/ui/CanvasScaler.h"
+#include "kiln/ui/Font.h"
 #include "kiln/ui/Text.h"
 #include "kiln/ui/UIBatcher.h"
+#include "kiln/ui/UIReflection.h"
 #include "kiln/ui/UIRenderer.h"
 #include "kiln/ui/UISystem.h"
 
@@ -155,7 +158,10 @@ struct CacheScene {
     ui::Image* icon = nullptr;
     ui::Image* bar = nullptr;
     ui::Image* badge = nullptr;
+    ui::Image* dial = nullptr;  // a radial fill
     Text* label = nullptr;
+    Text* note = nullptr;  // wraps onto several lines and runs out of its rect
+    Text* fit = nullptr;   // sized to fit its rect
     Text* signText = nullptr;
     std::shared_ptr<Texture> atlas = std::make_shared<Texture>(64, 32, 4);
     std::shared_ptr<Sprite> coin = Sprite::Create(atlas, Rect(0, 0, 32, 32));
@@ -177,9 +183,9 @@ struct CacheScene {
         group = panel->AddComponent<CanvasGroup>();
         group->alpha = 0.8f;
         icon = MakeImage("icon", panel->transform(), 10, 10, 40, 40);
-        icon->sprite = coin;
+        icon->SetSprite(coin);
         bar = MakeImage("bar", panel->transform(), 60, 10, 200, 20);
-        bar->type = ImageType::Filled;
+        bar->SetType(ImageType::Filled);
         bar->SetFillAmount(0.5f);
         barGroup = bar->gameObject()->AddComponent<CanvasGroup>();
         barGroup->alpha = 0.6f;
@@ -187,28 +193,45 @@ struct CacheScene {
         GameObject* labelGo = CreateUIObject("label", panel->transform());
         Place(labelGo, 10, 100, 280, 60);
         label = labelGo->AddComponent<Text>();
-        label->text = "Score 100";
-        label->fontSize = 24;
+        label->SetText("Score 100");
+        label->SetFontSize(24);
         holder = world.CreateGameObject("holder", panel->transform());
         holder->transform()->SetLocalPosition({100, 40, 0});
         GameObject* dot = CreateUIObject("dot", holder->transform());
         MakeRectTransform(dot)->SetSizeDelta({8, 8});
-        dot->AddComponent<ui::Image>()->color = Color::Green();
+        dot->AddComponent<ui::Image>()->SetColor(Color::Green());
         // Last in the HUD's group, just before the popup's.
         badge = MakeImage("badge", panel->transform(), 250, 150, 30, 30);
-        badge->sprite = gem;
+        badge->SetSprite(gem);
         badgeGroup = badge->gameObject()->AddComponent<CanvasGroup>();
         badgeGroup->alpha = 0.5f;
+
+        dial = MakeImage("dial", hud->transform(), 400, 20, 60, 60);
+        dial->SetType(ImageType::Filled);
+        dial->SetFillMethod(FillMethod::Radial360);
+        dial->SetFillAmount(0.3f);
+        GameObject* noteGo = CreateUIObject("note", hud->transform());
+        Place(noteGo, 340, 200, 120, 50);
+        note = noteGo->AddComponent<Text>();
+        note->SetText("several words that wrap and wrap again");
+        note->SetFontSize(20);
+        GameObject* fitGo = CreateUIObject("fit", hud->transform());
+        Place(fitGo, 340, 300, 150, 40);
+        fit = fitGo->AddComponent<Text>();
+        fit->SetText("fits its box");
+        fit->SetResizeTextForBestFit(true);
+        fit->SetResizeTextMinSize(8);
+        fit->SetResizeTextMaxSize(60);
 
         GameObject* nestedGo = CreateUIObject("nested", hud->transform());
         Place(nestedGo, 0, 500, 540, 100);
         nested = nestedGo->AddComponent<Canvas>();
         nested->overrideSorting = true;
         nested->sortingOrder = 5;
-        MakeImage("banner", nestedGo->transform(), 0, 0, 540, 100)->color = Color(0, 0, 1, 0.5f);
+        MakeImage("banner", nestedGo->transform(), 0, 0, 540, 100)->SetColor(Color(0, 0, 1, 0.5f));
 
         popup = MakeCanvas("popup", 2);
-        MakeImage("dim", popup->transform(), 0, 0, 540, 960)->color = Color(0, 0, 0, 0.3f);
+        MakeImage("dim", popup->transform(), 0, 0, 540, 960)->SetColor(Color(0, 0, 0, 0.3f));
 
         screen = MakeCanvas("screen", 1, RenderMode::ScreenSpaceCamera);
         screen->worldCamera = otherCamera;
@@ -217,13 +240,13 @@ struct CacheScene {
         scaler->uiScaleMode = ScaleMode::ScaleWithScreenSize;
         scaler->referenceResolution = {1080, 1600};
         scaler->matchWidthOrHeight = 0.5f;
-        MakeImage("frame", screen->transform(), 20, 20, 200, 80)->color = Color(1, 1, 0, 0.5f);
+        MakeImage("frame", screen->transform(), 20, 20, 200, 80)->SetColor(Color(1, 1, 0, 0.5f));
 
         loose = CreateUIObject("loose");
         Place(loose, 30, 600, 120, 50);
         GameObject* fill = CreateUIObject("fill", loose->transform());
         MakeRectTransform(fill)->StretchToParent(4);
-        fill->AddComponent<ui::Image>()->color = Color(0, 1, 1, 1);
+        fill->AddComponent<ui::Image>()->SetColor(Color(0, 1, 1, 1));
 
         post = world.CreateGameObject("post");
         post->transform()->SetPosition({1, 0, 0});
@@ -236,8 +259,8 @@ struct CacheScene {
         GameObject* signTextGo = CreateUIObject("signText", sign->transform());
         MakeRectTransform(signTextGo)->StretchToParent(5);
         signText = signTextGo->AddComponent<Text>();
-        signText->text = "x2";
-        signText->fontSize = 40;
+        signText->SetText("x2");
+        signText->SetFontSize(40);
     }
 
     // Steps a frame that runs `change` where game code runs (after updates, before drawing).
@@ -295,23 +318,71 @@ TEST(DrawListCache, EachChangeDrawsWhatAFreshBuildDraws) {
     };
     const Case cases[] = {
         {"nothing", [](CacheScene&) {}},
-        {"text", [](CacheScene& s) { s.label->text = "Score 12345"; }},
-        {"shorter text", [](CacheScene& s) { s.label->text = "1"; }},
-        {"text size", [](CacheScene& s) { s.label->fontSize = 30; }},
-        {"text alignment", [](CacheScene& s) { s.label->alignment = TextAnchor::MiddleCenter; }},
-        {"colour", [](CacheScene& s) { s.label->color = Color::Red(); }},
-        {"tint", [](CacheScene& s) { s.icon->tint = Color(0.5f, 0.5f, 0.5f, 1); }},
+        {"text", [](CacheScene& s) { s.label->SetText("Score 12345"); }},
+        {"shorter text", [](CacheScene& s) { s.label->SetText("1"); }},
+        {"text size", [](CacheScene& s) { s.label->SetFontSize(30); }},
+        {"text alignment", [](CacheScene& s) { s.label->SetAlignment(TextAnchor::MiddleCenter); }},
+        {"colour", [](CacheScene& s) { s.label->SetColor(Color::Red()); }},
+        {"tint", [](CacheScene& s) { s.icon->SetTint(Color(0.5f, 0.5f, 0.5f, 1)); }},
         {"fill amount", [](CacheScene& s) { s.bar->SetFillAmount(0.8f); }},
-        {"fill method", [](CacheScene& s) { s.bar->fillMethod = FillMethod::Radial360; }},
-        {"sprite", [](CacheScene& s) { s.icon->sprite = s.gem; }},
-        {"no sprite", [](CacheScene& s) { s.icon->sprite = nullptr; }},
-        {"sprite from another texture", [](CacheScene& s) { s.badge->sprite = s.star; }},
+        {"fill method", [](CacheScene& s) { s.bar->SetFillMethod(FillMethod::Radial360); }},
+        {"sprite", [](CacheScene& s) { s.icon->SetSprite(s.gem); }},
+        {"no sprite", [](CacheScene& s) { s.icon->SetSprite(nullptr); }},
+        {"sprite from another texture", [](CacheScene& s) { s.badge->SetSprite(s.star); }},
         {"fill emptied", [](CacheScene& s) { s.bar->SetFillAmount(0); }},
         {"sprite region in place", [](CacheScene& s) { s.coin->rect = Rect(0, 0, 16, 16); }},
+        {"sprite's texture replaced in place",
+         [](CacheScene& s) { s.coin->texture = s.star->texture; }},
+        {"sprite's texture resized in place",
+         [](CacheScene& s) { *s.atlas = Texture(128, 64, 4); }},
+        {"image type", [](CacheScene& s) { s.bar->SetType(ImageType::Simple); }},
+        {"fill origin", [](CacheScene& s) { s.bar->SetFillOrigin(FillOrigin::Right); }},
+        {"radial fill origin", [](CacheScene& s) { s.dial->SetFillOrigin(FillOrigin::Top); }},
+        {"radial fill direction", [](CacheScene& s) { s.dial->SetFillClockwise(false); }},
+        {"text font",
+         [](CacheScene& s) { s.label->SetFont(Font::Load(Font::kDefaultPath, 40)); }},
+        {"line spacing", [](CacheScene& s) { s.note->SetLineSpacing(1.5f); }},
+        {"text overflows sideways",
+         [](CacheScene& s) { s.note->SetHorizontalOverflow(HorizontalWrapMode::Overflow); }},
+        {"text overflows downwards",
+         [](CacheScene& s) { s.note->SetVerticalOverflow(VerticalWrapMode::Overflow); }},
+        {"text starts fitting its rect",
+         [](CacheScene& s) { s.note->SetResizeTextForBestFit(true); }},
+        {"best-fit largest size", [](CacheScene& s) { s.fit->SetResizeTextMaxSize(20); }},
+        {"best-fit smallest size", [](CacheScene& s) { s.fit->SetResizeTextMinSize(30); }},
+        {"recoloured while disabled",
+         [](CacheScene& s) {
+             s.icon->SetEnabled(false);
+             s.icon->SetColor(Color::Blue());
+             s.icon->SetEnabled(true);
+         }},
+        {"colour read from a prefab field",
+         [](CacheScene& s) {
+             RegisterUIComponents();
+             const FieldInfo* field =
+                 ComponentRegistry::Instance().Find("Image")->FindField("color");
+             FieldContext ctx;
+             EXPECT_EQ(field->read(s.icon, nlohmann::json::array({1, 0, 0, 1}), ctx), "");
+         }},
+        {"text read from a prefab field",
+         [](CacheScene& s) {
+             RegisterUIComponents();
+             const FieldInfo* field = ComponentRegistry::Instance().Find("Text")->FindField("text");
+             FieldContext ctx;
+             EXPECT_EQ(field->read(s.label, nlohmann::json("Score 7"), ctx), "");
+         }},
+        {"fill read from a prefab field",
+         [](CacheScene& s) {
+             RegisterUIComponents();
+             const FieldInfo* field =
+                 ComponentRegistry::Instance().Find("Image")->FindField("fillAmount");
+             FieldContext ctx;
+             EXPECT_EQ(field->read(s.bar, nlohmann::json(0.25), ctx), "");
+         }},
         {"preserve aspect",
          [](CacheScene& s) {
              s.icon->rectTransform()->SetSizeDelta({80, 40});
-             s.icon->preserveAspect = true;
+             s.icon->SetPreserveAspect(true);
          }},
         {"rect size",
          [](CacheScene& s) {
@@ -375,9 +446,9 @@ TEST(DrawListCache, EachChangeDrawsWhatAFreshBuildDraws) {
         {"world-space post moved and the text recoloured",
          [](CacheScene& s) {
              s.post->transform()->SetPosition({-1, 0.5f, 2});
-             s.signText->color = Color::Blue();
+             s.signText->SetColor(Color::Blue());
          }},
-        {"world-space text", [](CacheScene& s) { s.signText->text = "x10"; }},
+        {"world-space text", [](CacheScene& s) { s.signText->SetText("x10"); }},
         {"world-space canvas seen by another camera",
          [](CacheScene& s) { s.sign->worldCamera = s.otherCamera; }},
         {"camera moved",
@@ -417,6 +488,10 @@ TEST(DrawListCache, EachChangeDrawsWhatAFreshBuildDraws) {
         {"panel deactivated", [](CacheScene& s) { s.panel->SetActive(false); }},
         {"graphic destroyed", [](CacheScene& s) { s.world.Destroy(s.bar->gameObject()); }},
         {"panel destroyed", [](CacheScene& s) { s.world.Destroy(s.panel); }},
+        {"plain transform above a graphic destroyed",
+         [](CacheScene& s) { s.world.Destroy(s.holder); }},
+        {"plain object without UI destroyed",
+         [](CacheScene& s) { s.world.Destroy(s.world.CreateGameObject("crate")); }},
         {"sibling order", [](CacheScene& s) { s.icon->transform()->SetAsLastSibling(); }},
         {"first sibling", [](CacheScene& s) { s.badge->transform()->SetAsFirstSibling(); }},
         {"moved to another canvas",
@@ -510,13 +585,13 @@ TEST(DrawListCache, EachChangeDrawsWhatAFreshBuildDraws) {
          [](CacheScene& s) { s.screen->worldCamera = s.camera; }},
         {"new graphic",
          [](CacheScene& s) {
-             MakeImage("new", s.panel->transform(), 5, 5, 10, 10)->color = Color::Green();
+             MakeImage("new", s.panel->transform(), 5, 5, 10, 10)->SetColor(Color::Green());
          }},
         {"new text in front",
          [](CacheScene& s) {
              GameObject* go = CreateUIObject("tip", s.panel->transform());
              Place(go, 0, 0, 200, 40);
-             go->AddComponent<Text>()->text = "tip";
+             go->AddComponent<Text>()->SetText("tip");
              go->transform()->SetAsFirstSibling();
          }},
     };
@@ -569,9 +644,9 @@ TEST(DrawListCache, ASteadyFrameUploadsNothingAndAChangeOnlyItsCommand) {
     EXPECT_EQ(uploads(), commands);
     s.StepWith(nullptr);
     EXPECT_EQ(uploads(), 0) << "nothing changed";
-    s.StepWith([&] { s.label->text = "Score 101"; });
+    s.StepWith([&] { s.label->SetText("Score 101"); });
     EXPECT_EQ(uploads(), 1) << "only the label's command";
-    s.StepWith([&] { s.label->text = "Score 101"; });
+    s.StepWith([&] { s.label->SetText("Score 101"); });
     EXPECT_EQ(uploads(), 0) << "the same text again";
     s.StepWith([&] { s.camera->transform()->SetPosition({0, 1, -12}); });
     EXPECT_EQ(uploads(), 0) << "world-space UI keeps its world vertices when the camera moves";
@@ -600,13 +675,13 @@ TEST(DrawListCache, ChangesFrameAfterFrameDrawWhatAFreshBuildDraws) {
         {"nested no longer apart", [](CacheScene& s) { s.nested->overrideSorting = false; }},
         {"popup shown", [](CacheScene& s) { s.popup->SetEnabled(true); }},
         {"nested apart again", [](CacheScene& s) { s.nested->overrideSorting = true; }},
-        {"counter 1", [](CacheScene& s) { s.label->text = "1"; }},
-        {"counter 12", [](CacheScene& s) { s.label->text = "12"; }},
-        {"counter 123", [](CacheScene& s) { s.label->text = "123"; }},
-        {"counter 12345678", [](CacheScene& s) { s.label->text = "12345678"; }},
-        {"counter 9", [](CacheScene& s) { s.label->text = "9"; }},
-        {"sign text grows", [](CacheScene& s) { s.signText->text = "x1000"; }},
-        {"sign text shrinks", [](CacheScene& s) { s.signText->text = "x"; }},
+        {"counter 1", [](CacheScene& s) { s.label->SetText("1"); }},
+        {"counter 12", [](CacheScene& s) { s.label->SetText("12"); }},
+        {"counter 123", [](CacheScene& s) { s.label->SetText("123"); }},
+        {"counter 12345678", [](CacheScene& s) { s.label->SetText("12345678"); }},
+        {"counter 9", [](CacheScene& s) { s.label->SetText("9"); }},
+        {"sign text grows", [](CacheScene& s) { s.signText->SetText("x1000"); }},
+        {"sign text shrinks", [](CacheScene& s) { s.signText->SetText("x"); }},
         {"popup and nested swap",
          [](CacheScene& s) {
              s.popup->sortingOrder = 5;

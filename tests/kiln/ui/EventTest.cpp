@@ -79,7 +79,7 @@ TEST_F(EventTest, NonInteractableButtonBlocksButDoesNotFire) {
     top->SetInteractable(false);
     EXPECT_EQ(top->currentSelectionState(), SelectionState::Disabled);
     world.StepFrames(10, 1.0 / 60);  // the tint fades over colors.fadeDuration
-    EXPECT_EQ(top->GetComponent<ui::Image>()->tint, top->colors.disabledColor);
+    EXPECT_EQ(top->GetComponent<ui::Image>()->tint(), top->colors.disabledColor);
     events.Click({200, 200});
     EXPECT_EQ(topClicks, 0);
     EXPECT_EQ(bottomClicks, 0);
@@ -227,7 +227,7 @@ TEST_F(InputFieldTest, FocusTypeBackspaceAndSubmit) {
     EXPECT_EQ(field->text(), "h\xC3\xA9ll!");
     Type("", 4);
     EXPECT_EQ(field->text(), "h");  // the two-byte letter went as one character
-    EXPECT_EQ(label->text, "h|") << "the caret shows while focused";
+    EXPECT_EQ(label->text(), "h|") << "the caret shows while focused";
     EXPECT_EQ(changes, (std::vector<std::string>{"h\xC3\xA9llo", "h\xC3\xA9ll!", "h"}));
     Type("i\n\t");  // control characters never enter a single-line field
     EXPECT_EQ(field->text(), "hi");
@@ -235,7 +235,7 @@ TEST_F(InputFieldTest, FocusTypeBackspaceAndSubmit) {
     EXPECT_FALSE(field->isFocused());
     EXPECT_EQ(submitted, (std::vector<std::string>{"hi"}));
     EXPECT_EQ(ended, (std::vector<std::string>{"hi"}));
-    EXPECT_EQ(label->text, "hi");
+    EXPECT_EQ(label->text(), "hi");
 }
 
 TEST_F(InputFieldTest, TappingElsewhereEndsTheEditAndEscapeRestores) {

@@ -37,7 +37,7 @@ TEST(ImageFill, AmountCoversTheRightPart) {
     World world;
     Canvas* canvas = MakeCanvas("canvas", 0);
     ui::Image* img = MakeImage("img", canvas->transform(), 0, 0, 200, 100);
-    img->type = ImageType::Filled;
+    img->SetType(ImageType::Filled);
     const Rect r = img->rectTransform()->rect();  // (-0, -0) pivot at the corner
     struct Case {
         FillMethod method;
@@ -62,9 +62,9 @@ TEST(ImageFill, AmountCoversTheRightPart) {
         {FillMethod::Horizontal, FillOrigin::Left, true, 0, 0, {0, 0, 0, 0}},
     };
     for (const Case& c : cases) {
-        img->fillMethod = c.method;
-        img->fillOrigin = c.origin;
-        img->fillClockwise = c.clockwise;
+        img->SetFillMethod(c.method);
+        img->SetFillOrigin(c.origin);
+        img->SetFillClockwise(c.clockwise);
         img->SetFillAmount(c.amount);
         UIMesh mesh;
         img->PopulateMesh(mesh);
@@ -96,7 +96,7 @@ TEST(ImageSprite, NativeSizeAndTextureCoordinates) {
     ui::Image* img = MakeImage("img", canvas->transform(), 0, 0, 10, 10);
     MakeRectTransform(img->gameObject())->StretchToParent();
     auto tex = std::make_shared<Texture>(128, 64, 4);
-    img->sprite = Sprite::Create(tex, Rect(64, 32, 64, 32));  // the top-right quarter
+    img->SetSprite(Sprite::Create(tex, Rect(64, 32, 64, 32)));  // the top-right quarter
     img->SetNativeSize();
     const RectTransform* rt = img->rectTransform();
     EXPECT_EQ(rt->anchorMin(), rt->anchorMax());
@@ -116,11 +116,11 @@ TEST(UIBatcher, MergesNeighboursThatShareATextureInDrawOrder) {
     Screen::SetSize(540, 960);
     Canvas* back = MakeCanvas("back", 0);
     Canvas* front = MakeCanvas("front", 1);
-    MakeImage("a", back->transform(), 10, 20, 100, 50)->color = Color::Red();
+    MakeImage("a", back->transform(), 10, 20, 100, 50)->SetColor(Color::Red());
     ui::Image* b = MakeImage("b", back->transform(), 0, 0, 10, 10);
     GameObject* label = CreateUIObject("label", back->transform());
     Place(label, 0, 0, 200, 50);
-    label->AddComponent<Text>()->text = "Hi";
+    label->AddComponent<Text>()->SetText("Hi");
     MakeImage("c", back->transform(), 0, 0, 10, 10);
     MakeImage("d", front->transform(), 0, 0, 10, 10);
 
@@ -158,8 +158,8 @@ TEST(TextGraphic, LaysOutInItsRectAndSizesToContent) {
     GameObject* go = CreateUIObject("t", canvas->transform());
     Place(go, 0, 0, 100, 200);
     auto* text = go->AddComponent<Text>();
-    text->fontSize = 20;
-    text->text = "several words that wrap";
+    text->SetFontSize(20);
+    text->SetText("several words that wrap");
     EXPECT_GT(text->layout().lines.size(), 1u);
     const float oneLine = text->preferredWidth();
     EXPECT_GT(oneLine, 100);
@@ -180,7 +180,7 @@ TEST(UIRenderer, DrawsEachBatchOnceAFrameThroughThePipeline) {
         MakeImage("img", canvas->transform(), i * 10.0f, 0, 8, 8);
     GameObject* label = CreateUIObject("label", canvas->transform());
     Place(label, 0, 100, 300, 50);
-    label->AddComponent<Text>()->text = "Score 100";
+    label->AddComponent<Text>()->SetText("Score 100");
     world.Step(1.0 / 60);
     const auto& ui = world.GetService<UIRenderer>();
     EXPECT_EQ(ui.lastDrawList().commands.size(), 2u) << "twenty images in one batch, then text";
@@ -201,15 +201,15 @@ TEST(TextGraphic, EachNewValueShowsExactlyItsOwnGlyphs) {
         GameObject* go = CreateUIObject(name, canvas->transform());
         Place(go, 0, 0, 300, 60);
         auto* text = go->AddComponent<Text>();
-        text->fontSize = 20;
+        text->SetFontSize(20);
         return text;
     };
     Text* text = makeText("reused");
     for (const bool bestFit : {false, true}) {
-        text->resizeTextForBestFit = bestFit;
+        text->SetResizeTextForBestFit(bestFit);
         for (const std::string value :
              {"120", "120", "a much longer value, past any short-string room", "7", "", "+35"}) {
-            text->text = value;
+            text->SetText(value);
             const TextLayoutResult& shown = text->layout();
             std::u32string glyphs;
             for (const LaidOutGlyph& g : shown.glyphs)
@@ -219,8 +219,8 @@ TEST(TextGraphic, EachNewValueShowsExactlyItsOwnGlyphs) {
                 if (c != ' ') expected.push_back(static_cast<char32_t>(c));
             EXPECT_EQ(glyphs, expected) << "\"" << value << "\", best fit " << bestFit;
             Text* fresh = makeText("fresh");
-            fresh->resizeTextForBestFit = bestFit;
-            fresh->text = value;
+            fresh->SetResizeTextForBestFit(bestFit);
+            fresh->SetText(value);
             const TextLayoutResult& once = fresh->layout();
             EXPECT_EQ(shown.width, once.width) << value;
             EXPECT_EQ(shown.height, once.height) << value;

@@ -91,10 +91,10 @@ TEST(UIPrefab, PanelsComeFromJson) {
     EXPECT_EQ(rt->sizeDelta(), Vector2(300, 120));
     EXPECT_EQ(play->transform()->Find("Label")->parent(), rt) << "children hang under it";
     auto* image = play->GetComponent<ui::Image>();
-    ASSERT_TRUE(image && image->sprite);
-    EXPECT_EQ(image->sprite->rect.size(), Vector2(4, 4));
+    ASSERT_TRUE(image && image->sprite());
+    EXPECT_EQ(image->sprite()->rect.size(), Vector2(4, 4));
     EXPECT_EQ(image->fillAmount(), 0.5f);
-    EXPECT_EQ(image->fillMethod, FillMethod::Radial360);
+    EXPECT_EQ(image->fillMethod(), FillMethod::Radial360);
     auto* button = play->GetComponent<Button>();
     ASSERT_TRUE(button);
     EXPECT_EQ(button->targetGraphic.get(), image);

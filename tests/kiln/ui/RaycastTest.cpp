@@ -53,7 +53,7 @@ TEST_F(RaycastTest, SkipsWhatCannotBeHit) {
     ui::Image* grouped = MakeImage("grouped", canvas->transform(), 0, 0, 100, 100);
     grouped->gameObject()->AddComponent<CanvasGroup>()->blocksRaycasts = false;
     ui::Image* clear = MakeImage("clear", canvas->transform(), 0, 0, 100, 100);
-    clear->color = Color::Clear();  // invisible but still a hit area
+    clear->SetColor(Color::Clear());  // invisible but still a hit area
     EXPECT_THAT(Names(events.RaycastAll({50, 50})), ElementsAre("clear", "back"));
 
     // A canvas without a raycaster takes no hits; disabling one takes its canvas out.

@@ -24,7 +24,7 @@ ui::Image* Box(Transform* parent, Vector2 min, Vector2 max, Color c) {
     rt->SetAnchors(min, max);
     rt->SetSizeDelta({0, 0});
     auto* img = go->AddComponent<ui::Image>();
-    img->color = c;
+    img->SetColor(c);
     return img;
 }
 
@@ -47,19 +47,19 @@ TEST(UiGl, OverlayAndWorldSpaceCanvasesDraw) {
     canvasGo->AddComponent<Canvas>();
     Box(canvasGo->transform(), {0, 0}, {0.5f, 1.0f / 3}, Color::Red());
     ui::Image* dial = Box(canvasGo->transform(), {0.5f, 0.5f}, {1, 1}, Color::Green());
-    dial->type = ImageType::Filled;
-    dial->fillMethod = FillMethod::Radial360;
-    dial->fillOrigin = FillOrigin::Top;
+    dial->SetType(ImageType::Filled);
+    dial->SetFillMethod(FillMethod::Radial360);
+    dial->SetFillOrigin(FillOrigin::Top);
     dial->SetFillAmount(0.5f);  // clockwise from the top: the right half of the quarter
     GameObject* label = CreateUIObject("label", canvasGo->transform());
     RectTransform* lrt = MakeRectTransform(label);
     lrt->SetAnchors({0, 0.4f}, {1, 0.55f});
     lrt->SetSizeDelta({0, 0});
     auto* text = label->AddComponent<Text>();
-    text->text = "MMMMMMMM";
-    text->fontSize = 28;
-    text->color = Color::White();
-    text->alignment = TextAnchor::MiddleCenter;
+    text->SetText("MMMMMMMM");
+    text->SetFontSize(28);
+    text->SetColor(Color::White());
+    text->SetAlignment(TextAnchor::MiddleCenter);
 
     // World space: a yellow sign at the origin, 2 x 2 units, seen by the main camera.
     GameObject* signGo = CreateUIObject("Sign");
