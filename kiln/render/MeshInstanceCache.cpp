@@ -80,6 +80,16 @@ struct MeshInstanceCache::Group {
     // material is opaque (unless nothing was taken: a transparent group out of view is
     // culled all the same), and the camera has moved too little for the answers it rested
     // on to change: while travelled + turned * reach < deadline.
+    // For a group tested slot by slot, the kNear slots nearest to changing their answer (the
+    // least margin left) and when any other could change: while travelled + turned *
+    // restReach < restDeadline, a visit tests those few again, not every slot.
+    static constexpr int kNear = 4;
+    struct Near {
+        uint32_t slots[kNear];
+        int count = 0;
+        double restDeadline = -std::numeric_limits<double>::infinity();
+        double restReach = 0;  // the farthest reach of every slot at the last full test
+    };
     struct Drawn {
         uint64_t key = 0;  // 0: nothing kept
         uint64_t stamp = 0;
@@ -89,6 +99,7 @@ struct MeshInstanceCache::Group {
         bool bySlot = false;  // its slots were tested one by one: writing one changes it
         double reach = 0;     // a float, held as the test multiplies it
         double deadline = 0;
+        Near near;  // while bySlot
     };
     Drawn drawn[ViewTracker::kSlots];
     // Changes with anything a Drawn rests on but the camera's motion: the box or its layers,
@@ -139,9 +150,10 @@ struct MeshInstanceCache::Group {
     }
     // The models of the slots on `mask`'s layers in the queue's view (`count` of them), and
     // how many of those slots were outside it; for a view that keeps answers, the least of
-    // their margins left (KeptCoverage::Left) and the farthest of their reaches, for a group
-    // of at most kSummed slots (in one of many some slot is soon near an edge, and the sum
-    // would cost more than it saves); -infinity for a larger one.
+    // their margins left (KeptCoverage::Left), the farthest of their reaches and the slots
+    // nearest to changing. `last` is what this view took at its last visit, when the group
+    // has not changed since: while its other slots' answers hold, only its near slots are
+    // tested again.
     static constexpr size_t kSummed = 64;
     struct Seen {
         const Matrix4* models;
@@ -149,8 +161,9 @@ struct MeshInstanceCache::Group {
         int outside;
         double slack = std::numeric_limits<double>::max();
         float reach = 0;
+        Near near;
     };
-    Seen See(uint32_t mask, const RenderQueue& queue) {
+    Seen See(uint32_t mask, const RenderQueue& queue, const Drawn* last) {
         const uint64_t viewId = queue.keptViewId();
         int outside = 0;
         if (viewId == 0) {
@@ -162,33 +175,77 @@ struct MeshInstanceCache::Group {
                 else
                     visible.push_back(models[i]);
             }
-            return {visible.data(), visible.size(), outside};
+            return {
+                visible.data(), visible.size(), outside, std::numeric_limits<double>::max(), 0, {}};
         }
+        const ViewMotion& motion = queue.motion();
         bool same = shownFor.viewId == viewId && shownFor.slotsVersion == slotsVersion &&
                     shownFor.cullingMask == mask;
-        double slack = -std::numeric_limits<double>::infinity();
-        float reach = 0;
-        if (owners.size() <= kSummed) {
-            const ViewMotion& motion = queue.motion();
-            slack = std::numeric_limits<double>::max();
-            for (size_t i = 0; i < owners.size(); ++i) {
-                if (!(layerBits[i] & mask)) continue;
+        if (same && last && last->bySlot &&
+            motion.travelled + motion.turned * last->near.restReach < last->near.restDeadline) {
+            Seen seen{models.data(), shown, last->culled, 0, 0, last->near};
+            double slack =
+                last->near.restDeadline - (motion.travelled + motion.turned * last->near.restReach);
+            float reach = static_cast<float>(last->near.restReach);
+            bool changed = false;
+            for (int n = 0; n < last->near.count && !changed; ++n) {
+                const size_t i = last->near.slots[n];
                 const bool out = queue.Outside(spheres[i], slotKept[i]);
-                same = same && out == (i >= shown);
-                outside += out;
+                changed = out != (i >= shown);
                 slack = Least(slack, slotKept[i].Left(motion));
                 reach = Most(reach, slotKept[i].reach);
             }
-        } else {
+            if (!changed) {
+                seen.slack = slack;
+                seen.reach = reach;
+                return seen;
+            }
+        }
+        Near near;
+        double slack = -std::numeric_limits<double>::infinity();
+        float reach = 0;
+        if (owners.size() > kSummed) {
             for (size_t i = 0; i < owners.size(); ++i) {
                 if (!(layerBits[i] & mask)) continue;
                 const bool out = queue.Outside(spheres[i], slotKept[i]);
                 same = same && out == (i >= shown);
                 outside += out;
             }
+        } else {
+            slack = std::numeric_limits<double>::max();
+            double lefts[kNear];
+            for (double& l : lefts)
+                l = std::numeric_limits<double>::infinity();
+            double rest = slack;
+            for (size_t i = 0; i < owners.size(); ++i) {
+                if (!(layerBits[i] & mask)) continue;
+                const bool out = queue.Outside(spheres[i], slotKept[i]);
+                same = same && out == (i >= shown);
+                outside += out;
+                const double left = slotKept[i].Left(motion);
+                slack = Least(slack, left);
+                reach = Most(reach, slotKept[i].reach);
+                // Among the nearest so far, or one of the rest (a NaN one too: the rest's deadline
+                // is NaN then, and never holds).
+                if (!(left < lefts[kNear - 1])) {
+                    rest = Least(rest, left);
+                    continue;
+                }
+                if (near.count == kNear) rest = Least(rest, lefts[kNear - 1]);
+                int at = near.count < kNear ? near.count++ : kNear - 1;
+                for (; at > 0 && lefts[at - 1] > left; --at) {
+                    lefts[at] = lefts[at - 1];
+                    near.slots[at] = near.slots[at - 1];
+                }
+                lefts[at] = left;
+                near.slots[at] = static_cast<uint32_t>(i);
+            }
+            near.restReach = reach;
+            near.restDeadline = Deadline(rest, reach, motion);
         }
         if (!same) {
-            // Slots in view to the front; moving them changes no slot.
+            // Slots in view to the front; moving them changes no slot, but the near ones are
+            // not where they were: the next visit tests every slot.
             size_t front = 0;
             for (size_t i = 0; i < owners.size(); ++i) {
                 if (!(layerBits[i] & mask) || slotKept[i].cover == Coverage::Outside) continue;
@@ -198,8 +255,9 @@ struct MeshInstanceCache::Group {
             shown = front;
             shownFor = {viewId, slotsVersion, mask};
             ++stamp;
+            near = {};
         }
-        return {models.data(), shown, outside, slack, reach};
+        return {models.data(), shown, outside, slack, reach, near};
     }
     void Swap(size_t a, size_t b) {
         std::swap(models[a], models[b]);
@@ -213,6 +271,7 @@ struct MeshInstanceCache::Group {
     // Room for a typical group's slots, so that one filling up in play does not grow its
     // arrays one after the other (a spare group keeps whatever room it had).
     static constexpr size_t kStartRoom = 32;
+    static constexpr size_t kTightened = 8;
     void Reserve(size_t n) {
         models.reserve(n);
         spheres.reserve(n);
@@ -407,6 +466,8 @@ int MeshInstanceCache::Gather(const Camera& camera, RenderQueue& queue,
     const uint64_t viewId = queue.keptViewId();
     const ViewMotion& motion = queue.motion();
     const int slot = viewId ? motion.slot : -1;
+    // Read once: what is handed out could, as far as the compiler knows, be the motion.
+    const double travelled = motion.travelled, turned = motion.turned;
     uint64_t key = 0;
     if (slot >= 0) {
         ViewKey& v = views_[slot];
@@ -442,7 +503,7 @@ int MeshInstanceCache::Gather(const Camera& camera, RenderQueue& queue,
             const Group::Drawn& d = g.drawn[slot];
             if (d.key == key && d.stamp == g.stamp && mesh.version() == g.meshVersion &&
                 !mesh.triangles.empty() && (d.count == 0 || !material.isTransparent()) &&
-                motion.travelled + motion.turned * d.reach < d.deadline) {
+                travelled + turned * d.reach < d.deadline) {
                 culled += d.culled;
                 if (d.count) hand(g, d.models, d.count);
                 continue;
@@ -454,6 +515,7 @@ int MeshInstanceCache::Gather(const Camera& camera, RenderQueue& queue,
             continue;
         }
         g.FollowMesh();
+        if (g.loose && g.owners.size() <= Group::kTightened) g.Tighten();
         RenderQueue::Coverage cover = queue.Covers(g.lo, g.hi, g.boundsVersion, g.kept);
         if (cover == RenderQueue::Coverage::Partial && g.loose) {
             g.Tighten();
@@ -487,11 +549,15 @@ int MeshInstanceCache::Gather(const Camera& camera, RenderQueue& queue,
                 took.deadline = box.Until();
             }
         } else {
-            const Group::Seen seen = g.See(mask, queue);
+            const Group::Drawn* last = nullptr;
+            if (slot >= 0 && g.drawn[slot].key == key && g.drawn[slot].stamp == g.stamp)
+                last = &g.drawn[slot];
+            const Group::Seen seen = g.See(mask, queue, last);
             took.models = seen.models;
             took.count = seen.count;
             took.culled = seen.outside;
             took.bySlot = true;
+            took.near = seen.near;
             if (slot >= 0) {
                 const KeptCoverage& box = g.kept.slots[slot];
                 took.reach = Most(seen.reach, box.reach);

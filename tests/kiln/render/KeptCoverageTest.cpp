@@ -359,6 +359,46 @@ TEST(KeptCoverage, EveryFrameDrawsWhatAFreshWorldInTheSameStateDraws) {
              s.Collected().SetActive(k % 3 != 0);
              s.camera->transform()->SetPosition({0.1f * static_cast<float>(k), 0, -10});
          }},
+        // A group straddling the edge tests again only its slots nearest to changing while
+        // the others' answers hold; a small group that moved is tightened before its test.
+        {"camera sways before the row, its cubes crossing both edges", 150,
+         [](Scene& s, int k) {
+             const float f = static_cast<float>(k);
+             s.camera->transform()->SetPosition({0.3f + 4.0f * std::sin(0.05f * f), 0, -10});
+         }},
+        {"camera turns back and forth before the row", 120,
+         [](Scene& s, int k) {
+             SetEuler(s, {0, 14.0f * std::sin(0.06f * static_cast<float>(k)), 0});
+         }},
+        {"camera swings round its view before the row", 90,
+         [](Scene& s, int k) {
+             SetEuler(s, {0, 0, 40.0f * std::sin(0.05f * static_cast<float>(k))});
+         }},
+        {"the row's cubes near one edge held still while the camera steps off the other", 60,
+         [](Scene& s, int k) {
+             // The cubes just inside the left edge stay nearest to changing; those beyond
+             // the right edge come in one by one.
+             s.camera->transform()->SetPosition(
+                 {0.45f + 0.12f * static_cast<float>(k), 0, -10 - 0.2f * static_cast<float>(k)});
+         }},
+        {"camera inches along the row, then a cube of it far from the edges jumps out", 40,
+         [](Scene& s, int k) {
+             s.camera->transform()->SetPosition({0.02f * static_cast<float>(k), 0, -10});
+             s.mid->transform()->SetPosition({0, k < 30 ? -3.0f : 30.0f, 3});
+         }},
+        {"camera backs away from the row, turning faster and faster", 80,
+         [](Scene& s, int k) {
+             const float f = static_cast<float>(k);
+             s.camera->transform()->SetPosition({0.3f, 0, -10 - 0.6f * f});
+             SetEuler(s, {0, 0.004f * f * f, 0});
+         }},
+        {"a cube and the camera move along together, the cube bobbing across the bottom edge", 80,
+         [](Scene& s, int k) {
+             const float f = static_cast<float>(k);
+             s.camera->transform()->SetPosition({0, 0, -10 + 0.25f * f});
+             s.wall(0, -4)->transform()->SetPosition(
+                 {0.02f * f, -5.3f + 0.5f * std::sin(0.4f * f), 0.25f * f});
+         }},
     };
     for (const History& h : histories) {
         SCOPED_TRACE(h.what);
