@@ -13,12 +13,15 @@
 #include "game/core/GameContral.h"
 #include "game/core/MapRules.h"
 #include "game/data/DataContral.h"
+#include "game/runner/ChildTriggerEvent.h"
 #include "game/runner/CutBlock.h"
+#include "game/runner/CuttingHand.h"
 #include "game/runner/Flamethrower.h"
 #include "game/runner/Group.h"
 #include "game/runner/RunPlayer.h"
 #include "game/runner/SafeCube.h"
 #include "game/runner/TriggerItem.h"
+#include "game/runner/UI_3D.h"
 #include "game/ui/FinishPanel.h"
 #include "game/ui/UIRoot.h"
 #include "kiln/assets/ComponentRegistry.h"
@@ -367,6 +370,18 @@ TEST_F(ContentTest, ARunNobodySteersEndsInAResultPanelOnEveryMap) {
         GameContral* level = GameContral::Inst();
         ASSERT_NE(level, nullptr);
         level->StartPlay();
+        // A cutting tool slows the runner for whatever enters its trigger, so the trigger of a
+        // sign standing before the block must have ended before the tool comes out.
+        std::vector<std::string> signsTheToolsMet;
+        ASSERT_NE(RunPlayer::Inst(), nullptr);
+        for (ChildTriggerEvent* trigger :
+             RunPlayer::Inst()->gameObject()->GetComponentsInChildren<ChildTriggerEvent>(true)) {
+            if (!trigger->gameObject()->GetComponentInParent<CuttingHand>()) continue;
+            trigger->onTriggerEnterEvent.AddListener([&signsTheToolsMet](kiln::Collider* other) {
+                if (other->gameObject()->GetComponentInParent<UI_3D>())
+                    signsTheToolsMet.push_back(other->transform()->Path());
+            });
+        }
         const float moneyAtStart = DataContral::CurrentWorld()->Money();
         int frames = 0;
         // Three minutes of play at most: the track at 3.5 units a second plus the cut.
@@ -376,6 +391,8 @@ TEST_F(ContentTest, ARunNobodySteersEndsInAResultPanelOnEveryMap) {
         EXPECT_GT(level->cutBlock->Rank, 0)
             << "the iron cubes' metal raised the block's rank; power " << level->cutBlock->Power;
         EXPECT_GT(DataContral::CurrentWorld()->Money(), moneyAtStart) << "cubes were cut";
+        EXPECT_EQ(signsTheToolsMet, std::vector<std::string>{})
+            << "signs' triggers reach the block";
         EXPECT_EQ(log.CountLevel(kiln::LogLevel::Error), 0u) << Errors(log);
     }
 }
