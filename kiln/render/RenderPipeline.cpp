@@ -203,26 +203,20 @@ void RenderQueue::Add(const Mesh* mesh, const Material* material, const Matrix4&
 
 void RenderQueue::Add(const Mesh* mesh, const Material* material, const Matrix4& model,
                       const Vector4& sphere, int sortingOrder) {
-    // Drawable's checks, without the call for the usual mesh (it reports broken ones).
-    if (!mesh || !material || ((mesh->triangles.empty() || !mesh->valid()) && !Drawable(*mesh)))
-        return;
-    if (Outside(sphere)) {
-        ++culled_;
-        return;
-    }
-    if (!material->isTransparent()) {
-        BatchFor(mesh, material).models.push_back(model);
-        return;
-    }
-    AddTransparent(mesh, material, model, Vector3(sphere), sortingOrder);
+    AddSeen(mesh, material, model, sphere, nullptr, sortingOrder);
 }
 
 void RenderQueue::Add(const Mesh* mesh, const Material* material, const Matrix4& model,
                       const Vector4& sphere, KeptCoverage& kept, int sortingOrder) {
-    // Add's, with the sphere's kept answer.
+    AddSeen(mesh, material, model, sphere, &kept, sortingOrder);
+}
+
+void RenderQueue::AddSeen(const Mesh* mesh, const Material* material, const Matrix4& model,
+                          const Vector4& sphere, KeptCoverage* kept, int sortingOrder) {
+    // Drawable's checks, without the call for the usual mesh (it reports broken ones).
     if (!mesh || !material || ((mesh->triangles.empty() || !mesh->valid()) && !Drawable(*mesh)))
         return;
-    if (Outside(sphere, kept)) {
+    if (kept ? Outside(sphere, *kept) : Outside(sphere)) {
         ++culled_;
         return;
     }

@@ -136,6 +136,9 @@ class RenderQueue {
 
   private:
     RenderBatch& BatchFor(const Mesh* mesh, const Material* material);
+    // Both sphere Adds: culled by the sphere, with its kept answer when `kept` is given.
+    void AddSeen(const Mesh* mesh, const Material* material, const Matrix4& model,
+                 const Vector4& sphere, KeptCoverage* kept, int sortingOrder);
     Coverage CoversAfresh(const Vector3& lo, const Vector3& hi, uint64_t boundsVersion,
                           KeptCoverages& kept) const;
     bool OutsideAfresh(const Vector4& sphere, KeptCoverage& kept) const;
