@@ -112,8 +112,8 @@ class FieldTable {
 
     // A field behind accessors, for components that keep a value private and react when it
     // changes (a collider re-syncing its shape, a renderer swapping its material):
-    //     f.AddProperty<Vector3>("size", [](const BoxCollider& c) { return c.size(); },
-    //                            [](BoxCollider& c, const Vector3& v) { c.SetSize(v); });
+    //     f.AddProperty<Vector3>("size", &BoxCollider::size, &BoxCollider::SetSize);
+    // Getter and setter may be member functions or callables taking the component first.
     // The value is read into a copy of the current one, then handed to the setter. Object
     // references (Handle<T>) need a member field: they are resolved after the read.
     template <class T, class Get, class Set>
@@ -129,14 +129,14 @@ class FieldTable {
                 return FieldCodec<T>::Read(value, scratch, ctx);
             }
             C& c = *static_cast<C*>(target);
-            T v = get(static_cast<const C&>(c));
+            T v = std::invoke(get, static_cast<const C&>(c));
             std::string error = FieldCodec<T>::Read(value, v, ctx);
-            if (error.empty()) set(c, v);
+            if (error.empty()) std::invoke(set, c, v);
             return error;
         };
         f.write = [get](const Component& source) {
             const C& c = static_cast<const C&>(source);
-            return FieldCodec<T>::Write(get(c), c.gameObject());
+            return FieldCodec<T>::Write(std::invoke(get, c), c.gameObject());
         };
         return Put(std::move(f));
     }

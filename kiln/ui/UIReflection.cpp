@@ -99,9 +99,7 @@ void CanvasGroup::DeclareFields(Table& f) {
 
 template <class Table>
 void Graphic::DeclareFields(Table& f) {
-    f.template AddProperty<Color>(
-         "color", [](const Graphic& g) { return g.color(); },
-         [](Graphic& g, const Color& c) { g.SetColor(c); })
+    f.template AddProperty<Color>("color", &Graphic::color, &Graphic::SetColor)
         .Add("raycastTarget", &Graphic::raycastTarget);
 }
 
@@ -109,61 +107,38 @@ template <class Table>
 void Image::DeclareFields(Table& f) {
     Graphic::DeclareFields(f);
     // Through the setters: each marks the image changed.
-    f.template AddProperty<std::shared_ptr<Sprite>>(
-         "sprite", [](const Image& i) { return i.sprite(); },
-         [](Image& i, const std::shared_ptr<Sprite>& s) { i.SetSprite(s); })
-        .template AddProperty<ImageType>(
-            "type", [](const Image& i) { return i.type(); },
-            [](Image& i, ImageType t) { i.SetType(t); })
-        .template AddProperty<FillMethod>(
-            "fillMethod", [](const Image& i) { return i.fillMethod(); },
-            [](Image& i, FillMethod m) { i.SetFillMethod(m); })
-        .template AddProperty<FillOrigin>(
-            "fillOrigin", [](const Image& i) { return i.fillOrigin(); },
-            [](Image& i, FillOrigin o) { i.SetFillOrigin(o); })
-        .template AddProperty<bool>(
-            "fillClockwise", [](const Image& i) { return i.fillClockwise(); },
-            [](Image& i, bool c) { i.SetFillClockwise(c); })
+    f.template AddProperty<std::shared_ptr<Sprite>>("sprite", &Image::sprite, &Image::SetSprite)
+        .template AddProperty<ImageType>("type", &Image::type, &Image::SetType)
+        .template AddProperty<FillMethod>("fillMethod", &Image::fillMethod, &Image::SetFillMethod)
+        .template AddProperty<FillOrigin>("fillOrigin", &Image::fillOrigin, &Image::SetFillOrigin)
+        .template AddProperty<bool>("fillClockwise", &Image::fillClockwise,
+                                    &Image::SetFillClockwise)
         // As written, not clamped (a prefab's value was always kept as it is).
         .template AddProperty<float>(
             "fillAmount", [](const Image& i) { return i.fillAmount_; },
             [](Image& i, float a) { i.SetInput(i.fillAmount_, a); })
-        .template AddProperty<bool>(
-            "preserveAspect", [](const Image& i) { return i.preserveAspect(); },
-            [](Image& i, bool p) { i.SetPreserveAspect(p); });
+        .template AddProperty<bool>("preserveAspect", &Image::preserveAspect,
+                                    &Image::SetPreserveAspect);
 }
 
 template <class Table>
 void Text::DeclareFields(Table& f) {
     Graphic::DeclareFields(f);
     // Through the setters: each marks the text changed.
-    f.template AddProperty<std::string>(
-         "text", [](const Text& t) { return t.text(); },
-         [](Text& t, const std::string& v) { t.SetText(v); })
-        .template AddProperty<float>(
-            "fontSize", [](const Text& t) { return t.fontSize(); },
-            [](Text& t, float v) { t.SetFontSize(v); })
-        .template AddProperty<TextAnchor>(
-            "alignment", [](const Text& t) { return t.alignment(); },
-            [](Text& t, TextAnchor v) { t.SetAlignment(v); })
-        .template AddProperty<HorizontalWrapMode>(
-            "horizontalOverflow", [](const Text& t) { return t.horizontalOverflow(); },
-            [](Text& t, HorizontalWrapMode v) { t.SetHorizontalOverflow(v); })
-        .template AddProperty<VerticalWrapMode>(
-            "verticalOverflow", [](const Text& t) { return t.verticalOverflow(); },
-            [](Text& t, VerticalWrapMode v) { t.SetVerticalOverflow(v); })
-        .template AddProperty<float>(
-            "lineSpacing", [](const Text& t) { return t.lineSpacing(); },
-            [](Text& t, float v) { t.SetLineSpacing(v); })
-        .template AddProperty<bool>(
-            "resizeTextForBestFit", [](const Text& t) { return t.resizeTextForBestFit(); },
-            [](Text& t, bool v) { t.SetResizeTextForBestFit(v); })
-        .template AddProperty<int>(
-            "resizeTextMinSize", [](const Text& t) { return t.resizeTextMinSize(); },
-            [](Text& t, int v) { t.SetResizeTextMinSize(v); })
-        .template AddProperty<int>(
-            "resizeTextMaxSize", [](const Text& t) { return t.resizeTextMaxSize(); },
-            [](Text& t, int v) { t.SetResizeTextMaxSize(v); });
+    f.template AddProperty<std::string>("text", &Text::text, &Text::SetText)
+        .template AddProperty<float>("fontSize", &Text::fontSize, &Text::SetFontSize)
+        .template AddProperty<TextAnchor>("alignment", &Text::alignment, &Text::SetAlignment)
+        .template AddProperty<HorizontalWrapMode>("horizontalOverflow", &Text::horizontalOverflow,
+                                                  &Text::SetHorizontalOverflow)
+        .template AddProperty<VerticalWrapMode>("verticalOverflow", &Text::verticalOverflow,
+                                                &Text::SetVerticalOverflow)
+        .template AddProperty<float>("lineSpacing", &Text::lineSpacing, &Text::SetLineSpacing)
+        .template AddProperty<bool>("resizeTextForBestFit", &Text::resizeTextForBestFit,
+                                    &Text::SetResizeTextForBestFit)
+        .template AddProperty<int>("resizeTextMinSize", &Text::resizeTextMinSize,
+                                   &Text::SetResizeTextMinSize)
+        .template AddProperty<int>("resizeTextMaxSize", &Text::resizeTextMaxSize,
+                                   &Text::SetResizeTextMaxSize);
 }
 
 template <class Table>
